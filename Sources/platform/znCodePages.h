@@ -1,0 +1,49 @@
+#pragma once
+// Code pages on ICU converters. Code pages are identified by their Windows
+// numbers (1252, 932, 65001, ...) because files and settings store them so;
+// 0 stands for the system ANSI code page and 1 for the system OEM one.
+//
+// This platform has no ANSI code page of its own: it is the locale's
+// character set, so under a UTF-8 locale it is UTF-8 (65001). The OEM code
+// page is a setting (437 unless changed).
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace zn {
+
+constexpr int CP_ACP = 0;
+constexpr int CP_OEMCP = 1;
+constexpr int CP_UTF8 = 65001;
+constexpr int CP_LATIN1 = 28591;
+
+int SystemAnsiCodePage();
+int SystemOemCodePage();
+void SetSystemOemCodePage(int codePage);
+
+// Resolves 0 and 1 to the system code pages; other numbers pass through.
+int ResolveCodePage(int codePage);
+
+// Character set numbers as fonts carry them: 1 (default) gives 0, 255 (OEM)
+// gives 1, a known set its ANSI code page, anything else 0.
+int CharsetToCodePage(int charset);
+
+// Conversions replace what cannot be converted (U+FFFD when decoding, "?"
+// when encoding), as the system's conversions with no flags do.
+QString NarrowToWide(const QByteArray& text, int codePage);
+QByteArray WideToNarrow(QStringView text, int codePage);
+// Strict decoding: false when any byte sequence is invalid in the code page
+// (out is then unspecified).
+bool NarrowToWideStrict(const char* data, qsizetype size, int codePage, QString& out);
+// Appends the encoded form to out; false when a character has no mapping.
+bool WideToNarrowStrict(QStringView text, int codePage, QByteArray& out);
+
+bool IsCodePageAvailable(int codePage);
+bool IsMultiByteCodePage(int codePage);
+bool IsLeadByte(unsigned char byte, int codePage);
+// The Windows code pages this machine's ICU can convert, ascending.
+QList<int> InstalledCodePages();
+// A readable name for a code page ("windows-1252", "UTF-8"), empty if unknown.
+QString CodePageName(int codePage);
+
+} // namespace zn

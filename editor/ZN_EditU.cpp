@@ -1,0 +1,43 @@
+// Entry of the editor program. --version and --help are answered before any
+// Qt application object exists, so they work without a display.
+#include "main.h"
+#include <QApplication>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kUsage =
+  "Usage: zn_edit [FILE [r]]\n"
+  "       zn_edit --version | --help\n"
+  "\n"
+  "Opens FILE in the editor; a second parameter \"r\" opens it read-only.\n"
+  "\n"
+  "Options:\n"
+  "  --version   print the program's version and exit\n"
+  "  --help      print this text and exit\n";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("Zenobar Syntax Editor %s\n", ZN_VERSION);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  }
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("zn_edit"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Zenobar Syntax Editor"));
+  QApplication::setApplicationVersion(QStringLiteral(ZN_VERSION));
+
+  zn::TSyntEditMain window;
+  window.show();
+  return app.exec();
+}
