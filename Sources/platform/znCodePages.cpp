@@ -161,7 +161,8 @@ bool NarrowToWideStrict(const char* data, qsizetype size, int codePage, QString&
   codePage = ResolveCodePage(codePage);
   if (codePage == CP_UTF8) {
     // Qt's decoder is much faster than ICU's on mostly ASCII text.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A byte-order mark inside the text is text: keep it, so bytes round-trip.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     out = decoder.decode(QByteArrayView(data, size));
     return !decoder.hasError();
   }
