@@ -83,6 +83,11 @@ public:
   virtual QString StreamedPropertyName() const { return QStringLiteral("WideStrings"); }
   // Whether the lines differ from an ancestor's (or exist, without one).
   bool ShouldStreamLines(const TWideStrings* ancestor) const;
+  // Replace the lines by the values read back from a stream: "WideStrings"
+  // carries UTF-16 values; "Strings" narrow ones, which the base widens with
+  // the system code page (the text buffer reads them as UTF-8).
+  void ReadWideStringsProperty(const QStringList& values);
+  virtual void ReadStringsProperty(const QByteArrayList& values);
 
   TConfirmConversionEvent OnConfirmConversion;
 
@@ -96,6 +101,11 @@ protected:
   bool FSaved = false;
 
 private:
+  // Replaces all lines by the lines of text.
+  void SetLines(QStringView text);
+  // The bytes the base class saves; false when OnConfirmConversion refused.
+  bool EncodedText(QByteArray& bytes);
+
   int FUpdateCount = 0;
   QString FLocale;
   mutable std::unique_ptr<QCollator> FCaseCollator;
