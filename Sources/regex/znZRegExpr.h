@@ -1,0 +1,163 @@
+#pragma once
+// TznRegExpr, the one regular-expression engine of the system (Parts 3.1 and
+// 3.2): an expression text with modifier bits, compiled lazily into a node
+// tree, matched anchored at a 1-based position, forwards or backwards. The
+// engine never searches; callers step the position themselves.
+//
+// Beyond the Part, and without changing any of its results:
+// - the tree is flattened into an instruction array at compile time and
+//   matched by an explicit-stack machine whose stack, group slots and
+//   scratch are sized at compile time, so a match allocates nothing and its
+//   depth never depends on the text;
+// - a first-character filter rejects a position without walking the tree;
+// - a step budget (MaxSteps) ends a runaway match as a failure, and
+//   BudgetExceeded() tells the caller that it did;
+// - expressions nested deeper than MaxNesting raise a compile error.
+#include "regex/znZRegExprTree.h"
+#include "text/znTextView.h"
+#include <QObject>
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <memory>
+
+namespace zn {
+
+// Modifier bits; the letter order "irsgmx" is the bit order.
+constexpr uint16_t MaskModI = 1;   // letters compare without case
+constexpr uint16_t MaskModR = 2;   // \d \w \l use Unicode classes (else ASCII \k \c \g)
+constexpr uint16_t MaskModS = 4;   // a dot matches line breaks too
+constexpr uint16_t MaskModG = 8;   // quantifiers are greedy unless followed by "?"
+constexpr uint16_t MaskModM = 16;  // ^ and $ match at line starts and ends (else \A, \Z)
+constexpr uint16_t MaskModX = 32;  // white space and "#" comments in the expression are ignored
+constexpr uint16_t MaskModAll = 63;
+constexpr uint16_t DefaultModifiers = 59; // i r g m x
+
+// The nesting limit of groups and look-arounds, and its compile error.
+constexpr int MaxNesting = 500;
+inline constexpr const char* NestingErrorText = "Sub expressions are nested too deeply";
+constexpr int DefaultMaxSteps = 10'000'000;
+
+// Process-wide class hooks, both empty unless the application installs them.
+// ClassLetterHook: whether a letter after a backslash names an additional
+// class. ClassTestHook: may answer (true, with member set) whether c belongs
+// to the class of the letter; answering false declines, and the built-in
+// test applies. Each setter returns the previous hook.
+using TClassLetterHook = bool (*)(char16_t letter);
+using TClassTestHook = bool (*)(char16_t letter, char16_t c, bool& member);
+TClassLetterHook SetClassLetterHook(TClassLetterHook hook);
+TClassTestHook SetClassTestHook(TClassTestHook hook);
+TClassLetterHook ClassLetterHook();
+TClassTestHook ClassTestHook();
+
+namespace regex_detail { struct TProgram; struct TScratch; }
+
+class TznRegExpr : public QObject
+{
+  Q_OBJECT
+  Q_PROPERTY(QString Expression READ Expression WRITE SetExpression)
+  Q_PROPERTY(quint16 ModifierFlags READ ModifierFlags WRITE SetModifierFlags STORED true)
+  Q_PROPERTY(quint16 ModifiersStatic READ ModifiersStatic WRITE SetModifiersStatic STORED true)
+  // CodePage has the default 0, so it is written only when it differs.
+  Q_PROPERTY(quint32 CodePage READ CodePage WRITE SetCodePage)
+  Q_PROPERTY(QString ModifierStr READ ModifierStr WRITE SetModifierStr STORED false)
+
+public:
+  explicit TznRegExpr(QObject* parent = nullptr);
+  TznRegExpr(const QString& expression, uint16_t modifiers = DefaultModifiers, QObject* parent = nullptr);
+  ~TznRegExpr() override;
+
+  // Copies CodePage, then Expression, then ModifierFlags (not
+  // ModifiersStatic). Any other kind of source raises EConvertError.
+  void Assign(const TznRegExpr& source);
+  void Assign(const QObject* source);
+
+  const QString& Expression() const { return FExpression; }
+  void SetExpression(const QString& value);
+  uint16_t ModifierFlags() const { return FModifierFlags; }
+  void SetModifierFlags(uint16_t value);
+  uint16_t ModifiersStatic() const { return FModifiersStatic; }
+  void SetModifiersStatic(uint16_t value) { FModifiersStatic = value; }
+  uint32_t CodePage() const { return FCodePage; }
+  void SetCodePage(uint32_t value);
+  bool IsCodePageStored() const { return FCodePage != 0; }
+  // "(?" + letters of set bits + ("-" + letters of clear bits) + ")".
+  QString ModifierStr() const;
+  // "(?...)" applies the inner letters through ParseModifiers; raises
+  // "Unexpected modifier"; any other text is ignored.
+  void SetModifierStr(const QString& value);
+  void SetModifier(uint16_t bit, bool on);
+  // Applies letters to flags ("-" switches to clearing); bits in
+  // ModifiersStatic are left alone. Raises "Unexpected modifier".
+  void ParseModifiers(QStringView letters, uint16_t& flags) const;
+
+  // Builds the tree; raises zn::Exception with the Part's message. On error
+  // the tree is discarded.
+  void Compile();
+  // True when the expression yields no usable tree (empty or erroneous).
+  bool IsInvalid();
+
+  // Anchored match at the 1-based pos (0 or less counts as 1). On success pos
+  // becomes the end of the match (forwards) or its start (backwards); on
+  // failure it is unchanged.
+  bool Match(const QString& text, int& pos, bool backward = false);
+  bool Match(QStringView text, int& pos, bool backward = false);
+  bool Match(const TTextView& text, int& pos, bool backward = false);
+  // The length of the match at pos, 0 for none and for an empty match.
+  int MatchLength(const QString& text, int pos, bool backward = false);
+  int MatchLength(QStringView text, int pos, bool backward = false);
+  int MatchLength(const TTextView& text, int pos, bool backward = false);
+  bool MatchedLast() const { return FMatchedLast; }
+
+  // Text of group index of the last match on the same text; empty unless the
+  // last match succeeded and the group took part. 0 is the whole match.
+  QString GetSubExprText(const QString& text, int index) const;
+  QString GetSubExprText(const TTextView& text, int index) const;
+  // The size of the group table (root included) once compiled, else 0, and
+  // the 1-based span of a group of the last match (-1 when not set).
+  int SubExprCount() const;
+  int SubExprStart(int index) const;
+  int SubExprEnd(int index) const;
+  // Expands a replacement template against the last match: \0-\9 groups,
+  // \a \e \f \n \r \t \x escapes, \c any other character literally.
+  QString Substitute(const QString& text, const QString& templ) const;
+  QString Substitute(const TTextView& text, const QString& templ) const;
+
+  // Beyond the Part: the step budget of one Match, and whether it ended the
+  // last one.
+  int MaxSteps() const { return FMaxSteps; }
+  void SetMaxSteps(int value) { FMaxSteps = value > 0 ? value : DefaultMaxSteps; }
+  bool BudgetExceeded() const { return FBudgetExceeded; }
+  // The first-character filter (on by default); off only for measurements
+  // and for tests that prove it changes no answer.
+  bool FirstCharFilter() const { return FFirstCharFilter; }
+  void SetFirstCharFilter(bool on) { FFirstCharFilter = on; }
+
+  // The compiled tree, or null (compiles if needed first).
+  const TreRootNode* Root();
+
+  // The class test of Part 3.1 (hooks first), for one code unit.
+  static bool ClassTest(char16_t letter, char16_t c);
+
+private:
+  void Discard();
+  bool CompileIfNeeded();
+  template <class TSubject> bool DoMatch(const TSubject& text, int& pos, bool backward);
+
+  QString FExpression;
+  uint16_t FModifierFlags = DefaultModifiers;
+  uint16_t FModifiersStatic = 0;
+  uint32_t FCodePage = 0;
+  int FMaxSteps = DefaultMaxSteps;
+  bool FMatchedLast = false;
+  bool FBudgetExceeded = false;
+  bool FFirstCharFilter = true;
+  // Set after a failed or empty compilation so that matching does not
+  // recompile at every position; cleared whenever the tree is discarded.
+  bool FCompileTried = false;
+  std::unique_ptr<TreRootNode> FRoot;
+  std::unique_ptr<regex_detail::TProgram> FProgram;
+  std::unique_ptr<regex_detail::TScratch> FScratch;
+};
+
+} // namespace zn

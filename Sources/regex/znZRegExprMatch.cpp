@@ -1,0 +1,490 @@
+// Matching (Part 3.2). The Part describes a recursive matcher in
+// continuation-passing form; this is the same algorithm run by an explicit
+// stack machine: each MatchElement and each group MatchForward is a frame
+// with a resume stage, so the C++ stack grows only with the nesting of
+// look-arounds (bounded by MaxNesting), never with the expression's length
+// or the text. Every label below corresponds to a step of the Part.
+#include "regex/znZRegExpr.h"
+#include "regex/znZRegExprProgram.h"
+
+namespace zn {
+
+using namespace regex_detail;
+
+namespace {
+
+struct TFlatText
+{
+  const char16_t* P;
+  int L;
+  char16_t At(int pos) const { return P[pos - 1]; } // 1-based
+};
+
+struct TSplitText
+{
+  const char16_t* P1;
+  int L1;
+  const char16_t* P2;
+  int L;
+  char16_t At(int pos) const
+  {
+    const int i = pos - 1;
+    return i < L1 ? P1[i] : P2[i - L1];
+  }
+};
+
+enum TStage : uint8_t { stMeMin, stMeCont, stMeRep, stGroupAlt };
+
+template <class T>
+class TMachine
+{
+public:
+  TMachine(const TProgram& prog, TScratch& scratch, const T& text, int64_t budget)
+    : Insts(prog.Insts.data()), Alts(prog.Alts.data()), Sets(prog.Sets.data()),
+      Starts(scratch.Starts.data()), Ends(scratch.Ends.data()), Stack(scratch.Stack.data()),
+      Cap(int(scratch.Stack.size())), Text(text), L(text.L), Budget(budget) {}
+
+  template <bool Back> TOutcome Run(int first, int& pos);
+
+  bool Aborted = false;
+
+private:
+  const TInst* Insts;
+  const int32_t* Alts;
+  const TSetData* Sets;
+  int32_t* Starts;
+  int32_t* Ends;
+  TFrame* Stack;
+  int Cap;
+  int Sp = 0;
+  const T& Text;
+  int L;
+  int64_t Budget;
+
+  static bool ClassOk(char16_t letter, char16_t c)
+  {
+    if (c < 256 && !GClassTestHookSet.load(std::memory_order_relaxed))
+      if (const TBitmap256* t = BuiltinClassTable(letter))
+        return t->Test(c);
+    return TznRegExpr::ClassTest(letter, c);
+  }
+
+  bool SetOk(const TSetData& s, char16_t c) const
+  {
+    if (c < 256 && !(s.HasClasses && GClassTestHookSet.load(std::memory_order_relaxed)))
+      return s.Low.Test(c);
+    return SetMember(s, c);
+  }
+
+  // The code unit a consuming node examines: at pos forwards, before pos
+  // backwards; false when there is none.
+  template <bool Back> bool Unit(int pos, char16_t& c) const
+  {
+    if (Back) {
+      if (pos < 2 || pos > L + 1) return false;
+      c = Text.At(pos - 1);
+    } else {
+      if (pos < 1 || pos > L) return false;
+      c = Text.At(pos);
+    }
+    return true;
+  }
+
+  bool AtEnd(int pos) const { return pos == L + 1 || (pos <= L && Text.At(pos) == 0); }
+
+  bool WordBoundary(int pos) const
+  {
+    if (pos == 1 || AtEnd(pos)) return true;
+    return IsWordUnit(Text.At(pos)) != IsWordUnit(Text.At(pos - 1));
+  }
+
+  bool RefMatch(const TInst& in, int& pos, bool back) const
+  {
+    const int s = Starts[in.Slot], e = Ends[in.Slot];
+    if (s <= 0 || e <= 0) return false;
+    const int from = s < e ? s : e;
+    const int len = s < e ? e - s : s - e;
+    if (len == 0 || from + len - 1 > L) return false;
+    const int at = back ? pos - len : pos;
+    if (at < 1 || at + len - 1 > L) return false;
+    const bool ic = in.Flags & ifIgnoreCase;
+    for (int k = 0; k < len; ++k) {
+      const char16_t a = Text.At(from + k), b = Text.At(at + k);
+      if (a != b && (!ic || BackRefFold(a) != BackRefFold(b))) return false;
+    }
+    pos = back ? pos - len : pos + len;
+    return true;
+  }
+
+  // MatchForward / MatchBackward of a leaf: true on success, pos moved by
+  // what it consumed.
+  template <bool Back> bool Leaf(const TInst& in, int& pos) const
+  {
+    constexpr int step = Back ? -1 : 1;
+    char16_t c;
+    switch (in.Kind) {
+    case ikChar:
+      if (!Unit<Back>(pos, c) || c != in.Ch) return false;
+      pos += step;
+      return true;
+    case ikCharI:
+      if (!Unit<Back>(pos, c) || (c != in.Cand[0] && c != in.Cand[1] && c != in.Cand[2] && c != in.Cand[3]))
+        return false;
+      pos += step;
+      return true;
+    case ikCharIU:
+      if (!Unit<Back>(pos, c) || UpperOf(c) != in.Ch) return false;
+      pos += step;
+      return true;
+    case ikSet:
+      if (!Unit<Back>(pos, c) || !SetOk(Sets[in.Aux], c)) return false;
+      pos += step;
+      return true;
+    case ikAnyChar:
+      if (!Unit<Back>(pos, c) || c == 0) return false;
+      pos += step;
+      return true;
+    case ikAnyButLB:
+      if (!Unit<Back>(pos, c) || c == 0 || IsLineBreakUnit(c)) return false;
+      pos += step;
+      return true;
+    case ikClass:
+      if (!Unit<Back>(pos, c) || c == 0 || !ClassOk(in.Ch, c)) return false;
+      pos += step;
+      return true;
+    case ikLineBreak:
+      if (!Unit<Back>(pos, c) || !IsLineBreakUnit(c)) return false;
+      if (!Back)
+        pos += (c == 13 && pos + 1 <= L && Text.At(pos + 1) == 10) ? 2 : 1;
+      else
+        pos -= (c == 10 && pos - 2 >= 1 && Text.At(pos - 2) == 13) ? 2 : 1;
+      return true;
+    case ikRef:
+      return RefMatch(in, pos, Back);
+    case ikLineStart:
+      if (pos < 1 || pos > L + 1) return false;
+      if (pos == 1) return true;
+      c = Text.At(pos - 1);
+      return c == 10 || (c == 13 && (pos > L || Text.At(pos) != 10));
+    case ikLineEnd:
+      if (pos < 1 || pos > L + 1) return false;
+      if (AtEnd(pos)) return true;
+      c = Text.At(pos);
+      return c == 13 || (c == 10 && (pos == 1 || Text.At(pos - 1) != 13));
+    case ikTextStart:
+      return pos == 1;
+    case ikTextEnd:
+      return pos >= 1 && pos <= L + 1 && AtEnd(pos);
+    case ikWordB:
+      return pos >= 1 && pos <= L + 1 && WordBoundary(pos);
+    case ikNotWordB:
+      return pos >= 1 && pos <= L + 1 && !WordBoundary(pos);
+    case ikZeroWidth:
+    case ikGroup:
+      break;
+    }
+    return false;
+  }
+
+  static bool IsZeroWidthLeaf(const TInst& in) { return in.Kind >= ikLineStart && in.Kind <= ikNotWordB; }
+
+  // Forwards a group's match records End and finishes there; backwards it
+  // records Start.
+  template <bool Back> void Record(int slot, int value)
+  {
+    if (Back) Starts[slot] = value;
+    else Ends[slot] = value;
+  }
+};
+
+template <class T>
+template <bool Back>
+TOutcome TMachine<T>::Run(int first, int& pos)
+{
+  const int base = Sp;
+  TOutcome ret = oFail;
+  int cur = first;
+  TFrame* f = nullptr;
+  const TInst* in = nullptr;
+
+call_me: // MatchElement (cur, pos)
+  if (cur < 0) {
+    ret = oComplete;
+    goto do_return;
+  }
+  if (--Budget < 0 || Sp >= Cap)
+    goto abort;
+  f = &Stack[Sp++];
+  in = &Insts[cur];
+  f->Inst = cur;
+  f->Start = pos;
+  f->Count = 0;
+  // Step 2: LoopMin calls of MatchForward.
+  if (in->IsLeaf()) {
+    if (in->LoopMin > 0) {
+      // A zero-width test answers the same at the same position.
+      const int n = IsZeroWidthLeaf(*in) ? 1 : in->LoopMin;
+      for (int i = 0; i < n; ++i)
+        if (!Leaf<Back>(*in, pos)) {
+          pos = f->Start;
+          --Sp;
+          ret = oFail;
+          goto do_return;
+        }
+      f->R = oComplete;
+    } else {
+      f->R = oFail;
+    }
+    goto me_setup;
+  }
+  f->R = oFail;
+  if (in->LoopMin > 0) {
+    f->Stage = stMeMin;
+    cur = f->Inst;
+    goto call_mf;
+  }
+  goto me_setup;
+
+me_min_resume:
+  if (ret == oFail) {
+    pos = f->Start;
+    --Sp;
+    goto do_return;
+  }
+  f->R = ret;
+  if (++f->Count < in->LoopMin) {
+    cur = f->Inst;
+    goto call_mf;
+  }
+
+me_setup: // Step 3.
+  f->Count = in->LoopMin;
+  f->Result = oFail;
+  f->Keep = 0;
+  f->GroupEnd = 0;
+
+me_pass: // Step 4.1 and 4.2.
+  f->Here = pos;
+  if (in->Flags & ifLast)
+    Record<Back>(in->OwnerSlot, pos);
+  if ((in->Kind == ikGroup && f->R == oComplete) || in->Cont < 0) {
+    ret = oComplete;
+    goto me_after_cont;
+  }
+  f->Stage = stMeCont;
+  cur = in->Cont;
+  goto call_me;
+
+me_after_cont: // Step 4.3 and 4.4.
+  if (ret == oComplete) {
+    f->Keep = pos;
+    f->GroupEnd = f->Here;
+    pos = f->Here;
+    f->Result = oComplete;
+    if (in->Flags & ifNonGreedy)
+      goto me_end;
+  } else if (in->Flags & ifLast) {
+    f->Keep = f->Here;
+    f->Result = oPartial;
+  } else if (ret == oPartial) {
+    pos = f->Here;
+    f->Keep = f->Here;
+    f->Result = oPartial;
+    if (!Back && (in->Flags & ifNonGreedy))
+      goto me_end;
+  }
+  if (in->LoopMax > 0 && f->Count >= in->LoopMax)
+    goto me_end;
+  // Step 4.5: one more repetition.
+  if (in->IsLeaf()) {
+    if (--Budget < 0)
+      goto abort;
+    const int before = pos;
+    if (Leaf<Back>(*in, pos) && pos != before) {
+      ++f->Count;
+      f->R = oComplete;
+      goto me_pass;
+    }
+    pos = before;
+    goto me_end;
+  }
+  f->Before = pos;
+  f->Stage = stMeRep;
+  cur = f->Inst;
+  goto call_mf;
+
+me_rep_resume:
+  if (ret != oFail && pos != f->Before) {
+    ++f->Count;
+    f->R = ret;
+    goto me_pass;
+  }
+
+me_end: // Step 5.
+  if (f->Result != oFail) {
+    pos = f->Keep;
+    if ((in->Flags & ifLast) && f->GroupEnd > 0)
+      Record<Back>(in->OwnerSlot, f->GroupEnd);
+  } else {
+    pos = f->Start;
+    if (in->Flags & ifLast)
+      Record<Back>(in->OwnerSlot, 0);
+  }
+  ret = TOutcome(f->Result);
+  --Sp;
+  goto do_return;
+
+call_mf: // MatchForward of a group or a look-around (cur), asked by the top frame.
+  if (--Budget < 0)
+    goto abort;
+  {
+    const TInst& mi = Insts[cur];
+    if (mi.Kind == ikZeroWidth) {
+      int p = pos;
+      TOutcome o = oPartial;
+      if (mi.Aux >= 0) {
+        // Forwards a look-behind runs backwards; inside a backward match a
+        // look-behind runs forwards and a look-ahead backwards.
+        const bool bodyBack = Back != bool(mi.Flags & ifBehind);
+        o = bodyBack ? Run<true>(mi.Aux, p) : Run<false>(mi.Aux, p);
+        if (Aborted)
+          goto abort;
+      }
+      if (mi.Flags & ifNegative)
+        o = o == oFail ? oComplete : oFail;
+      ret = o;
+      goto do_return;
+    }
+    if (Sp >= Cap)
+      goto abort;
+    f = &Stack[Sp++];
+    in = &mi;
+    f->Inst = cur;
+    f->Stage = stGroupAlt;
+    f->Keep = Starts[mi.Slot];
+    f->GroupEnd = Ends[mi.Slot];
+    f->Start = pos;
+    f->R = oFail;
+    f->Count = 0;
+    if (!Back) {
+      Starts[mi.Slot] = pos;
+      Ends[mi.Slot] = 0;
+    } else {
+      Ends[mi.Slot] = pos;
+      Starts[mi.Slot] = 0;
+    }
+  }
+
+group_next:
+  if (f->Count >= in->AuxCount)
+    goto group_end;
+  pos = f->Start;
+  cur = Alts[in->Aux + f->Count];
+  goto call_me;
+
+group_resume:
+  if (in->Flags & ifNonGreedy) {
+    if (ret != oFail) {
+      f->Keep = Starts[in->Slot];
+      f->GroupEnd = Ends[in->Slot];
+      f->R = ret;
+      goto group_end;
+    }
+  } else if (ret > f->R) {
+    f->Keep = Starts[in->Slot];
+    f->GroupEnd = Ends[in->Slot];
+    f->R = ret;
+    if (ret == oComplete)
+      goto group_end;
+  }
+  ++f->Count;
+  goto group_next;
+
+group_end:
+  Starts[in->Slot] = f->Keep;
+  Ends[in->Slot] = f->GroupEnd;
+  if (f->R != oFail) {
+    if (!Back) {
+      if (Ends[in->Slot] > 0)
+        pos = Ends[in->Slot];
+    } else if (Starts[in->Slot] > 0) {
+      pos = Starts[in->Slot];
+    }
+  }
+  ret = TOutcome(f->R);
+  --Sp;
+
+do_return:
+  if (Sp == base)
+    return ret;
+  f = &Stack[Sp - 1];
+  in = &Insts[f->Inst];
+  switch (f->Stage) {
+  case stMeMin: goto me_min_resume;
+  case stMeCont: goto me_after_cont;
+  case stMeRep: goto me_rep_resume;
+  default: goto group_resume;
+  }
+
+abort:
+  Aborted = true;
+  Sp = base;
+  return oFail;
+}
+
+} // namespace
+
+template <class TSubject>
+bool TznRegExpr::DoMatch(const TSubject& text, int& pos, bool backward)
+{
+  FBudgetExceeded = false;
+  FMatchedLast = false;
+  if (!CompileIfNeeded())
+    return false;
+  const TProgram& prog = *FProgram;
+  const int p = pos < 1 ? 1 : pos;
+  if (FFirstCharFilter && !prog.First.Nullable
+      && !(prog.First.UsesClasses && GClassTestHookSet.load(std::memory_order_relaxed))) {
+    const int i = backward ? p - 1 : p;
+    if (i < 1 || i > text.L)
+      return false;
+    const char16_t c = text.At(i);
+    if (c < 256 ? !prog.First.Low.Test(c) : !prog.First.High)
+      return false;
+  }
+  TScratch& s = *FScratch;
+  std::fill(s.Starts.begin(), s.Starts.end(), -1);
+  std::fill(s.Ends.begin(), s.Ends.end(), -1);
+  TMachine<TSubject> m(prog, s, text, FMaxSteps);
+  int q = p;
+  const TOutcome o = backward ? m.template Run<true>(0, q) : m.template Run<false>(0, q);
+  FBudgetExceeded = m.Aborted;
+  if (o == oFail || m.Aborted)
+    return false;
+  FMatchedLast = true;
+  pos = q;
+  return true;
+}
+
+bool TznRegExpr::Match(QStringView text, int& pos, bool backward)
+{
+  const TFlatText t{reinterpret_cast<const char16_t*>(text.utf16()), int(text.size())};
+  return DoMatch(t, pos, backward);
+}
+
+bool TznRegExpr::Match(const QString& text, int& pos, bool backward)
+{
+  return Match(QStringView(text), pos, backward);
+}
+
+bool TznRegExpr::Match(const TTextView& text, int& pos, bool backward)
+{
+  if (text.Len2 == 0 || text.Len1 == 0) {
+    const TFlatText t{text.Len1 ? text.Part1 : text.Part2, text.Length()};
+    return DoMatch(t, pos, backward);
+  }
+  const TSplitText t{text.Part1, text.Len1, text.Part2, text.Length()};
+  return DoMatch(t, pos, backward);
+}
+
+} // namespace zn

@@ -1,0 +1,176 @@
+#pragma once
+// Internal to the regex unit: the instruction array that a compiled tree is
+// flattened into, the character tables behind the leaf tests, and the match
+// scratch. Instructions are numbered in pre-order (a group before its
+// alternatives, a node's subtree before what follows it), so every
+// continuation, first alternative and look-around body has a larger index
+// than the instruction that reaches it; the stack depth is computed from
+// that order at compile time.
+#include "regex/znZRegExprTree.h"
+#include "text/znUnicode.h"
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace zn {
+class TznRegExpr;
+}
+
+namespace zn::regex_detail {
+
+// Fail < Partial < Complete (Part 3.2).
+enum TOutcome : uint8_t { oFail = 0, oPartial = 1, oComplete = 2 };
+
+struct TBitmap256
+{
+  uint64_t W[4] = {0, 0, 0, 0};
+  bool Test(unsigned c) const { return (W[c >> 6] >> (c & 63)) & 1; }
+  void Set(unsigned c) { W[c >> 6] |= uint64_t(1) << (c & 63); }
+  void SetAll() { W[0] = W[1] = W[2] = W[3] = ~uint64_t(0); }
+  void Or(const TBitmap256& o) { for (int i = 0; i < 4; ++i) W[i] |= o.W[i]; }
+};
+
+enum TInstKind : uint8_t {
+  // consuming leaves
+  ikChar, ikCharI, ikCharIU, ikSet, ikAnyChar, ikAnyButLB, ikClass, ikLineBreak, ikRef,
+  // zero-width leaves
+  ikLineStart, ikLineEnd, ikTextStart, ikTextEnd, ikWordB, ikNotWordB,
+  // with bodies
+  ikZeroWidth, ikGroup,
+};
+
+enum TInstFlag : uint8_t {
+  ifLast = 1,        // the last element of its group: records the group's span
+  ifNonGreedy = 2,
+  ifIgnoreCase = 4,
+  ifNegative = 8,    // look-around
+  ifBehind = 16,     // look-around
+};
+
+struct TInst
+{
+  TInstKind Kind;
+  uint8_t Flags = 0;
+  char16_t Ch = 0;       // literal, upper case letter for ikCharIU, class letter
+  int32_t LoopMin = 1;
+  int32_t LoopMax = 1;   // -1 unbounded; 0 also never stops the loop (Part 3.2 step 4.4)
+  int32_t Cont = -1;     // the continuation, -1 for nothing
+  int32_t OwnerSlot = -1;// group slot that a last element records into
+  int32_t Slot = -1;     // a group's own slot; a back reference's group slot
+  int32_t Aux = -1;      // group: first entry in Alts; look-around: body start (-1 empty); set: index in Sets
+  int32_t AuxCount = 0;  // group: number of alternatives
+  char16_t Cand[4] = {0, 0, 0, 0}; // ikCharI: the code units whose upper case is the literal
+  bool IsLeaf() const { return Kind < ikZeroWidth; }
+};
+
+struct TSetData
+{
+  TBitmap256 Low;        // answers for code units < 256 with built-in classes, case applied
+  bool IgnoreCase = false;
+  bool Negated = false;
+  bool HasClasses = false;
+  std::vector<std::pair<char16_t, char16_t>> Ranges;
+  std::vector<char16_t> Classes;
+  std::vector<char16_t> Chars;
+};
+
+// The first-character filter: a match at pos must consume the code unit at
+// pos (backwards: before pos), and that unit must be in the set. Enabled
+// only when the expression cannot match without consuming.
+struct TFirstSet
+{
+  TBitmap256 Low;
+  bool High = false;        // some unit >= 256 may start a match
+  bool UsesClasses = false; // built from class tests: void while a ClassTestHook is installed
+  bool Nullable = true;
+};
+
+struct TProgram
+{
+  std::vector<TInst> Insts;  // 0 is the root
+  std::vector<int32_t> Alts; // first instruction of each alternative (-1 never occurs: empty ones are dropped)
+  std::vector<TSetData> Sets;
+  int SlotCount = 1;
+  int StackDepth = 1;
+  int GroupCount = 1;        // numbered groups, root included
+  std::vector<int32_t> GroupSlots; // slot of each numbered group
+  TFirstSet First;
+  bool NeedsFoldTable = false;
+};
+
+// Frames of the explicit-stack matcher. One struct serves both frame kinds:
+// MatchElement frames (Stage < stGroupAfterAlt) and group frames.
+struct TFrame
+{
+  int32_t Inst;
+  uint8_t Stage;
+  uint8_t R;          // ME: outcome of the last MatchForward; group: best
+  uint8_t Result;     // ME: result so far
+  int32_t Start;      // ME: start; group: entry
+  int32_t Count;      // ME: repetitions; group: alternative index
+  int32_t Keep;       // ME: keep; group: saved Start
+  int32_t GroupEnd;   // ME: groupEnd; group: saved End
+  int32_t Here;       // ME: here
+  int32_t Before;     // ME: pos before a repetition
+};
+
+struct TScratch
+{
+  std::vector<int32_t> Starts;
+  std::vector<int32_t> Ends;
+  std::vector<TFrame> Stack;
+};
+
+// ---- character tables (built once per process) ----
+
+// Whether a ClassTestHook is installed (read on every class test).
+extern std::atomic<bool> GClassTestHookSet;
+
+struct TCaseTables
+{
+  std::array<char16_t, 256> Upper;
+  // (upper, unit) for every unit whose upper case differs from itself, by upper.
+  std::vector<std::pair<char16_t, char16_t>> Preimages;
+  // units >= 256 whose upper case is below 256
+  std::vector<char16_t> HighToLow;
+};
+const TCaseTables& CaseTables();
+
+inline char16_t UpperOf(char16_t c)
+{
+  if (c < 128)
+    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+  if (c < 256)
+    return CaseTables().Upper[c];
+  return WideUpperCase(c);
+}
+
+// All units whose upper case is u.
+std::vector<char16_t> UnitsWithUpper(char16_t u);
+
+inline bool IsLineBreakUnit(char16_t c)
+{
+  return (c >= 10 && c <= 13) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+// Built-in class tests; letters outside the Part's set answer false.
+bool BuiltinClassTest(char16_t letter, char16_t c);
+const TBitmap256* BuiltinClassTable(char16_t letter); // null for unknown letters
+bool ClassHasHighMembers(char16_t letter);
+bool IsWordUnit(char16_t c);
+
+// Back references ignoring case compare after conversion to the system's
+// narrow code page, folding ASCII letters only.
+char16_t BackRefFold(char16_t c);
+
+bool SetMember(const TSetData& set, char16_t c);
+
+// Reads the value of a \x escape at p (just after the "x"): {hex} or two
+// characters; raises the Part's errors. Shared by the parser and Substitute.
+char16_t ReadHexEscape(const char16_t* e, int len, int& p);
+
+void BuildProgram(const TreRootNode& root, TProgram& program);
+
+} // namespace zn::regex_detail

@@ -1,0 +1,104 @@
+// The engine against the oracle (znRegExprReference.h, a literal
+// transcription of Part 3.2): random expressions over a small alphabet with
+// random modifiers, every position of random texts, both directions, with
+// and without the first-character filter, over whole and split text views.
+#include "znRegExprReference.h"
+#include <QtGlobal>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace zn;
+
+namespace {
+
+class TGen
+{
+public:
+  explicit TGen(uint32_t seed) : R(seed) {}
+
+  QString Expr(int depth = 0)
+  {
+    QString out;
+    const int alts = Pick(4) == 0 ? 2 : 1;
+    for (int a = 0; a < alts; ++a) {
+      if (a) out += QLatin1Char('|');
+      const int n = 1 + Pick(depth ? 3 : 4);
+      for (int i = 0; i < n; ++i)
+        out += Atom(depth) + Quant();
+    }
+    return out;
+  }
+
+  QString Text()
+  {
+    static const char16_t alphabet[] = u"aaabbbAB_ 1\u00e9\n\r\t-";
+    const int n = Pick(9);
+    QString t;
+    for (int i = 0; i < n; ++i)
+      t += QChar(Pick(40) == 0 ? char16_t(0) : alphabet[Pick(int(std::size(alphabet)) - 1)]);
+    return t;
+  }
+
+  int Pick(int n) { return int(R() % uint32_t(n)); }
+
+private:
+  std::mt19937 R;
+  int Groups = 0;
+
+  QString Atom(int depth)
+  {
+    static const char* leaves[] = {"a", "b", "A", "\\.", ".", "\\d", "\\w", "\\s", "\\W", "\\b", "\\B", "\\z",
+                                   "^", "$", "\\A", "\\Z", "[a-c]", "[^ab]", "[\\dA_]", "[]a]", "[a-]", " ",
+                                   "\\x41", "\u00e9", "_", "(?i)", "(?-i)", "(?g)", "(?-g)", "(?s)", "(?#c)"};
+    const int k = Pick(depth < 3 ? 14 : 10);
+    if (k < 9 || depth >= 3)
+      return QString::fromUtf8(leaves[Pick(int(std::size(leaves)))]);
+    if (k == 9 && Groups > 0)
+      return QStringLiteral("\\%1").arg(1 + Pick(Groups));
+    static const char* opens[] = {"(", "(", "(", "(?=", "(?!", "(?<=", "(?<!"};
+    const QString open = QString::fromLatin1(opens[Pick(int(std::size(opens)))]);
+    if (open == QLatin1String("("))
+      ++Groups;
+    return open + Expr(depth + 1) + QLatin1Char(')');
+  }
+
+  QString Quant()
+  {
+    static const char* q[] = {"", "", "", "", "*", "+", "?", "*?", "+?", "??", "{0,2}", "{1}", "{2,}", "{0}", "{1,3}?"};
+    return QString::fromLatin1(q[Pick(int(std::size(q)))]);
+  }
+};
+
+TEST(RegExprOracle, EngineAgreesWithTheLiteralAlgorithm)
+{
+  // ZN_REGEX_ORACLE_RUNS=n widens the sweep for a deeper check by hand.
+  const int runs = qEnvironmentVariableIsSet("ZN_REGEX_ORACLE_RUNS") ? qEnvironmentVariableIntValue("ZN_REGEX_ORACLE_RUNS") : 4000;
+  TGen gen(runs == 4000 ? 20240603u : uint32_t(runs));
+  int compared = 0, valid = 0, matched = 0;
+  for (int i = 0; i < runs; ++i) {
+    const QString expr = gen.Expr();
+    const uint16_t flags = uint16_t(gen.Pick(64));
+    TznRegExpr re(expr, flags);
+    if (re.IsInvalid())
+      continue;
+    ++valid;
+    for (int t = 0; t < 4; ++t) {
+      const QString text = gen.Text();
+      for (int pos = 0; pos <= text.size() + 2; ++pos)
+        for (bool back : {false, true}) {
+          const std::string diff = test::CompareWithOracle(re, text, pos, back, gen.Pick(int(text.size()) + 1));
+          ASSERT_TRUE(diff.empty()) << diff << "\n  expr " << expr.toStdString() << " flags " << flags << "\n  text "
+                                    << text.toStdString() << " pos " << pos << " back " << back;
+          ++compared;
+          int p = pos;
+          matched += re.Match(text, p, back);
+        }
+    }
+  }
+  EXPECT_GT(valid, runs * 3 / 4);
+  EXPECT_GT(matched, compared / 10);
+  std::printf("%d valid expressions, %d comparisons, %d matches\n", valid, compared, matched);
+}
+
+} // namespace
