@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QStringList>
+#include <cstring>
 #include <mutex>
 
 namespace zn {
@@ -24,17 +25,21 @@ std::mutex& RegistryLock()
   return lock;
 }
 
-QString WindowsMime(const QString& name)
+QString NamedFormatMime(const QString& name)
 {
   return QStringLiteral("application/x-qt-windows-mime;value=\"%1\"").arg(name);
 }
 
 void Put(QMimeData& mime, TClipboardFormat format, const QByteArray& bytes)
 {
-  if (format == CF_UNICODETEXT)
+  if (format == CF_UNICODETEXT) {
     mime.setText(Utf16ClipboardText(bytes));
-  else
-    mime.setData(ClipboardMimeType(format), bytes);
+    return;
+  }
+  // A number never registered has no name another program could ask for.
+  const QString type = ClipboardMimeType(format);
+  if (!type.isEmpty())
+    mime.setData(type, bytes);
 }
 
 void Publish(QMimeData* mime)
@@ -46,7 +51,8 @@ void Publish(QMimeData* mime)
 
 QString Utf16ClipboardText(const QByteArray& bytes)
 {
-  QString text(reinterpret_cast<const QChar*>(bytes.constData()), bytes.size() / 2);
+  QString text(bytes.size() / 2, Qt::Uninitialized);
+  std::memcpy(text.data(), bytes.constData(), size_t(text.size()) * 2);
   const qsizetype zero = text.indexOf(QChar(0));
   if (zero >= 0)
     text.truncate(zero);
@@ -91,7 +97,7 @@ QString ClipboardMimeType(TClipboardFormat format)
   if (format == CF_UNICODETEXT)
     return QStringLiteral("text/plain");
   const QString name = ClipboardFormatName(format);
-  return name.isEmpty() ? QString() : WindowsMime(name);
+  return name.isEmpty() ? QString() : NamedFormatMime(name);
 }
 
 void SetClipboardData(const TClipboardData& data)
@@ -108,7 +114,8 @@ void AddClipboardData(const TClipboardData& data)
   // QMimeData cannot be extended once the clipboard owns it: copy what is
   // there, then add.
   if (const QMimeData* current = QGuiApplication::clipboard()->mimeData()) {
-    if (current->hasText())
+    // Urls alone also count as text for Qt; only real text is copied.
+    if (current->hasFormat(QStringLiteral("text/plain")))
       mime->setText(current->text());
     for (const QString& type : current->formats())
       if (!type.startsWith(QLatin1String("text/plain")))
@@ -124,8 +131,6 @@ bool ClipboardHasFormat(TClipboardFormat format)
   const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
   if (!mime)
     return false;
-  if (format == CF_UNICODETEXT)
-    return mime->hasText();
   const QString type = ClipboardMimeType(format);
   return !type.isEmpty() && mime->hasFormat(type);
 }

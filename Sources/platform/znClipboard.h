@@ -38,6 +38,7 @@ QByteArray Utf16ClipboardBytes(const QString& text);
 using TClipboardData = std::vector<std::pair<TClipboardFormat, QByteArray>>;
 
 // Replaces the clipboard's content by these formats, in one operation.
+// A format number never registered is left out.
 void SetClipboardData(const TClipboardData& data);
 // Adds the formats to what the clipboard holds (replacing the same formats).
 void AddClipboardData(const TClipboardData& data);

@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace zn {
@@ -42,10 +43,11 @@ TEST(Clipboard, SetReplacesAddKeepsAndBytesKeepTheirMimeName)
   EXPECT_EQ(GetClipboardData(b), QByteArray("x"));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("h\u00e9llo"));
 
-  SetClipboardData({{b, QByteArray("y")}});
+  SetClipboardData({{b, QByteArray("y")}, {0xFFFF, QByteArray("lost")}});
   EXPECT_FALSE(ClipboardHasFormat(a));
   EXPECT_FALSE(ClipboardHasFormat(CF_UNICODETEXT));
   EXPECT_EQ(GetClipboardData(b), QByteArray("y"));
+  EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->formats(), QStringList({ClipboardMimeType(b)}));
 }
 
 TEST(Clipboard, PlainTextOfOtherProgramsIsTheUnicodeText)
@@ -57,6 +59,10 @@ TEST(Clipboard, PlainTextOfOtherProgramsIsTheUnicodeText)
   EXPECT_EQ(bytes.size(), 2 * 15);
   EXPECT_EQ(bytes.right(2), QByteArray(2, '\0'));
   EXPECT_EQ(Utf16ClipboardText(bytes), QStringLiteral("from elsewhere"));
+  auto* urls = new QMimeData;
+  urls->setUrls({QUrl(QStringLiteral("file:///tmp/a.txt"))});
+  QGuiApplication::clipboard()->setMimeData(urls);
+  EXPECT_FALSE(ClipboardHasFormat(CF_UNICODETEXT)); // Qt counts urls as text; they are no text here
   // A stray odd byte or data after the terminator is not text.
   EXPECT_EQ(Utf16ClipboardText(Utf16ClipboardBytes(QStringLiteral("ab")) + "zzz"), QStringLiteral("ab"));
 }

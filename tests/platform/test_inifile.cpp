@@ -25,6 +25,7 @@ void WriteAll(const QString& path, const QByteArray& bytes)
 const QByteArray kSample =
   "; top comment\n"
   "[Main]\n"
+  "; caf\xE9 is no UTF-8 and stays as it is\n"
   "  Key = Value with = inside  \n"
   "key=second\n"
   "Quoted=\"a b\"\n"
