@@ -6,8 +6,19 @@
 // the number of lines behind the caret.
 //
 // Invariant: Start(i) = FStarts[i] + (i > FStepLine ? FStepLength : 0);
-// starts ascend.
+// starts ascend. While FIndexValid, FIndex[k] = Start(k << kIndexShift)
+// and FTop[j] = FIndex[j << kIndexShift].
+//
+// Lookups by offset binary-search the starts. On a large text most probes
+// miss the cache, so after a run of lookups with no edit between them a
+// sample of every 32nd start is built and searched first: it fits the
+// cache, and the final search touches one or two cache lines. Edits drop
+// the sample. Concurrent readers may build it; writers never run while
+// readers do.
 #include "text/znGapBuffer.h"
+#include <atomic>
+#include <mutex>
+#include <vector>
 
 namespace zn {
 
@@ -26,6 +37,17 @@ public:
   int LineOfOffset(int offset) const
   {
     int low = 0, high = Count() - 1, found = -1;
+    if (high >= kIndexMinLines && UseIndex()) {
+      // Two sampled levels: every 1024th start, then every 32nd.
+      const auto top = std::upper_bound(FTop.begin(), FTop.end(), offset);
+      if (top == FTop.begin())
+        return -1;
+      const size_t from = size_t(top - FTop.begin() - 1) << kIndexShift;
+      const auto first = FIndex.begin() + std::ptrdiff_t(from);
+      const auto last = FIndex.begin() + std::ptrdiff_t(std::min(FIndex.size(), from + (1 << kIndexShift)));
+      low = int(std::upper_bound(first, last, offset) - FIndex.begin() - 1) << kIndexShift;
+      high = std::min(high, low + (1 << kIndexShift) - 1);
+    }
     while (low <= high) {
       const int middle = int(unsigned(low + high) >> 1);
       if (Start(middle) <= offset) {
@@ -43,6 +65,7 @@ public:
   {
     if (delta == 0 || line >= Count() - 1)
       return;
+    DropIndex();
     if (FStepLength != 0) {
       if (line >= FStepLine)
         ApplyStep(line);
@@ -59,6 +82,7 @@ public:
 
   void InsertLine(int line, int start)
   {
+    DropIndex();
     if (FStepLine < line - 1)
       ApplyStep(line - 1);
     FStarts.Insert(line, &start, 1);
@@ -67,6 +91,7 @@ public:
 
   void RemoveLines(int line, int count)
   {
+    DropIndex();
     const int last = line + count - 1;
     if (FStepLine < last)
       ApplyStep(last);
@@ -77,6 +102,7 @@ public:
   // Replaces every start; starts must ascend and begin with 0.
   void Assign(const int* starts, int count)
   {
+    DropIndex();
     FStarts.Clear();
     FStarts.Insert(0, starts, count);
     FStepLine = count - 1;
@@ -86,6 +112,35 @@ public:
   void Clear() { Assign(nullptr, 0); }
 
 private:
+  static constexpr int kIndexShift = 5;
+  static constexpr int kIndexMinLines = 4096;
+  static constexpr int kLookupsBeforeIndex = 64;
+
+  bool UseIndex() const
+  {
+    if (FIndexValid.load(std::memory_order_acquire))
+      return true;
+    if (FLookups.fetch_add(1, std::memory_order_relaxed) < kLookupsBeforeIndex)
+      return false;
+    std::lock_guard lock(FIndexMutex);
+    if (!FIndexValid.load(std::memory_order_relaxed)) {
+      FIndex.clear();
+      FTop.clear();
+      for (int line = 0; line < Count(); line += 1 << kIndexShift)
+        FIndex.push_back(Start(line));
+      for (size_t k = 0; k < FIndex.size(); k += 1 << kIndexShift)
+        FTop.push_back(FIndex[k]);
+      FIndexValid.store(true, std::memory_order_release);
+    }
+    return true;
+  }
+
+  void DropIndex()
+  {
+    FIndexValid.store(false, std::memory_order_relaxed);
+    FLookups.store(0, std::memory_order_relaxed);
+  }
+
   // Settles the pending step for the lines up to and including line.
   void ApplyStep(int line)
   {
@@ -107,6 +162,11 @@ private:
   TGapBuffer<int> FStarts;
   int FStepLine = -1;
   int FStepLength = 0;
+  mutable std::vector<int> FIndex;
+  mutable std::vector<int> FTop;
+  mutable std::atomic<bool> FIndexValid{false};
+  mutable std::atomic<int> FLookups{0};
+  mutable std::mutex FIndexMutex;
 };
 
 } // namespace zn

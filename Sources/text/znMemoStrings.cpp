@@ -384,7 +384,7 @@ void TSyntMemoStrings::InsertText(const QString& s, int offset)
   if (oldCount == 0) {
     RebuildLines();
     for (int i = 0; i < FStates.Length(); ++i)
-      FStates.Set(i, lsNew);
+      SetState(i, lsNew);
     NotifyTextChange(offset, length, Count());
     return;
   }
@@ -410,6 +410,7 @@ void TSyntMemoStrings::InsertText(const QString& s, int offset)
   }
   MendCrLfSeam(offset + length);
   MendCrLfSeam(offset);
+  UpdateBreakRuns(line - 1, handled + 2);
   NotifyTextChange(offset, length, Count() - oldCount);
 }
 
@@ -437,7 +438,7 @@ void TSyntMemoStrings::DeleteText(int offset, int count)
     // When the deletion began at a line start, the surviving line is the
     // one that followed, so it keeps that line's state and object.
     if (StartOf(line) == offset) {
-      FStates.Set(line, FStates.At(first));
+      SetState(line, StateOf(first));
       if (FObjects) {
         if (FOwnsObjects)
           delete FObjects->At(line);
@@ -456,6 +457,7 @@ void TSyntMemoStrings::DeleteText(int offset, int count)
   }
   FLines.ShiftAfter(line, -count);
   MendCrLfSeam(offset);
+  UpdateBreakRuns(line - 1, line + 1);
   NotifyTextChange(offset, -count, Count() - oldCount);
 }
 
@@ -490,8 +492,8 @@ void TSyntMemoStrings::MendCrLfSeam(int offset)
 
 void TSyntMemoStrings::SetStateModified(int line)
 {
-  if (line >= 0 && line < FStates.Length() && FStates.At(line) != lsNew)
-    FStates.Set(line, lsModified);
+  if (line >= 0 && line < FStates.Length() && StateOf(line) != lsNew)
+    SetState(line, lsModified);
 }
 
 void TSyntMemoStrings::NotifyTextChange(int pos, int count, int lineChange)
@@ -522,6 +524,7 @@ void TSyntMemoStrings::RebuildLines()
     FStates.InsertFill(FStates.Length(), count - FStates.Length(), lsUnchanged);
   else
     FStates.Truncate(count);
+  UpdateBreakRuns(0, count - 1);
   if (FObjects) {
     if (FObjects->Length() < count)
       FObjects->InsertFill(FObjects->Length(), count - FObjects->Length(), nullptr);
@@ -547,11 +550,36 @@ int TSyntMemoStrings::LineLength(int line) const
 {
   if (line < 0 || line >= Count())
     return 0;
+  return EndOf(line) - StartOf(line) - BreakRun(line);
+}
+
+// The run of line-break characters that ends a line is kept beside the
+// line's state, so positions convert without touching the text. Runs of
+// kLongRun or more characters are counted again when asked.
+int TSyntMemoStrings::ScanBreakRun(int line) const
+{
   const int start = StartOf(line);
   int end = EndOf(line);
+  const int stop = end;
   while (end > start && IsLineBreakChar(FText.At(end - 1)))
     --end;
-  return end - start;
+  return stop - end;
+}
+
+int TSyntMemoStrings::BreakRun(int line) const
+{
+  const int run = FStates.At(line) >> kRunShift;
+  return run < kLongRun ? run : ScanBreakRun(line);
+}
+
+void TSyntMemoStrings::UpdateBreakRuns(int first, int last)
+{
+  first = std::max(first, 0);
+  last = std::min(last, Count() - 1);
+  for (int line = first; line <= last; ++line) {
+    const int run = std::min(ScanBreakRun(line), int(kLongRun));
+    FStates.Set(line, uint8_t((FStates.At(line) & kStateMask) | (run << kRunShift)));
+  }
 }
 
 int TSyntMemoStrings::LineSpace(int line) const
@@ -651,7 +679,7 @@ const char16_t* TSyntMemoStrings::RangePointer(int offset, int count)
 
 TLineState TSyntMemoStrings::LineState(int line) const
 {
-  return line >= 0 && line < FStates.Length() ? TLineState(FStates.At(line)) : lsUnchanged;
+  return line >= 0 && line < FStates.Length() ? StateOf(line) : lsUnchanged;
 }
 
 void TSyntMemoStrings::ResetLineStates(int first, int last)
@@ -659,14 +687,14 @@ void TSyntMemoStrings::ResetLineStates(int first, int last)
   if (last < 0 || last >= FStates.Length())
     last = FStates.Length() - 1;
   for (int i = std::max(first, 0); i <= last; ++i)
-    FStates.Set(i, lsUnchanged);
+    SetState(i, lsUnchanged);
 }
 
 void TSyntMemoStrings::MarkLinesSaved()
 {
   for (int i = 0; i < FStates.Length(); ++i)
-    if (FStates.At(i) != lsUnchanged)
-      FStates.Set(i, lsSaved);
+    if (StateOf(i) != lsUnchanged)
+      SetState(i, lsSaved);
 }
 
 // ---------------------------------------------------------------- undo
@@ -876,19 +904,33 @@ void TSyntMemoStrings::LoadFromStream(TStream& stream)
   NotifyTextChange(-1, 0, 0);
 }
 
+// The CR LF, CR or LF that ends a line, as (offset, length); length 0 when
+// the line ends in none of them. Other break characters (VT, FF, NEL, LS,
+// PS) are text to the file formats: detection ignores them and a save
+// keeps them, so converting the breaks never loses a character.
+std::pair<int, int> TSyntMemoStrings::FileLineBreak(int line) const
+{
+  const int start = StartOf(line) + LineLength(line);
+  const int end = EndOf(line);
+  if (end <= start)
+    return {end, 0};
+  const char16_t last = FText.At(end - 1);
+  if (last == LF)
+    return end - 1 > start && FText.At(end - 2) == CR ? std::pair{end - 2, 2} : std::pair{end - 1, 1};
+  if (last == CR)
+    return {end - 1, 1};
+  return {end, 0};
+}
+
 TLineBreakFormat TSyntMemoStrings::DetectLineBreaks() const
 {
   TLineBreakFormat found = lbDefault;
   bool any = false;
   for (int line = Count() - 1; line >= 0; --line) {
-    const int length = LineLength(line);
-    const int space = LineSpace(line);
-    if (space == length)
+    const auto [at, length] = FileLineBreak(line);
+    if (length == 0)
       continue;
-    const int at = StartOf(line) + length;
-    TLineBreakFormat kind = lbWindows;
-    if (space - length == 1)
-      kind = FText.At(at) == CR ? lbMac : FText.At(at) == LF ? lbUnix : lbWindows;
+    const TLineBreakFormat kind = length == 2 ? lbWindows : FText.At(at) == CR ? lbMac : lbUnix;
     if (!any) {
       found = kind;
       any = true;
@@ -920,11 +962,12 @@ void TSyntMemoStrings::SaveToStream(TStream& stream)
   block.reserve(kChunk + 1024);
   for (int line = 0; line < Count(); ++line) {
     const int start = StartOf(line);
-    const int length = LineLength(line);
+    const auto [breakAt, breakLength] = FileLineBreak(line);
+    const int length = breakAt - start;
     const qsizetype at = block.size();
     block.resize(at + length);
     FText.Copy(start, length, reinterpret_cast<char16_t*>(block.data()) + at);
-    if (LineSpace(line) > length)
+    if (breakLength > 0)
       block += lineBreak;
     if (block.size() >= kChunk) {
       writer.Feed(Chars(block), int(block.size()));

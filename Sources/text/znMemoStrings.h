@@ -149,11 +149,22 @@ private:
   void RebuildLines();
   void ReplaceText(TGapBuffer<char16_t>&& text);
   void SetStateModified(int line);
+  // Each line's byte holds its TLineState in the low bits and the length
+  // of its trailing line-break run above them.
+  static constexpr uint8_t kStateMask = 3;
+  static constexpr int kRunShift = 2;
+  static constexpr uint8_t kLongRun = 7;
+  TLineState StateOf(int line) const { return TLineState(FStates.At(line) & kStateMask); }
+  void SetState(int line, TLineState state) { FStates.Set(line, uint8_t((FStates.At(line) & ~kStateMask) | state)); }
+  int ScanBreakRun(int line) const;
+  int BreakRun(int line) const;
+  void UpdateBreakRuns(int first, int last);
   void MendCrLfSeam(int offset);
   void EnforceUndoLimit();
   void NotifyTextChange(int pos, int count, int lineChange);
   void DecodeInto(TGapBuffer<char16_t>& out, const QByteArray& bytes, qsizetype from, TTextFormat format, qint64 fileOffset);
   TLineBreakFormat DetectLineBreaks() const;
+  std::pair<int, int> FileLineBreak(int line) const;
 
   TGapBuffer<char16_t> FText;
   TLineStarts FLines;

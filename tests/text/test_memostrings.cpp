@@ -72,6 +72,7 @@ TEST(MemoStringsLoad, DetectsEncodingAndLineBreaks)
     {"utf16 le", QByteArray("\xFF\xFE" "a\0\n\0", 6), tfUnicode, "a\n", lbUnix},
     {"utf16 be", QByteArray("\xFE\xFF\0a\x20\xAC", 6), tfSwappedUnicode, U(u"a\u20ac"), lbDefault},
     {"one byte", "z", tfAnsi, "z", lbDefault},
+    {"other breaks are text", "~\x0b\n\x0c", tfAnsi, "~\x0b\n\x0c", lbUnix},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -192,6 +193,9 @@ TEST(MemoStringsSave, WritesMarksAndConvertsBreaksOnACopy)
   buffer.SetLineBreakFormat(lbWindows);
   buffer.SetText("x\ny\rz\r\n");
   EXPECT_EQ(Saved(buffer), QByteArray("x\r\ny\r\nz\r\n"));
+  // Only CR, LF and CR LF are converted; a form feed before one stays.
+  buffer.SetText("p\x0c\nq\x0b");
+  EXPECT_EQ(Saved(buffer), QByteArray("p\x0c\r\nq\x0b"));
 }
 
 TEST(MemoStringsFiles, MissingFileAndFailedSaveReportAndLoseNothing)
