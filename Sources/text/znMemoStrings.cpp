@@ -524,6 +524,7 @@ void TSyntMemoStrings::RebuildLines()
     FStates.InsertFill(FStates.Length(), count - FStates.Length(), lsUnchanged);
   else
     FStates.Truncate(count);
+  FAnyLongRun = false;
   UpdateBreakRuns(0, count - 1);
   if (FObjects) {
     if (FObjects->Length() < count)
@@ -578,6 +579,7 @@ void TSyntMemoStrings::UpdateBreakRuns(int first, int last)
   last = std::min(last, Count() - 1);
   for (int line = first; line <= last; ++line) {
     const int run = std::min(ScanBreakRun(line), int(kLongRun));
+    FAnyLongRun = FAnyLongRun || run == kLongRun;
     FStates.Set(line, uint8_t((FStates.At(line) & kStateMask) | (run << kRunShift)));
   }
 }
@@ -623,7 +625,13 @@ TPoint TSyntMemoStrings::OffsetToCaret(int offset) const
   if (offset <= 0 || Count() == 0)
     return {0, 0};
   const int line = FLines.LineOfOffset(offset);
-  return {std::min(offset - StartOf(line), LineLength(line)), line};
+  const int start = StartOf(line);
+  const int end = EndOf(line);
+  // Far enough from the line's end, the column needs no break run: while
+  // no line has a long run, every run is shorter than kLongRun.
+  if (!FAnyLongRun && offset < end - kLongRun)
+    return {offset - start, line};
+  return {std::min(offset - start, end - start - BreakRun(line)), line};
 }
 
 bool TSyntMemoStrings::IsLineBlank(int line) const
