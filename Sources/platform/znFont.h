@@ -8,16 +8,25 @@
 // Height = -round(Size * PixelsPerInch / 72).
 #include "platform/znColors.h"
 #include <QFlags>
+#include <QObject>
 #include <QString>
 #include <cstdint>
 
 namespace zn {
 
+// The enumerations live in their own meta-object namespace so that streams
+// spell them by name; they are used as members of zn.
+namespace FontTypes {
+Q_NAMESPACE
 enum TFontStyle : uint8_t { fsBold = 0x01, fsItalic = 0x02, fsUnderline = 0x04, fsStrikeOut = 0x08 };
 Q_DECLARE_FLAGS(TFontStyles, TFontStyle)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TFontStyles)
+Q_FLAG_NS(TFontStyles)
 
 enum TFontPitch : uint8_t { fpDefault, fpVariable, fpFixed };
+Q_ENUM_NS(TFontPitch)
+} // namespace FontTypes
+using namespace FontTypes;
+Q_DECLARE_OPERATORS_FOR_FLAGS(TFontStyles)
 
 using TFontCharset = uint8_t;
 constexpr TFontCharset ANSI_CHARSET = 0;
@@ -54,8 +63,21 @@ constexpr int MulDiv(int number, int numerator, int denominator)
 // The screen resolution fonts are sized for unless told otherwise.
 constexpr int kDefaultPixelsPerInch = 96;
 
+// Streams write Charset, Color, Height, Name and Style always, Orientation
+// and Pitch when not default (in name order); Size follows from Height and is not stored.
 class TFont
 {
+  Q_GADGET
+  Q_PROPERTY(zn::TFontCharset Charset READ Charset WRITE SetCharset STORED true)
+  Q_PROPERTY(zn::TColor Color READ Color WRITE SetColor STORED true)
+  Q_PROPERTY(int Height READ Height WRITE SetHeight STORED true)
+  Q_PROPERTY(QString Name READ Name WRITE SetName STORED true)
+  Q_PROPERTY(int Orientation READ Orientation WRITE SetOrientation STORED true)
+  Q_CLASSINFO("default:Orientation", "0")
+  Q_PROPERTY(zn::TFontPitch Pitch READ Pitch WRITE SetPitch STORED true)
+  Q_CLASSINFO("default:Pitch", "fpDefault")
+  Q_PROPERTY(zn::TFontStyles Style READ Style WRITE SetStyle STORED true)
+
 public:
   // DejaVu Sans Mono at 10 points: an editor font must be fixed-pitch, and
   // this one is installed with the program's dependencies on every Linux
