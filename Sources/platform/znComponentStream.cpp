@@ -763,7 +763,10 @@ private:
   {
     if (level > 0)
       NewLine(level);
-    FOut += "object " + c.Name().toLatin1() + ": " + c.ClassName().toLatin1();
+    FOut += "object ";
+    if (!c.Name().isEmpty())
+      FOut += c.Name().toLatin1() + ": ";
+    FOut += c.ClassName().toLatin1();
     WriteProperties(HolderOf(const_cast<TComponent*>(&c)), QByteArray(), level + 1);
     c.GetChildren([&](TComponent* child) { WriteObject(*child, level + 1); }, const_cast<TComponent*>(&c));
     NewLine(level);
