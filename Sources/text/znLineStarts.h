@@ -34,30 +34,26 @@ public:
   }
 
   // Index of the last line whose start is <= offset; -1 when none is.
+  // The searches are branch-free: on random offsets a branching binary
+  // search mispredicts every other step, which costs more than the loads.
   int LineOfOffset(int offset) const
   {
-    int low = 0, high = Count() - 1, found = -1;
-    if (high >= kIndexMinLines && UseIndex()) {
-      // Two sampled levels: every 1024th start, then every 32nd.
-      const auto top = std::upper_bound(FTop.begin(), FTop.end(), offset);
-      if (top == FTop.begin())
-        return -1;
-      const size_t from = size_t(top - FTop.begin() - 1) << kIndexShift;
-      const auto first = FIndex.begin() + std::ptrdiff_t(from);
-      const auto last = FIndex.begin() + std::ptrdiff_t(std::min(FIndex.size(), from + (1 << kIndexShift)));
-      low = int(std::upper_bound(first, last, offset) - FIndex.begin() - 1) << kIndexShift;
-      high = std::min(high, low + (1 << kIndexShift) - 1);
+    int low = 0, count = Count();
+    if (count == 0 || Start(0) > offset)
+      return -1;
+    if (count > kIndexMinLines && UseIndex()) {
+      const int top = LastNotAbove(FTop.data(), int(FTop.size()), offset);
+      const int from = top << kIndexShift;
+      const int sample = from + LastNotAbove(FIndex.data() + from, std::min(int(FIndex.size()) - from, 1 << kIndexShift), offset);
+      low = sample << kIndexShift;
+      count = std::min(count - low, 1 << kIndexShift);
     }
-    while (low <= high) {
-      const int middle = int(unsigned(low + high) >> 1);
-      if (Start(middle) <= offset) {
-        found = middle;
-        low = middle + 1;
-      } else {
-        high = middle - 1;
-      }
+    while (count > 1) {
+      const int half = count / 2;
+      low = Start(low + half) <= offset ? low + half : low;
+      count -= half;
     }
-    return found;
+    return low;
   }
 
   // Adds delta to the start of every line after line.
@@ -115,6 +111,18 @@ private:
   static constexpr int kIndexShift = 5;
   static constexpr int kIndexMinLines = 4096;
   static constexpr int kLookupsBeforeIndex = 64;
+
+  // Last index in a[0, n) whose value is <= key; a[0] <= key is given.
+  static int LastNotAbove(const int* a, int n, int key)
+  {
+    const int* base = a;
+    while (n > 1) {
+      const int half = n / 2;
+      base = base[half] <= key ? base + half : base;
+      n -= half;
+    }
+    return int(base - a);
+  }
 
   bool UseIndex() const
   {

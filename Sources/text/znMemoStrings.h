@@ -159,6 +159,9 @@ private:
   int ScanBreakRun(int line) const;
   int BreakRun(int line) const;
   void UpdateBreakRuns(int first, int last);
+  // Set once any line has had a run of kLongRun or more since the last
+  // whole-text split; only a hint that lets lookups skip the run.
+  bool FAnyLongRun = false;
   void MendCrLfSeam(int offset);
   void EnforceUndoLimit();
   void NotifyTextChange(int pos, int count, int lineChange);

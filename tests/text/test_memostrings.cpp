@@ -296,6 +296,18 @@ TEST(MemoStringsEdit, BreakRules)
   buffer.InsertText("x", 2); // between CR and LF: goes behind the LF
   EXPECT_EQ(buffer.Text(), "a\r\nxb");
 
+  // Taking the LF from a CR LF, or joining a CR to an LF, splits the lines
+  // exactly as reading the whole text would.
+  buffer.SetText("a\r\nb");
+  buffer.DeleteText(2, 1);
+  EXPECT_EQ(Starts(buffer), (std::vector<int>{0, 2}));
+  buffer.SetText("a\nb");
+  buffer.InsertText("x\r", 1);
+  EXPECT_EQ(Starts(buffer), (std::vector<int>{0, 4}));
+  buffer.SetText("a\rXb\nc");
+  buffer.DeleteText(2, 2);
+  EXPECT_EQ(Starts(buffer), (std::vector<int>{0, 3}));
+
   buffer.SetText(U(u"one\u000ctwo"));
   EXPECT_EQ(buffer.Count(), 1) << "a whole-text split breaks at CR and LF only";
   buffer.SetText("onetwo");
