@@ -116,7 +116,7 @@ void Inserts(benchmark::State& state, bool local)
   std::mt19937 random(3);
   const QString x = QStringLiteral("x");
   int at = buffer.TextLength() / 2;
-  // The first edit after a load grows the gap; that is part of loading.
+  // The first edit after a load moves the gap from the end of the text.
   buffer.InsertText(x, at);
   for (auto _ : state) {
     at = local ? std::clamp(at + int(random() % 201) - 100, 0, buffer.TextLength())

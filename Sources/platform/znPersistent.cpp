@@ -62,7 +62,7 @@ TComponent::TComponent(TComponent* owner)
 
 TComponent::~TComponent()
 {
-  FDestroying = true;
+  FState |= csDestroying;
   // Holders first, so that nobody looks at this component while its owned
   // components go.
   while (!FLinks.empty()) {
@@ -186,6 +186,8 @@ void TComponent::RemoveFreeNotification(TComponent* other)
 }
 
 void TComponent::Notification(TComponent*, TOperation) {}
+
+void TComponent::GetChildren(const std::function<void(TComponent*)>&, TComponent*) const {}
 
 void RegisterComponentClass(const QMetaObject& metaObject)
 {

@@ -83,6 +83,10 @@ protected:
 
 enum TOperation : uint8_t { opInsert, opRemove };
 
+enum TComponentStateFlag : uint8_t { csLoading = 0x01, csReading = 0x02, csDestroying = 0x04, csDesigning = 0x08 };
+Q_DECLARE_FLAGS(TComponentState, TComponentStateFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TComponentState)
+
 // A holder's side of a free notification: while attached to a component it
 // is told (Freed) when that component is destroyed, and is detached then.
 class TFreeNotifyLink
@@ -157,16 +161,28 @@ public:
   void FreeNotification(TComponent* other);
   void RemoveFreeNotification(TComponent* other);
 
-  // True from the start of destruction on.
-  bool Destroying() const { return FDestroying; }
+  // csLoading from the start of a stream read into this component until its
+  // Loaded; csDestroying from the start of destruction on.
+  TComponentState ComponentState() const { return FState; }
+  bool Destroying() const { return FState.testFlag(csDestroying); }
+
+  // The streaming parent: the component whose object block holds this
+  // one's in a stream (a lexer's library). The base has none.
+  virtual bool HasParent() const { return false; }
+  virtual TComponent* GetParentComponent() const { return nullptr; }
+  virtual void SetParentComponent(TComponent*) {}
+  // Calls proc for each child object a stream of this component holds, in
+  // order; root is the stream's root. The base has none.
+  virtual void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) const;
 
 protected:
   // Told when a component is inserted into or removed from this one, and
   // when a component this one asked about is destroyed.
   virtual void Notification(TComponent* component, TOperation operation);
-  // Called by the reader after a whole stream was read into this component.
+  // Called by the reader after a whole stream was read into this component
+  // (references resolved, csLoading already cleared).
   virtual void Loaded() {}
-  friend class TComponentReader;
+  friend class TComponentTextReader;
 
 private:
   friend class TFreeNotifyLink;
@@ -176,7 +192,7 @@ private:
   std::vector<TComponent*> FComponents;
   std::vector<TComponent*> FFreeNotifies; // components to tell when this one goes
   std::vector<TFreeNotifyLink*> FLinks;
-  bool FDestroying = false;
+  TComponentState FState;
 };
 
 // Whether name is an identifier: a letter or "_", then letters, digits, "_".

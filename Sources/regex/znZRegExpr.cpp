@@ -52,6 +52,7 @@ void TznRegExpr::Discard()
   FRoot.reset();
   FMatchedLast = false;
   FCompileTried = false;
+  FQuick.Usable = FQuick.Active = false;
 }
 
 void TznRegExpr::Assign(const TznRegExpr& source)
@@ -162,27 +163,6 @@ const TreRootNode* TznRegExpr::Root()
 {
   CompileIfNeeded();
   return FRoot.get();
-}
-
-int TznRegExpr::MatchLength(QStringView text, int pos, bool backward)
-{
-  int p = pos;
-  if (!Match(text, p, backward))
-    return 0;
-  return backward ? pos - p : p - pos;
-}
-
-int TznRegExpr::MatchLength(const QString& text, int pos, bool backward)
-{
-  return MatchLength(QStringView(text), pos, backward);
-}
-
-int TznRegExpr::MatchLength(const TTextView& text, int pos, bool backward)
-{
-  int p = pos;
-  if (!Match(text, p, backward))
-    return 0;
-  return backward ? pos - p : p - pos;
 }
 
 int TznRegExpr::SubExprCount() const { return FProgram ? FProgram->GroupCount : 0; }

@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringView>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -50,7 +51,13 @@ TClassTestHook SetClassTestHook(TClassTestHook hook);
 TClassLetterHook ClassLetterHook();
 TClassTestHook ClassTestHook();
 
-namespace regex_detail { struct TProgram; struct TScratch; }
+namespace regex_detail {
+struct TProgram;
+struct TScratch;
+// Whether a ClassTestHook is installed (first-character sets built from
+// class tests are void while one is).
+extern std::atomic<bool> GClassTestHookSet;
+} // namespace regex_detail
 
 class TznRegExpr : public QObject
 {
@@ -100,13 +107,13 @@ public:
   // Anchored match at the 1-based pos (0 or less counts as 1). On success pos
   // becomes the end of the match (forwards) or its start (backwards); on
   // failure it is unchanged.
-  bool Match(const QString& text, int& pos, bool backward = false);
-  bool Match(QStringView text, int& pos, bool backward = false);
   bool Match(const TTextView& text, int& pos, bool backward = false);
+  bool Match(QStringView text, int& pos, bool backward = false) { return Match(TTextView(text), pos, backward); }
+  bool Match(const QString& text, int& pos, bool backward = false) { return Match(TTextView(text), pos, backward); }
   // The length of the match at pos, 0 for none and for an empty match.
-  int MatchLength(const QString& text, int pos, bool backward = false);
-  int MatchLength(QStringView text, int pos, bool backward = false);
   int MatchLength(const TTextView& text, int pos, bool backward = false);
+  int MatchLength(QStringView text, int pos, bool backward = false) { return MatchLength(TTextView(text), pos, backward); }
+  int MatchLength(const QString& text, int pos, bool backward = false) { return MatchLength(TTextView(text), pos, backward); }
   bool MatchedLast() const { return FMatchedLast; }
 
   // Text of group index of the last match on the same text; empty unless the
@@ -128,10 +135,16 @@ public:
   int MaxSteps() const { return FMaxSteps; }
   void SetMaxSteps(int value) { FMaxSteps = value > 0 ? value : DefaultMaxSteps; }
   bool BudgetExceeded() const { return FBudgetExceeded; }
-  // The first-character filter (on by default); off only for measurements
-  // and for tests that prove it changes no answer.
+  // The position filters (on by default): the first-character set and the
+  // literal-prefix precheck, which reject a position without walking the
+  // tree. Off only for measurements and for tests that prove they change
+  // no answer.
   bool FirstCharFilter() const { return FFirstCharFilter; }
-  void SetFirstCharFilter(bool on) { FFirstCharFilter = on; }
+  void SetFirstCharFilter(bool on)
+  {
+    FFirstCharFilter = on;
+    FQuick.Active = on && FQuick.Usable;
+  }
 
   // The compiled tree, or null (compiles if needed first).
   const TreRootNode* Root();
@@ -140,6 +153,29 @@ public:
   static bool ClassTest(char16_t letter, char16_t c);
 
 private:
+  // The program's first-character set, kept here so that a rejected
+  // position costs an inline test and no call.
+  struct TQuickFilter
+  {
+    bool Usable = false;      // compiled, and the expression cannot match empty
+    bool Active = false;      // Usable and the filters are on
+    bool High = false;
+    bool UsesClasses = false;
+    uint64_t Low[4] = {0, 0, 0, 0};
+    bool Rejects(const TTextView& text, int pos, bool backward) const
+    {
+      // The 0-based index of the unit that a match must consume.
+      const int i = (pos < 1 ? 1 : pos) - (backward ? 2 : 1);
+      if (unsigned(i) >= unsigned(text.Length()))
+        return true;
+      const char16_t c = text.At(i);
+      if (c < 256 ? (Low[c >> 6] >> (c & 63)) & 1 : High)
+        return false;
+      return !(UsesClasses && regex_detail::GClassTestHookSet.load(std::memory_order_relaxed));
+    }
+  };
+
+  bool MatchSlow(const TTextView& text, int& pos, bool backward);
   void Discard();
   bool CompileIfNeeded();
   template <class TSubject> bool DoMatch(const TSubject& text, int& pos, bool backward);
@@ -158,6 +194,25 @@ private:
   std::unique_ptr<TreRootNode> FRoot;
   std::unique_ptr<regex_detail::TProgram> FProgram;
   std::unique_ptr<regex_detail::TScratch> FScratch;
+  TQuickFilter FQuick;
 };
+
+inline bool TznRegExpr::Match(const TTextView& text, int& pos, bool backward)
+{
+  if (FQuick.Active && FQuick.Rejects(text, pos, backward)) {
+    FMatchedLast = false;
+    FBudgetExceeded = false;
+    return false;
+  }
+  return MatchSlow(text, pos, backward);
+}
+
+inline int TznRegExpr::MatchLength(const TTextView& text, int pos, bool backward)
+{
+  int p = pos;
+  if (!Match(text, p, backward))
+    return 0;
+  return backward ? pos - p : p - pos;
+}
 
 } // namespace zn

@@ -697,6 +697,21 @@ public:
     for (const TreSubExpr* g : Root.Groups)
       Prog.GroupSlots.push_back(g->Slot);
     ComputeDepth();
+    if (Root.Nodes.size() == 1) {
+      const auto& seq = Root.Branch(0)->Nodes;
+      Prog.SoleFirst = seq.front()->Index;
+      Prog.SoleCount = int(seq.size());
+      bool linear = true;
+      for (size_t i = 0; i < seq.size(); ++i) {
+        const TInst& in = Prog.Insts[size_t(seq[i]->Index)];
+        const bool oneOne = in.IsLeaf() && in.Kind != ikRef && in.LoopMin == 1 && in.LoopMax == 1;
+        if (oneOne && Prog.PrefixCount == int(i))
+          ++Prog.PrefixCount;
+        if (!in.IsLeaf() || in.Kind == ikRef || (i + 1 < seq.size() && !oneOne))
+          linear = false;
+      }
+      Prog.Linear = linear;
+    }
     const TFirstInfo first = FirstOf(Root);
     Prog.First.Low = first.Low;
     Prog.First.High = first.High;
@@ -800,7 +815,19 @@ private:
       case sckLineBreak: in.Kind = ikLineBreak; break;
       case sckAnyChar: in.Kind = ikAnyChar; break;
       case sckAnyButLineBreak: in.Kind = ikAnyButLB; break;
-      case sckClass: in.Kind = ikClass; in.Ch = s.ClassLetter; break;
+      case sckClass: {
+        // The class's answers below 256 as a set, so the test is one bit.
+        in.Kind = ikClass;
+        in.Ch = s.ClassLetter;
+        TSetData d;
+        d.HasClasses = true;
+        d.Classes.push_back(s.ClassLetter);
+        if (const TBitmap256* t = BuiltinClassTable(s.ClassLetter))
+          d.Low = *t;
+        in.Aux = int(Prog.Sets.size());
+        Prog.Sets.push_back(std::move(d));
+        break;
+      }
       }
       break;
     }
@@ -979,6 +1006,12 @@ void TznRegExpr::Compile()
       scratch->Starts.assign(size_t(program->SlotCount), -1);
       scratch->Ends.assign(size_t(program->SlotCount), -1);
       scratch->Stack.resize(size_t(program->StackDepth));
+      FQuick.Usable = !program->First.Nullable;
+      FQuick.Active = FQuick.Usable && FFirstCharFilter;
+      FQuick.High = program->First.High;
+      FQuick.UsesClasses = program->First.UsesClasses;
+      for (int i = 0; i < 4; ++i)
+        FQuick.Low[i] = program->First.Low.W[i];
       FProgram = std::move(program);
       FScratch = std::move(scratch);
     }

@@ -46,6 +46,38 @@ public:
 
   template <bool Back> TOutcome Run(int first, int& pos);
 
+  // The prefix precheck: false when one of the leading 1..1 leaves fails.
+  template <bool Back> bool PrefixHolds(int first, int count, int pos) const
+  {
+    for (int i = 0; i < count; ++i)
+      if (!Leaf<Back>(Insts[first + i], pos))
+        return false;
+    return true;
+  }
+
+  // A linear program (TProgram::Linear): answers the match's far end, or -1.
+  template <bool Back> int RunLinear(int first, int count, int pos)
+  {
+    for (int i = 0; i + 1 < count; ++i)
+      if (!Leaf<Back>(Insts[first + i], pos))
+        return -1;
+    const TInst& in = Insts[first + count - 1];
+    if (in.LoopMin > 0) {
+      const int n = IsZeroWidthLeaf(in) ? 1 : in.LoopMin;
+      for (int i = 0; i < n; ++i)
+        if (!Leaf<Back>(in, pos))
+          return -1;
+    }
+    if (!(in.Flags & ifNonGreedy)) {
+      pos = TailLoop<Back>(in, pos, in.LoopMin);
+      if (Budget < 0) {
+        Aborted = true;
+        return -1;
+      }
+    }
+    return pos;
+  }
+
   bool Aborted = false;
 
 private:
@@ -61,12 +93,11 @@ private:
   int L;
   int64_t Budget;
 
-  static bool ClassOk(char16_t letter, char16_t c)
+  bool ClassOk(const TInst& in, char16_t c) const
   {
     if (c < 256 && !GClassTestHookSet.load(std::memory_order_relaxed))
-      if (const TBitmap256* t = BuiltinClassTable(letter))
-        return t->Test(c);
-    return TznRegExpr::ClassTest(letter, c);
+      return Sets[in.Aux].Low.Test(c);
+    return TznRegExpr::ClassTest(in.Ch, c);
   }
 
   bool SetOk(const TSetData& s, char16_t c) const
@@ -118,7 +149,7 @@ private:
 
   // MatchForward / MatchBackward of a leaf: true on success, pos moved by
   // what it consumed.
-  template <bool Back> bool Leaf(const TInst& in, int& pos) const
+  template <bool Back> [[gnu::always_inline]] inline bool Leaf(const TInst& in, int& pos) const
   {
     constexpr int step = Back ? -1 : 1;
     char16_t c;
@@ -149,7 +180,7 @@ private:
       pos += step;
       return true;
     case ikClass:
-      if (!Unit<Back>(pos, c) || c == 0 || !ClassOk(in.Ch, c)) return false;
+      if (!Unit<Back>(pos, c) || c == 0 || !ClassOk(in, c)) return false;
       pos += step;
       return true;
     case ikLineBreak:
@@ -184,6 +215,62 @@ private:
       break;
     }
     return false;
+  }
+
+  // The greedy loop of a leaf that nothing follows: as many repetitions as
+  // LoopMax allows, each consuming; answers the position after the last.
+  template <bool Back, class TOk> [[gnu::always_inline]] inline int ScanWith(int pos, int room, TOk ok)
+  {
+    int n = 0;
+    if (!Back) {
+      while (n != room && pos <= L && ok(Text.At(pos))) { ++pos; ++n; }
+    } else {
+      while (n != room && pos >= 2 && pos <= L + 1 && ok(Text.At(pos - 1))) { --pos; ++n; }
+    }
+    Budget -= n;
+    return pos;
+  }
+
+  template <bool Back> int TailLoop(const TInst& in, int pos, int count)
+  {
+    const int room = in.LoopMax > 0 ? (count >= in.LoopMax ? 0 : in.LoopMax - count) : -1;
+    const bool hook = GClassTestHookSet.load(std::memory_order_relaxed);
+    switch (in.Kind) {
+    case ikChar:
+      return ScanWith<Back>(pos, room, [&](char16_t c) { return c == in.Ch; });
+    case ikCharI:
+      return ScanWith<Back>(pos, room, [&](char16_t c) {
+        return c == in.Cand[0] || c == in.Cand[1] || c == in.Cand[2] || c == in.Cand[3];
+      });
+    case ikSet: {
+      const TSetData& s = Sets[in.Aux];
+      if (hook && s.HasClasses)
+        break;
+      return ScanWith<Back>(pos, room, [&](char16_t c) { return c < 256 ? s.Low.Test(c) : SetMember(s, c); });
+    }
+    case ikClass: {
+      if (hook)
+        break;
+      const TSetData& s = Sets[in.Aux];
+      return ScanWith<Back>(pos, room, [&](char16_t c) {
+        return c < 256 ? s.Low.Test(c) && c != 0 : TznRegExpr::ClassTest(in.Ch, c);
+      });
+    }
+    case ikAnyChar:
+      return ScanWith<Back>(pos, room, [](char16_t c) { return c != 0; });
+    case ikAnyButLB:
+      return ScanWith<Back>(pos, room, [](char16_t c) { return c != 0 && !IsLineBreakUnit(c); });
+    default:
+      break;
+    }
+    while (room < 0 || count < in.LoopMax) {
+      --Budget;
+      const int before = pos;
+      if (!Leaf<Back>(in, pos) || pos == before)
+        return before;
+      ++count;
+    }
+    return pos;
   }
 
   static bool IsZeroWidthLeaf(const TInst& in) { return in.Kind >= ikLineStart && in.Kind <= ikNotWordB; }
@@ -234,6 +321,21 @@ call_me: // MatchElement (cur, pos)
       f->R = oComplete;
     } else {
       f->R = oFail;
+    }
+    if (in->Cont < 0) {
+      // Nothing follows, so every pass is Complete: a lazy element stops
+      // at LoopMin, a greedy one takes every repetition it can, and either
+      // ends where its last pass began (steps 4 and 5 without the passes).
+      if (!(in->Flags & ifNonGreedy)) {
+        pos = TailLoop<Back>(*in, pos, in->LoopMin);
+        if (Budget < 0)
+          goto abort;
+      }
+      if (in->Flags & ifLast)
+        Record<Back>(in->OwnerSlot, pos);
+      --Sp;
+      ret = oComplete;
+      goto do_return;
     }
     goto me_setup;
   }
@@ -439,7 +541,7 @@ bool TznRegExpr::DoMatch(const TSubject& text, int& pos, bool backward)
 {
   FBudgetExceeded = false;
   FMatchedLast = false;
-  if (!CompileIfNeeded())
+  if (!FProgram && !CompileIfNeeded())
     return false;
   const TProgram& prog = *FProgram;
   const int p = pos < 1 ? 1 : pos;
@@ -453,31 +555,70 @@ bool TznRegExpr::DoMatch(const TSubject& text, int& pos, bool backward)
       return false;
   }
   TScratch& s = *FScratch;
-  std::fill(s.Starts.begin(), s.Starts.end(), -1);
-  std::fill(s.Ends.begin(), s.Ends.end(), -1);
+  int32_t* starts = s.Starts.data();
+  int32_t* ends = s.Ends.data();
   TMachine<TSubject> m(prog, s, text, FMaxSteps);
-  int q = p;
-  const TOutcome o = backward ? m.template Run<true>(0, q) : m.template Run<false>(0, q);
-  FBudgetExceeded = m.Aborted;
-  if (o == oFail || m.Aborted)
+  if (prog.Linear) {
+    // No group but the root: only its span is ever read.
+    const int end = backward ? m.template RunLinear<true>(prog.SoleFirst, prog.SoleCount, p)
+                             : m.template RunLinear<false>(prog.SoleFirst, prog.SoleCount, p);
+    FBudgetExceeded = m.Aborted;
+    if (end < 0)
+      return false;
+    starts[0] = backward ? end : p;
+    ends[0] = backward ? p : end;
+    FMatchedLast = true;
+    pos = end;
+    return true;
+  }
+  if (FFirstCharFilter && prog.PrefixCount > 0 && !(backward ? m.template PrefixHolds<true>(prog.SoleFirst, prog.PrefixCount, p)
+                                         : m.template PrefixHolds<false>(prog.SoleFirst, prog.PrefixCount, p)))
     return false;
+  for (int i = 1, n = prog.SlotCount; i < n; ++i) {
+    starts[i] = -1;
+    ends[i] = -1;
+  }
+  // MatchElement of the root (1..1, greedy, nothing after it) is its
+  // MatchForward, and that is run here: Start/End of group 0 are set on
+  // entry, each alternative starts at pos, the best outcome is kept.
+  const TInst& root = prog.Insts[0];
+  if (!backward) {
+    starts[0] = p;
+    ends[0] = 0;
+  } else {
+    ends[0] = p;
+    starts[0] = 0;
+  }
+  int savedS = -1, savedE = -1;
+  TOutcome best = oFail;
+  int q = p;
+  for (int a = 0; a < root.AuxCount; ++a) {
+    q = p;
+    const int first = prog.Alts[size_t(root.Aux + a)];
+    const TOutcome o = backward ? m.template Run<true>(first, q) : m.template Run<false>(first, q);
+    if (m.Aborted)
+      break;
+    if (o > best) {
+      savedS = starts[0];
+      savedE = ends[0];
+      best = o;
+      if (o == oComplete)
+        break;
+    }
+  }
+  FBudgetExceeded = m.Aborted;
+  if (best == oFail || m.Aborted)
+    return false;
+  starts[0] = savedS;
+  ends[0] = savedE;
+  if (!backward ? savedE > 0 : savedS > 0)
+    q = !backward ? savedE : savedS;
   FMatchedLast = true;
   pos = q;
   return true;
 }
 
-bool TznRegExpr::Match(QStringView text, int& pos, bool backward)
-{
-  const TFlatText t{reinterpret_cast<const char16_t*>(text.utf16()), int(text.size())};
-  return DoMatch(t, pos, backward);
-}
-
-bool TznRegExpr::Match(const QString& text, int& pos, bool backward)
-{
-  return Match(QStringView(text), pos, backward);
-}
-
-bool TznRegExpr::Match(const TTextView& text, int& pos, bool backward)
+bool TznRegExpr::MatchSlow(const TTextView& text, int& pos, bool backward)
 {
   if (text.Len2 == 0 || text.Len1 == 0) {
     const TFlatText t{text.Len1 ? text.Part1 : text.Part2, text.Length()};

@@ -6,6 +6,7 @@
 // continuation, first alternative and look-around body has a larger index
 // than the instruction that reaches it; the stack depth is computed from
 // that order at compile time.
+#include "regex/znZRegExpr.h"
 #include "regex/znZRegExprTree.h"
 #include "text/znUnicode.h"
 #include <array>
@@ -98,6 +99,16 @@ struct TProgram
   std::vector<int32_t> GroupSlots; // slot of each numbered group
   TFirstSet First;
   bool NeedsFoldTable = false;
+  // When the root has one alternative: its first element and how many of
+  // its leading elements are 1..1 leaves other than back references (all
+  // of them must match in order for any match: the prefix precheck).
+  // Linear: every element is a leaf and all but the last are 1..1, so the
+  // Part's algorithm reduces to testing them in order and then running the
+  // last one's loop, which nothing follows.
+  int SoleFirst = -1;
+  int PrefixCount = 0;
+  int SoleCount = 0;
+  bool Linear = false;
 };
 
 // Frames of the explicit-stack matcher. One struct serves both frame kinds:
@@ -125,8 +136,6 @@ struct TScratch
 
 // ---- character tables (built once per process) ----
 
-// Whether a ClassTestHook is installed (read on every class test).
-extern std::atomic<bool> GClassTestHookSet;
 
 struct TCaseTables
 {

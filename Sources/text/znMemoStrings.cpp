@@ -22,6 +22,13 @@ constexpr char16_t CR = u'\r';
 constexpr char16_t LF = u'\n';
 constexpr int kChunk = 1 << 20;
 
+// Room left behind a freshly loaded text, so the first edits do not have
+// to reallocate (and copy) the whole text.
+int EditSlack(qsizetype length)
+{
+  return int(std::clamp<qsizetype>(length / 32, 4096, 1 << 22));
+}
+
 const char16_t* Chars(const QString& s) { return reinterpret_cast<const char16_t*>(s.constData()); }
 
 [[noreturn]] void OutOfRange(int index)
@@ -97,7 +104,7 @@ bool DecodeUtf8(const char* data, qsizetype size, TGapBuffer<char16_t>& out)
   const qsizetype room = decoder.requiredSpace(size);
   if (room > 0x7FFFFFF0)
     throw EStreamError(QStringLiteral("The file is too large to open"));
-  char16_t* target = out.Reset(int(room));
+  char16_t* target = out.Reset(int(room), EditSlack(room));
   QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(target), QByteArrayView(data, size));
   out.Truncate(int(reinterpret_cast<char16_t*>(end) - target));
   return !decoder.hasError();
@@ -105,7 +112,7 @@ bool DecodeUtf8(const char* data, qsizetype size, TGapBuffer<char16_t>& out)
 
 void DecodeLatin1(const char* data, qsizetype size, TGapBuffer<char16_t>& out)
 {
-  char16_t* target = out.Reset(int(size));
+  char16_t* target = out.Reset(int(size), EditSlack(size));
   for (qsizetype i = 0; i < size; ++i)
     target[i] = static_cast<unsigned char>(data[i]);
 }
@@ -264,7 +271,7 @@ void TSyntMemoStrings::EnableLineObjects(bool enable, bool ownsObjects)
 void TSyntMemoStrings::SetTextStr(const QString& text)
 {
   TGapBuffer<char16_t> buffer;
-  std::copy_n(text.utf16(), text.size(), buffer.Reset(int(text.size())));
+  std::copy_n(text.utf16(), text.size(), buffer.Reset(int(text.size()), EditSlack(text.size())));
   ReplaceText(std::move(buffer));
   NotifyTextChange(-1, 0, 0);
 }
@@ -827,7 +834,7 @@ void TSyntMemoStrings::DecodeInto(TGapBuffer<char16_t>& out, const QByteArray& b
   case tfSwappedUnicode: {
     if (size % 2 != 0)
       throw EEncodingError(QStringLiteral("The text is not valid UTF-16: it has an odd number of bytes (%1)").arg(size));
-    char16_t* target = out.Reset(int(size / 2));
+    char16_t* target = out.Reset(int(size / 2), EditSlack(size / 2));
     for (qsizetype i = 0; i < size / 2; ++i) {
       char16_t c;
       std::memcpy(&c, data + 2 * i, 2);
@@ -856,7 +863,7 @@ void TSyntMemoStrings::DecodeInto(TGapBuffer<char16_t>& out, const QByteArray& b
   } else {
     QString wide;
     if (NarrowToWideStrict(data, size, codePage, wide)) {
-      std::copy_n(wide.utf16(), wide.size(), out.Reset(int(wide.size())));
+      std::copy_n(wide.utf16(), wide.size(), out.Reset(int(wide.size()), EditSlack(wide.size())));
       return;
     }
   }
