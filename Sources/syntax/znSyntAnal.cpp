@@ -34,32 +34,22 @@ void SetupLexerExpr(TznRegExpr& expr)
     expr.SetModifierFlags(LexerExprModifiers);
 }
 
-// -------------------------------------------------------- TLoadableComponent
-
-int TLoadableComponent::GLoadingCount = 0;
-
-TLoadableComponent::TLoadableComponent(TComponent* owner) : TComponent(owner) {}
-
-void TLoadableComponent::BeginLoading()
+void RegisterSyntAnalClasses()
 {
-  if (FLoading)
-    return;
-  FLoading = true;
-  ++GLoadingCount;
-}
-
-void TLoadableComponent::EndLoading()
-{
-  if (!FLoading)
-    return;
-  FLoading = false;
-  --GLoadingCount;
+  static const bool registered = [] {
+    RegisterStringListClass<TWideStringList>();
+    RegisterStringListClass<TSyntMemoStrings>();
+    RegisterComponentClass<TSyntAnalyzer>();
+    return true;
+  }();
+  (void)registered;
 }
 
 // ------------------------------------------------------------- TSyntAnalyzer
 
 TSyntAnalyzer::TSyntAnalyzer(TComponent* owner) : TLoadableComponent(owner)
 {
+  RegisterSyntAnalClasses();
   FFormats = std::make_unique<TStylesCollection>(this);
   FTokenRules = std::make_unique<TTokenRuleCollection>(this);
   FBlockRules = std::make_unique<TBlockRuleCollection>(this);
@@ -379,7 +369,6 @@ void TSyntAnalyzer::Loaded()
   ResolveNames();
   ParseGramma();
   ForgetDeferredDecision();
-  EndLoading();
 }
 
 // Copies the whole definition with notifications held back, then resets

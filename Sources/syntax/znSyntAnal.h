@@ -7,6 +7,7 @@
 // those register with the lexer as clients and are reset when it changes.
 #include "platform/znColors.h"
 #include "platform/znFont.h"
+#include "platform/znLoadable.h"
 #include "platform/znPersistent.h"
 #include "regex/znZRegExpr.h"
 #include "syntax/znSyntGramma.h"
@@ -121,6 +122,10 @@ private:
   TPenStyle FStyle = psSolid;
   int FWidth = 1;
 };
+
+// Makes the classes of lexer files known to the component streams (the
+// string-list property types, the lexer class); safe to call repeatedly.
+void RegisterSyntAnalClasses();
 
 // Lexer expressions run with i, g, m and x on and s and r off (ASCII
 // classes, a dot stops at line breaks) unless a process-wide hook sets them
@@ -454,7 +459,7 @@ private:
 class TSingleTagCondition : public TCollectionItem
 {
   Q_OBJECT
-  Q_PROPERTY(zn::TWideStrings* TagList READ TagList STORED true)
+  Q_PROPERTY(zn::TWideStringList* TagList READ TagList STORED true)
   Q_CLASSINFO("kind:TagList", "narrow")
   Q_PROPERTY(zn::SyntAnalTypes::TTagConditionType CondType READ CondType WRITE SetCondType STORED true)
   Q_CLASSINFO("default:CondType", "tcEqual")
@@ -780,7 +785,7 @@ class TCodeTemplate : public TCollectionItem
   Q_OBJECT
   Q_PROPERTY(QString Name READ Name WRITE SetName STORED true)
   Q_PROPERTY(QString Description READ Description WRITE SetDescription STORED true)
-  Q_PROPERTY(zn::TWideStrings* Code READ Code STORED true)
+  Q_PROPERTY(zn::TSyntMemoStrings* Code READ Code STORED true)
   Q_PROPERTY(bool Advanced READ Advanced WRITE SetAdvanced STORED true)
   Q_CLASSINFO("default:Advanced", "False")
 
@@ -906,26 +911,6 @@ protected:
   ~ISyntAnalyzerClient() = default;
 };
 
-// A component that loads and saves itself. Loading is set while its own
-// stream is read; AnyLoading while any such component loads (the children
-// of a library are read under their library's load).
-class TLoadableComponent : public TComponent
-{
-  Q_OBJECT
-public:
-  Q_INVOKABLE explicit TLoadableComponent(zn::TComponent* owner = nullptr);
-
-  bool Loading() const { return FLoading; }
-  static bool AnyLoading() { return GLoadingCount > 0; }
-  // The reader's brackets around reading a stream into this component.
-  void BeginLoading();
-  void EndLoading();
-
-private:
-  bool FLoading = false;
-  static int GLoadingCount;
-};
-
 // The lexer.
 class TSyntAnalyzer : public TLoadableComponent
 {
@@ -935,9 +920,9 @@ class TSyntAnalyzer : public TLoadableComponent
   Q_PROPERTY(zn::TBlockRuleCollection* BlockRules READ BlockRules STORED true)
   Q_PROPERTY(zn::TCodeTemplates* CodeTemplates READ CodeTemplates STORED true)
   Q_PROPERTY(zn::TSubAnalyzerRules* SubAnalyzers READ SubAnalyzers STORED true)
-  Q_PROPERTY(zn::TWideStrings* SampleText READ SampleText STORED true)
+  Q_PROPERTY(zn::TWideStringList* SampleText READ SampleText STORED true)
   Q_CLASSINFO("kind:SampleText", "narrow")
-  Q_PROPERTY(zn::TWideStrings* TokenTypeNames READ TokenTypeNames STORED true)
+  Q_PROPERTY(zn::TWideStringList* TokenTypeNames READ TokenTypeNames STORED true)
   Q_CLASSINFO("kind:TokenTypeNames", "narrow")
   Q_PROPERTY(zn::TGrammaAnalyzer* Gramma READ Gramma STORED true)
   Q_PROPERTY(QString MarkedBlockStyle READ MarkedBlockStyle WRITE SetMarkedBlockStyle STORED true)
@@ -951,7 +936,7 @@ class TSyntAnalyzer : public TLoadableComponent
   Q_CLASSINFO("default:SkipSpaces", "True")
   Q_PROPERTY(int FullRefreshSize READ FullRefreshSize WRITE SetFullRefreshSize STORED true)
   Q_CLASSINFO("default:FullRefreshSize", "0")
-  Q_PROPERTY(zn::TWideStrings* Notes READ Notes STORED true)
+  Q_PROPERTY(zn::TWideStringList* Notes READ Notes STORED true)
   Q_CLASSINFO("kind:Notes", "narrow")
   Q_PROPERTY(bool Internal READ Internal WRITE SetInternal STORED true)
   Q_CLASSINFO("default:Internal", "False")
@@ -1035,8 +1020,8 @@ public:
   TFontCharset Charset() const { return FCharset; }
   void SetCharset(TFontCharset v);
 
-  // Names held while this lexer (or a library around it) is being read.
-  bool IsLoading() const { return Loading() || AnyLoading(); }
+  // While this lexer is being read, names are held as text.
+  bool IsLoading() const { return Loading() || ComponentState().testFlag(csLoading); }
 
   void Assign(const TPersistent& source) override;
 

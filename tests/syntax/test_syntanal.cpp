@@ -1,5 +1,6 @@
 #include "syntax/znSyntAnal.h"
 #include "platform/znCodePages.h"
+#include "platform/znComponentStream.h"
 #include "platform/znErrors.h"
 #include <QMetaEnum>
 #include <QMetaProperty>
@@ -8,12 +9,6 @@
 
 namespace zn {
 namespace {
-
-// Loaded is the reader's to call; the tests play the reader.
-struct TTestLexer : TSyntAnalyzer
-{
-  using TSyntAnalyzer::Loaded;
-};
 
 // -------------------------------------------------------------- style ops
 
@@ -586,39 +581,71 @@ TEST(SyntaxModel, SyncFlagWhileDeferredResetsClients)
 
 // ---------------------------------------------------------- names and loading
 
-TEST(SyntaxModel, NamesSetWhileLoadingResolveInLoaded)
+// References name items that come later in the stream (a block rule's
+// end rule, a token rule's parent block), so they only resolve once the
+// whole lexer has been read.
+TEST(SyntaxModel, StreamRoundTripResolvesNamesAfterLoading)
 {
-  TTestLexer lexer;
-  lexer.BeginLoading();
-  lexer.SetDefaultStyleName(QStringLiteral("Text"));
-  lexer.SetMarkedBlockStyle(QStringLiteral("Missing"));
-  TTagBlockCondition* open = lexer.BlockRules()->Add();
+  TSyntAnalyzer src;
+  src.SetName(QStringLiteral("Lexer"));
+  TSyntaxFormat* text = AddStyle(src, "Text");
+  text->SetBgColor(clYellow);
+  text->SetBorderColorLeft(clRed);
+  text->SetFormatFlags(TFormatFlags(ffBold) | ffHidden);
+  src.SetDefaultStyleName(QStringLiteral("Text"));
+  TTagBlockCondition* open = src.BlockRules()->Add();
+  TTagBlockCondition* close = src.BlockRules()->Add();
+  close->SetDisplayName(QStringLiteral("Close"));
+  close->SetBlockType(btRangeEnd);
+  close->SetBlockName(open->DisplayName());
   open->SetBlockEnd(QStringLiteral("Close"));
-  open->SetStyleName(QStringLiteral("Text"));
   open->SetGrammaRuleName(QStringLiteral("root"));
-  TTokenRule* token = lexer.TokenRules()->Add();
+  open->SetTreeItemStyle(QStringLiteral("Text"));
+  TSingleTagCondition* cond = open->ConditionList()->Add();
+  cond->SetTokenType(40, true);
+  cond->TagList()->Add(QStringLiteral("begin"));
+  TSubAnalyzerRule* sub = src.SubAnalyzers()->Add();
+  sub->SetBlockName(QStringLiteral("Close"));
+  TTokenRule* token = src.TokenRules()->Add();
+  token->SetExpression(QStringLiteral("\\w+\u00E9"));
+  token->SetStyleName(QStringLiteral("Text"));
   token->SetBlockName(QStringLiteral("Close"));
-  EXPECT_EQ(open->BlockEnd(), QStringLiteral("Close")) << "text kept while loading";
-  EXPECT_EQ(lexer.DefaultStyleName(), QStringLiteral("Text"));
-  // The items named arrive later in the stream.
-  AddStyle(lexer, "Text");
-  lexer.BlockRules()->Add()->SetDisplayName(QStringLiteral("Close"));
-  lexer.Gramma()->SetGramma(QStringLiteral("Root = 'x';"));
-  lexer.Loaded();
+  src.Gramma()->SetGramma(QStringLiteral("Root = 'x';"));
+  TCodeTemplate* templ = src.CodeTemplates()->Add();
+  templ->SetName(QStringLiteral("if"));
+  templ->Code()->SetText(QStringLiteral("if \u00FCber then"));
+  src.SampleText()->Add(QStringLiteral("sample"));
 
-  EXPECT_FALSE(lexer.Loading());
-  EXPECT_EQ(lexer.DefaultStyle(), lexer.Formats()->ItemByName(QStringLiteral("Text")));
-  EXPECT_EQ(lexer.MarkedBlockStyle(), QString());
-  EXPECT_EQ(open->BlockEndRule(), lexer.BlockRules()->Items(1));
-  EXPECT_EQ(open->Style(), lexer.DefaultStyle());
-  EXPECT_EQ(token->Block(), lexer.BlockRules()->Items(1));
-  EXPECT_EQ(open->GrammaRule(), lexer.Gramma()->Root());
-  ASSERT_NE(open->GrammaRule(), nullptr);
-  lexer.BlockRules()->Items(1)->SetDisplayName(QStringLiteral("End"));
-  EXPECT_EQ(token->BlockName(), QStringLiteral("End"));
+  const QByteArray stream = WriteComponentText(src);
+  for (const char* line : {"MarkedBlockStyle = 'Marked block'", "TokenTypesEx = '0000010000000000'",
+                           "BorderColorLeft = clRed", "Code.Strings = (", "SampleText.Strings = (",
+                           "Gramma.Gramma = 'Root = '#39'x'#39';'"})
+    EXPECT_TRUE(stream.contains(line)) << line << "\n" << stream.constData();
+  for (const char* absent : {"SkipSpaces", "IdleAppendDelay", "BorderTypeLeft"})
+    EXPECT_FALSE(stream.contains(absent)) << absent << " equals its default";
+
+  TSyntAnalyzer dst;
+  ReadComponentText(stream, dst);
+  EXPECT_EQ(WriteComponentText(dst), stream);
+  const TTagBlockCondition* dOpen = dst.BlockRules()->Items(0);
+  const TTagBlockCondition* dClose = dst.BlockRules()->Items(1);
+  const TSyntaxFormat* dText = dst.Formats()->ItemByName(QStringLiteral("Text"));
+  ASSERT_NE(dText, nullptr);
+  EXPECT_EQ(dst.DefaultStyle(), dText);
+  EXPECT_NE(dst.MarkedBlock(), nullptr);
+  EXPECT_EQ(dOpen->BlockEndRule(), dClose);
+  EXPECT_EQ(dClose->Block(), dOpen);
+  EXPECT_EQ(dOpen->TreeItemStyleObj(), dText);
+  EXPECT_EQ(dst.TokenRules()->Items(0)->Block(), dClose);
+  EXPECT_EQ(dst.TokenRules()->Items(0)->Style(), dText);
+  EXPECT_EQ(dst.SubAnalyzers()->Items(0)->Block(), dClose);
+  EXPECT_EQ(dOpen->GrammaRule(), dst.Gramma()->Root());
+  ASSERT_NE(dOpen->GrammaRule(), nullptr);
+  EXPECT_TRUE(dOpen->ConditionList()->Items(0)->HasTokenType(40));
+  EXPECT_EQ(dst.CodeTemplates()->Items(0)->Code()->Text(), templ->Code()->Text());
   // Outside loading an unknown name gives no reference at once.
-  token->SetStyleName(QStringLiteral("Nowhere"));
-  EXPECT_EQ(token->StyleName(), QString());
+  dst.TokenRules()->Items(0)->SetStyleName(QStringLiteral("Nowhere"));
+  EXPECT_EQ(dst.TokenRules()->Items(0)->StyleName(), QString());
 }
 
 TEST(SyntaxModel, ItemNamesAreUniquePerCollection)
