@@ -288,8 +288,8 @@ void Perturb(QObject& o, const std::map<QString, QString>& names)
       p.write(&o, !v.toBool());
     else if (p.metaType().id() == QMetaType::QString)
       p.write(&o, QStringLiteral("x") + name);
-    else if (v.canConvert<int>() && p.metaType().flags().testFlag(QMetaType::IsEnumeration) == false
-             && (p.metaType().id() == QMetaType::Int || p.metaType().id() == QMetaType::UInt))
+    else if (p.metaType().id() == QMetaType::Int || p.metaType().id() == QMetaType::UInt
+             || p.metaType().id() == QMetaType::UChar)
       p.write(&o, v.toInt() + 7);
   }
 }
