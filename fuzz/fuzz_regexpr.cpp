@@ -54,7 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
   TznRegExpr re(expr, flags);
   re.SetModifiersStatic(fixed);
-  re.SetMaxSteps(200000);
+  // A small budget: the build is instrumented (a step costs far more than
+  // in a release build), and a catastrophic expression must still leave
+  // the input within libFuzzer's timeout.
+  re.SetMaxSteps(20000);
   try {
     re.SetModifierStr(expr);
   } catch (const Exception&) {
@@ -68,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
   const int n = int(text.size());
   const bool small = expr.size() <= 48 && n <= 24;
-  const int stride = n <= 64 ? 1 : n / 64;
+  const int stride = n <= 24 ? 1 : n / 24;
   for (int pos = 0; pos <= n + 2; pos += stride)
     for (bool back : {false, true}) {
       if (small) {

@@ -167,6 +167,12 @@ private:
     bool High = false;
     bool UsesClasses = false;
     uint64_t Low[4] = {0, 0, 0, 0};
+    // When the expression starts with two 1..1 width-1 leaves, the second
+    // unit a match must consume, too.
+    bool Has2 = false;
+    bool High2 = false;
+    bool UsesClasses2 = false;
+    uint64_t Low2[4] = {0, 0, 0, 0};
     bool Rejects(const TTextView& text, int pos, bool backward) const
     {
       // The 0-based index of the unit that a match must consume.
@@ -174,9 +180,17 @@ private:
       if (unsigned(i) >= unsigned(text.Length()))
         return true;
       const char16_t c = text.At(i);
-      if (c < 256 ? (Low[c >> 6] >> (c & 63)) & 1 : High)
+      if (!(c < 256 ? (Low[c >> 6] >> (c & 63)) & 1 : High))
+        return !(UsesClasses && regex_detail::GClassTestHookSet.load(std::memory_order_relaxed));
+      if (!Has2)
         return false;
-      return !(UsesClasses && regex_detail::GClassTestHookSet.load(std::memory_order_relaxed));
+      const int j = backward ? i - 1 : i + 1;
+      if (unsigned(j) >= unsigned(text.Length()))
+        return true;
+      const char16_t c2 = text.At(j);
+      if (c2 < 256 ? (Low2[c2 >> 6] >> (c2 & 63)) & 1 : High2)
+        return false;
+      return !(UsesClasses2 && regex_detail::GClassTestHookSet.load(std::memory_order_relaxed));
     }
   };
 

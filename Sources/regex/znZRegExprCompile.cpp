@@ -1118,6 +1118,16 @@ void TznRegExpr::Compile()
       FQuick.UsesClasses = program->First.UsesClasses;
       for (int i = 0; i < 4; ++i)
         FQuick.Low[i] = program->First.Low.W[i];
+      FQuick.Has2 = false;
+      if (program->PrefixCount >= 2 && program->Units[size_t(program->SoleFirst)].Valid
+          && program->Units[size_t(program->SoleFirst + 1)].Valid) {
+        const TUnitSet& u2 = program->Units[size_t(program->SoleFirst + 1)];
+        FQuick.Has2 = true;
+        FQuick.High2 = u2.High != 0;
+        FQuick.UsesClasses2 = u2.UsesClasses;
+        for (int i = 0; i < 4; ++i)
+          FQuick.Low2[i] = u2.Low.W[i];
+      }
       if (program->Linear) {
         bool units = true, classes = false;
         for (int i = 0; i < program->SoleCount; ++i) {
