@@ -1001,8 +1001,9 @@ private:
     const QString name = narrowKind ? QStringLiteral("Strings") : s->PropertyName(list);
     StartProperty(path + '.' + name.toLatin1(), level);
     FOut += '(';
-    if (!narrowKind && s->NarrowLines) {
-      for (const QByteArray& line : s->NarrowLines(list)) {
+    const std::optional<QByteArrayList> own = narrowKind ? std::nullopt : s->NarrowLines(list);
+    if (own) {
+      for (const QByteArray& line : *own) {
         NewLine(level + 1);
         WriteNarrow(line, level + 1, false, CP_UTF8);
       }
@@ -1272,7 +1273,7 @@ private:
     if (!list)
       InvalidValue();
     const bool narrowKind = PropKindInfo(h.Meta, p.name()) == QLatin1String("narrow");
-    const bool ownNarrow = !narrowKind && s->NarrowLines;
+    const bool ownNarrow = !narrowKind && s->NarrowLines(list).has_value();
     if (!wideName && allNarrow && !narrowKind) {
       QByteArrayList lines;
       for (const TTextValue& item : value.Items)
