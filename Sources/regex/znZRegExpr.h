@@ -135,10 +135,12 @@ public:
   int MaxSteps() const { return FMaxSteps; }
   void SetMaxSteps(int value) { FMaxSteps = value > 0 ? value : DefaultMaxSteps; }
   bool BudgetExceeded() const { return FBudgetExceeded; }
-  // The position filters (on by default): the first-character set and the
-  // literal-prefix precheck, which reject a position without walking the
-  // tree. Off only for measurements and for tests that prove they change
-  // no answer.
+  // The code-unit shortcuts (on by default): the first-character set and
+  // the literal-prefix precheck, which reject a position without walking
+  // the tree, and the guards that settle a continuation or an alternative
+  // from the next unit. Off, the tree is walked as the Part describes; only
+  // for measurements and for tests that prove the shortcuts change no
+  // answer.
   bool FirstCharFilter() const { return FFirstCharFilter; }
   void SetFirstCharFilter(bool on)
   {

@@ -697,6 +697,8 @@ public:
     for (const TreSubExpr* g : Root.Groups)
       Prog.GroupSlots.push_back(g->Slot);
     ComputeDepth();
+    ComputeGuards();
+    ComputeUnits();
     if (Root.Nodes.size() == 1) {
       const auto& seq = Root.Branch(0)->Nodes;
       Prog.SoleFirst = seq.front()->Index;
@@ -892,6 +894,110 @@ private:
       me[k] = 1 + std::max(mf, meOf(in.Cont));
     }
     Prog.StackDepth = (n ? me[0] : 0) + 2;
+  }
+
+  void CollectLeafFirst(const TRENodeBase& n, std::vector<TFirstInfo>& out)
+  {
+    if (n.Kind == nkSubExpr) {
+      for (const auto& b : static_cast<const TreSubExpr&>(n).Nodes)
+        for (const auto& e : static_cast<const TreBranchNode&>(*b).Nodes)
+          CollectLeafFirst(*e, out);
+    } else if (n.Kind == nkZeroWidth) {
+      for (const auto& e : static_cast<const TZeroWidth&>(n).Body->Nodes)
+        CollectLeafFirst(*e, out);
+    } else {
+      out[size_t(n.Index)] = FirstOf(n);
+    }
+  }
+
+  static TGuard GuardOf(const TFirstInfo& f)
+  {
+    TGuard g;
+    g.Valid = true;
+    g.Low = f.Low;
+    g.High = f.High;
+    g.UsesClasses = f.UsesClasses;
+    return g;
+  }
+  static TGuard Union(const TGuard& a, const TGuard& b)
+  {
+    if (!a.Valid || !b.Valid)
+      return TGuard();
+    TGuard g = a;
+    g.Low.Or(b.Low);
+    g.High |= b.High;
+    g.UsesClasses |= b.UsesClasses;
+    return g;
+  }
+
+  void ComputeUnits()
+  {
+    const size_t n = Prog.Insts.size();
+    std::vector<TFirstInfo> leaf(n);
+    CollectLeafFirst(Root, leaf);
+    Prog.Units.assign(n, TUnitSet());
+    for (size_t k = 0; k < n; ++k) {
+      const TInst& in = Prog.Insts[k];
+      TUnitSet& u = Prog.Units[k];
+      switch (in.Kind) {
+      case ikClass:
+        if (!BuiltinClassTable(in.Ch))
+          continue; // a hook's letter: no exact table
+        break;
+      case ikChar: case ikCharI: case ikCharIU: case ikSet: case ikAnyChar: case ikAnyButLB:
+        break;
+      default:
+        continue;
+      }
+      // The leaf's first set is exact below 256 for these kinds.
+      u.Low = leaf[k].Low;
+      u.UsesClasses = leaf[k].UsesClasses;
+      u.High = in.Kind == ikAnyChar ? 1 : (leaf[k].High ? 2 : 0);
+      u.Valid = true;
+    }
+  }
+
+  // The guards of TGuard, from the last instruction to the first: each
+  // depends only on its continuation and its alternatives, which come
+  // later in pre-order.
+  void ComputeGuards()
+  {
+    const size_t n = Prog.Insts.size();
+    std::vector<TFirstInfo> leaf(n);
+    CollectLeafFirst(Root, leaf);
+    Prog.Guards.assign(n, TGuards());
+    for (size_t k = n; k-- > 0;) {
+      const TInst& in = Prog.Insts[k];
+      TGuards& g = Prog.Guards[k];
+      const bool last = in.Flags & ifLast;
+      const bool zeroWidth = in.Kind >= ikLineStart && in.Kind <= ikZeroWidth;
+      const TGuard* next = in.Cont >= 0 && !last ? &Prog.Guards[size_t(in.Cont)].Fail : nullptr;
+      TGuard own; // what the element itself can consume first
+      if (in.Kind == ikGroup) {
+        TGuard alt;
+        alt.Valid = true;
+        for (int a = 0; a < in.AuxCount && alt.Valid; ++a)
+          alt = Union(alt, Prog.Guards[size_t(Prog.Alts[size_t(in.Aux + a)])].Fail);
+        g.Alt = alt;
+        own = alt;
+      } else if (!zeroWidth) {
+        own = GuardOf(leaf[k]);
+      }
+      if (!zeroWidth && in.LoopMin >= 1)
+        g.Fail = own;
+      else if (next && (zeroWidth || own.Valid))
+        g.Fail = zeroWidth ? *next : Union(own, *next);
+      if (!zeroWidth && own.Valid && in.LoopMin == 0) {
+        if (in.Cont < 0) {
+          g.Complete = own;
+          g.Complete.RecordSlot = last ? in.OwnerSlot : -1;
+        } else if (!last && Prog.Guards[size_t(in.Cont)].Complete.Valid) {
+          g.Complete = Union(own, Prog.Guards[size_t(in.Cont)].Complete);
+          g.Complete.RecordSlot = Prog.Guards[size_t(in.Cont)].Complete.RecordSlot;
+        }
+      }
+      g.Any = g.Fail.Valid || g.Complete.Valid || g.Alt.Valid;
+    }
   }
 
   TFirstInfo FirstOf(const TRENodeBase& n)

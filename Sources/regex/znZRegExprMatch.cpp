@@ -39,8 +39,14 @@ template <class T>
 class TMachine
 {
 public:
+  // For linear programs: only leaves, no stack, no group but the root.
+  TMachine(const TProgram& prog, const T& text, int64_t budget)
+    : Insts(prog.Insts.data()), Alts(nullptr), Sets(prog.Sets.data()), Guards(nullptr), Units(prog.Units.data()),
+      Starts(nullptr), Ends(nullptr), Stack(nullptr), Cap(0), Text(text), L(text.L), Budget(budget) {}
+
   TMachine(const TProgram& prog, TScratch& scratch, const T& text, int64_t budget)
-    : Insts(prog.Insts.data()), Alts(prog.Alts.data()), Sets(prog.Sets.data()),
+    : Insts(prog.Insts.data()), Alts(prog.Alts.data()), Sets(prog.Sets.data()), Guards(prog.Guards.data()),
+      Units(prog.Units.data()),
       Starts(scratch.Starts.data()), Ends(scratch.Ends.data()), Stack(scratch.Stack.data()),
       Cap(int(scratch.Stack.size())), Text(text), L(text.L), Budget(budget) {}
 
@@ -55,12 +61,39 @@ public:
     return true;
   }
 
+  // A unit >= 256 against a width-1 leaf (TUnitSet::High 2).
+  bool HighUnitOk(const TInst& in, char16_t c) const
+  {
+    switch (in.Kind) {
+    case ikChar: return c == in.Ch;
+    case ikCharI: return c == in.Cand[0] || c == in.Cand[1] || c == in.Cand[2] || c == in.Cand[3];
+    case ikCharIU: return UpperOf(c) == in.Ch;
+    case ikSet: return SetMember(Sets[in.Aux], c);
+    case ikClass: return TznRegExpr::ClassTest(in.Ch, c);
+    case ikAnyButLB: return !IsLineBreakUnit(c);
+    default: return true;
+    }
+  }
+  [[gnu::always_inline]] inline bool UnitOk(const TUnitSet& u, const TInst& in, char16_t c) const
+  {
+    return c < 256 ? u.Low.Test(c) : (u.High == 1 || (u.High == 2 && HighUnitOk(in, c)));
+  }
+
   // A linear program (TProgram::Linear): answers the match's far end, or -1.
   template <bool Back> int RunLinear(int first, int count, int pos)
   {
-    for (int i = 0; i + 1 < count; ++i)
-      if (!Leaf<Back>(Insts[first + i], pos))
+    const bool hook = Hook;
+    for (int i = 0; i + 1 < count; ++i) {
+      const TUnitSet& u = Units[first + i];
+      if (u.Valid && !(hook && u.UsesClasses)) {
+        char16_t c;
+        if (!Unit<Back>(pos, c) || !UnitOk(u, Insts[first + i], c))
+          return -1;
+        pos += Back ? -1 : 1;
+      } else if (!Leaf<Back>(Insts[first + i], pos)) {
         return -1;
+      }
+    }
     const TInst& in = Insts[first + count - 1];
     if (in.LoopMin > 0) {
       const int n = IsZeroWidthLeaf(in) ? 1 : in.LoopMin;
@@ -79,11 +112,16 @@ public:
   }
 
   bool Aborted = false;
+  bool UseGuards = true;
+  // Whether a ClassTestHook is installed, read once per match.
+  const bool Hook = GClassTestHookSet.load(std::memory_order_relaxed);
 
 private:
   const TInst* Insts;
   const int32_t* Alts;
   const TSetData* Sets;
+  const TGuards* Guards;
+  const TUnitSet* Units;
   int32_t* Starts;
   int32_t* Ends;
   TFrame* Stack;
@@ -95,14 +133,14 @@ private:
 
   bool ClassOk(const TInst& in, char16_t c) const
   {
-    if (c < 256 && !GClassTestHookSet.load(std::memory_order_relaxed))
+    if (c < 256 && !Hook)
       return Sets[in.Aux].Low.Test(c);
     return TznRegExpr::ClassTest(in.Ch, c);
   }
 
   bool SetOk(const TSetData& s, char16_t c) const
   {
-    if (c < 256 && !(s.HasClasses && GClassTestHookSet.load(std::memory_order_relaxed)))
+    if (c < 256 && !(s.HasClasses && Hook))
       return s.Low.Test(c);
     return SetMember(s, c);
   }
@@ -231,10 +269,13 @@ private:
     return pos;
   }
 
-  template <bool Back> int TailLoop(const TInst& in, int pos, int count)
+  template <bool Back> [[gnu::always_inline]] inline int TailLoop(const TInst& in, int pos, int count)
   {
     const int room = in.LoopMax > 0 ? (count >= in.LoopMax ? 0 : in.LoopMax - count) : -1;
-    const bool hook = GClassTestHookSet.load(std::memory_order_relaxed);
+    const bool hook = Hook;
+    const TUnitSet& u = Units[&in - Insts];
+    if (u.Valid && !(hook && u.UsesClasses))
+      return ScanWith<Back>(pos, room, [&](char16_t c) { return UnitOk(u, in, c); });
     switch (in.Kind) {
     case ikChar:
       return ScanWith<Back>(pos, room, [&](char16_t c) { return c == in.Ch; });
@@ -273,6 +314,27 @@ private:
     return pos;
   }
 
+  // The guards' verdict on MatchElement (cur, pos): oFail or oComplete
+  // when decided (after the recording a Complete chain does), else
+  // oPartial, meaning "run it".
+  template <bool Back> [[gnu::always_inline]] inline TOutcome Decide(int cur, int pos)
+  {
+    const TGuards& g = Guards[cur];
+    if (!UseGuards || !g.Any)
+      return oPartial;
+    char16_t c = 0;
+    const bool has = Unit<Back>(pos, c);
+    const bool hook = Hook;
+    if (g.Fail.Valid && g.Fail.Rejects(c, has, hook))
+      return oFail;
+    if (g.Complete.Valid && g.Complete.Rejects(c, has, hook)) {
+      if (g.Complete.RecordSlot >= 0)
+        Record<Back>(g.Complete.RecordSlot, pos);
+      return oComplete;
+    }
+    return oPartial;
+  }
+
   static bool IsZeroWidthLeaf(const TInst& in) { return in.Kind >= ikLineStart && in.Kind <= ikNotWordB; }
 
   // Forwards a group's match records End and finishes there; backwards it
@@ -294,15 +356,49 @@ TOutcome TMachine<T>::Run(int first, int& pos)
   TFrame* f = nullptr;
   const TInst* in = nullptr;
 
-call_me: // MatchElement (cur, pos)
+  // MatchElement (cur, pos)
   if (cur < 0) {
     ret = oComplete;
     goto do_return;
   }
   if (--Budget < 0 || Sp >= Cap)
     goto abort;
-  f = &Stack[Sp++];
+  ret = Decide<Back>(cur, pos);
+  if (ret != oPartial)
+    goto do_return;
+call_me_undecided: // the guards have had their say
   in = &Insts[cur];
+  if (UseGuards && in->LoopMin == 1 && in->LoopMax == 1 && in->IsLeaf() && in->Cont >= 0) {
+    // A 1..1 leaf whose continuation the guards decide needs no frame:
+    // step 2 is one test, step 4 one pass, and its outcome follows from
+    // the verdict (Complete; Partial at here when last; else Fail).
+    const int start = pos;
+    if (!Leaf<Back>(*in, pos)) {
+      pos = start;
+      ret = oFail;
+      goto do_return;
+    }
+    const TOutcome v = Decide<Back>(in->Cont, pos);
+    if (v != oPartial) {
+      const bool last = in->Flags & ifLast;
+      if (last)
+        Record<Back>(in->OwnerSlot, pos);
+      if (v == oComplete || last) {
+        ret = v == oComplete ? oComplete : oPartial;
+        goto do_return;
+      }
+      pos = start;
+      ret = oFail;
+      goto do_return;
+    }
+    f = &Stack[Sp++];
+    f->Inst = cur;
+    f->Start = start;
+    f->Count = 0;
+    f->R = oComplete;
+    goto me_setup;
+  }
+  f = &Stack[Sp++];
   f->Inst = cur;
   f->Start = pos;
   f->Count = 0;
@@ -373,9 +469,14 @@ me_pass: // Step 4.1 and 4.2.
     ret = oComplete;
     goto me_after_cont;
   }
+  ret = Decide<Back>(in->Cont, pos);
+  if (ret != oPartial)
+    goto me_after_cont;
   f->Stage = stMeCont;
   cur = in->Cont;
-  goto call_me;
+  if (--Budget < 0 || Sp >= Cap)
+    goto abort;
+  goto call_me_undecided;
 
 me_after_cont: // Step 4.3 and 4.4.
   if (ret == oComplete) {
@@ -457,6 +558,14 @@ call_mf: // MatchForward of a group or a look-around (cur), asked by the top fra
       ret = o;
       goto do_return;
     }
+    if (UseGuards && Guards[cur].Alt.Valid) {
+      char16_t c = 0;
+      const bool has = Unit<Back>(pos, c);
+      if (Guards[cur].Alt.Rejects(c, has, Hook)) {
+        ret = oFail;
+        goto do_return;
+      }
+    }
     if (Sp >= Cap)
       goto abort;
     f = &Stack[Sp++];
@@ -482,7 +591,12 @@ group_next:
     goto group_end;
   pos = f->Start;
   cur = Alts[in->Aux + f->Count];
-  goto call_me;
+  ret = Decide<Back>(cur, pos);
+  if (ret != oPartial)
+    goto group_resume;
+  if (--Budget < 0 || Sp >= Cap)
+    goto abort;
+  goto call_me_undecided;
 
 group_resume:
   if (in->Flags & ifNonGreedy) {
@@ -545,7 +659,8 @@ bool TznRegExpr::DoMatch(const TSubject& text, int& pos, bool backward)
     return false;
   const TProgram& prog = *FProgram;
   const int p = pos < 1 ? 1 : pos;
-  if (FFirstCharFilter && !prog.First.Nullable
+  // With FQuick active the inline Match has applied the filter already.
+  if (!FQuick.Active && FFirstCharFilter && !prog.First.Nullable
       && !(prog.First.UsesClasses && GClassTestHookSet.load(std::memory_order_relaxed))) {
     const int i = backward ? p - 1 : p;
     if (i < 1 || i > text.L)
@@ -557,20 +672,23 @@ bool TznRegExpr::DoMatch(const TSubject& text, int& pos, bool backward)
   TScratch& s = *FScratch;
   int32_t* starts = s.Starts.data();
   int32_t* ends = s.Ends.data();
-  TMachine<TSubject> m(prog, s, text, FMaxSteps);
   if (prog.Linear) {
     // No group but the root: only its span is ever read.
-    const int end = backward ? m.template RunLinear<true>(prog.SoleFirst, prog.SoleCount, p)
-                             : m.template RunLinear<false>(prog.SoleFirst, prog.SoleCount, p);
-    FBudgetExceeded = m.Aborted;
-    if (end < 0)
+    TMachine<TSubject> lm(prog, text, FMaxSteps);
+    const int end = backward ? lm.template RunLinear<true>(prog.SoleFirst, prog.SoleCount, p)
+                             : lm.template RunLinear<false>(prog.SoleFirst, prog.SoleCount, p);
+    if (end < 0) {
+      FBudgetExceeded = lm.Aborted;
       return false;
+    }
     starts[0] = backward ? end : p;
     ends[0] = backward ? p : end;
     FMatchedLast = true;
     pos = end;
     return true;
   }
+  TMachine<TSubject> m(prog, s, text, FMaxSteps);
+  m.UseGuards = FFirstCharFilter;
   if (FFirstCharFilter && prog.PrefixCount > 0 && !(backward ? m.template PrefixHolds<true>(prog.SoleFirst, prog.PrefixCount, p)
                                          : m.template PrefixHolds<false>(prog.SoleFirst, prog.PrefixCount, p)))
     return false;

@@ -88,6 +88,50 @@ struct TFirstSet
   bool Nullable = true;
 };
 
+// What the unit at pos (backwards: before pos) decides without matching,
+// when it lies outside Set. Fail: MatchElement answers Fail, pos stays and
+// no group span changes (the chain can consume nothing and nothing before
+// its first consuming element can match or record). Complete: a chain of
+// optional elements up to the end of the expression: MatchElement answers
+// Complete, pos stays, and only RecordSlot (the chain's last element's
+// group, -1 for none) records pos. Alt: a group's MatchForward fails.
+struct TGuard
+{
+  TBitmap256 Low;
+  bool Valid = false;
+  bool High = false;
+  bool UsesClasses = false;
+  int32_t RecordSlot = -1;
+  bool Rejects(char16_t c, bool hasUnit, bool hook) const
+  {
+    if (!hasUnit)
+      return true;
+    if (c < 256 ? Low.Test(c) : High)
+      return false;
+    return !(UsesClasses && hook);
+  }
+};
+
+struct TGuards
+{
+  TGuard Fail;
+  TGuard Complete;
+  TGuard Alt;
+  bool Any = false;
+};
+
+// A width-1 leaf as a set of code units: Low answers below 256 exactly
+// (built-in classes; a code 0 where the Part treats it as the end), High
+// says what units >= 256 do: 0 never match, 1 always, 2 ask the leaf.
+// Void for other leaves, and for class-built ones while a hook is set.
+struct TUnitSet
+{
+  TBitmap256 Low;
+  uint8_t High = 2;
+  bool UsesClasses = false;
+  bool Valid = false;
+};
+
 struct TProgram
 {
   std::vector<TInst> Insts;  // 0 is the root
@@ -98,6 +142,8 @@ struct TProgram
   int GroupCount = 1;        // numbered groups, root included
   std::vector<int32_t> GroupSlots; // slot of each numbered group
   TFirstSet First;
+  std::vector<TGuards> Guards; // by instruction
+  std::vector<TUnitSet> Units; // by instruction
   bool NeedsFoldTable = false;
   // When the root has one alternative: its first element and how many of
   // its leading elements are 1..1 leaves other than back references (all

@@ -1,0 +1,436 @@
+// Token rules, block rules with their conditions, sub-lexer rules and code
+// templates.
+#include "syntax/znSyntAnal.h"
+#include "platform/znCodePages.h"
+#include "platform/znErrors.h"
+#include <QRegularExpression>
+
+namespace zn {
+
+namespace {
+
+std::unique_ptr<TznRegExpr> MakeLexerExpr()
+{
+  auto expr = std::make_unique<TznRegExpr>();
+  SetupLexerExpr(*expr);
+  return expr;
+}
+
+// Sets an expression without letting a compile error escape: the user sees
+// it, and the expression then simply never matches.
+void SetExpressionReporting(TznRegExpr& expr, const QString& text)
+{
+  try {
+    expr.SetExpression(text);
+    if (!text.isEmpty())
+      expr.Compile();
+  } catch (const std::exception& error) {
+    ShowException(error);
+  }
+}
+
+template <class TText>
+int SafeMatchLength(TznRegExpr& expr, const TText& text, int pos)
+{
+  try {
+    return expr.MatchLength(text, pos);
+  } catch (...) {
+    return 0;
+  }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TTokenRule
+
+TTokenRule::TTokenRule(TCollection* collection) : TRuleCollectionItem(collection), FRegExpr(MakeLexerExpr())
+{
+  if (const TSyntAnalyzer* lexer = SyntOwner(); lexer && lexer->Charset() != DEFAULT_CHARSET)
+    FRegExpr->SetCodePage(uint32_t(CharsetToCodePage(lexer->Charset())));
+}
+
+TTokenRule::~TTokenRule() = default;
+
+void TTokenRule::SetExpression(const QString& value)
+{
+  if (value == FRegExpr->Expression())
+    return;
+  SetExpressionReporting(*FRegExpr, value);
+  Changed();
+}
+
+int TTokenRule::MatchLength(const QString& text, int pos) const { return SafeMatchLength(*FRegExpr, text, pos); }
+int TTokenRule::MatchLength(const TTextView& text, int pos) const { return SafeMatchLength(*FRegExpr, text, pos); }
+
+void TTokenRule::Assign(const TPersistent& source)
+{
+  TRuleCollectionItem::Assign(source);
+  const auto* src = qobject_cast<const TTokenRule*>(&source);
+  if (!src)
+    return;
+  SetTokenType(src->FTokenType);
+  SetExpression(src->Expression());
+  SetColumnFrom(src->FColumnFrom);
+  SetColumnTo(src->FColumnTo);
+  OnMatchToken = src->OnMatchToken;
+  OnMouseClick = src->OnMouseClick;
+}
+
+// ------------------------------------------------------- TSingleTagCondition
+
+TSingleTagCondition::TSingleTagCondition(TCollection* collection)
+  : TCollectionItem(collection), FTagList(std::make_unique<TWideStringList>())
+{
+  FTagList->SetSorted(true);
+  FTagList->SetDuplicates(dupIgnore);
+  FTagList->SetCaseSensitive(true);
+  FTagList->OnChange = [this](TWideStringList*) { ListChanged(); };
+}
+
+TSingleTagCondition::~TSingleTagCondition() { FTagList->OnChange = nullptr; }
+
+void TSingleTagCondition::ListChanged() { Changed(false); }
+
+void TSingleTagCondition::SetTagList(const TWideStrings& list)
+{
+  const QStringList words = list.Text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+  FTagList->BeginUpdate();
+  FTagList->Clear();
+  for (const QString& w : words)
+    FTagList->Add(w);
+  FTagList->EndUpdate();
+  Changed(false);
+}
+
+void TSingleTagCondition::SetCondType(TTagConditionType v)
+{
+  if (v == FCondType)
+    return;
+  FCondType = v;
+  Changed(false);
+}
+
+void TSingleTagCondition::SetIgnoreCase(bool v)
+{
+  if (v == FIgnoreCase)
+    return;
+  FIgnoreCase = v;
+  FTagList->SetCaseSensitive(!v);
+  Changed(false);
+}
+
+void TSingleTagCondition::SetTokenTypes(quint32 v)
+{
+  if (v == FTokenTypes[0])
+    return;
+  FTokenTypes[0] = v;
+  Changed(false);
+}
+
+QString TSingleTagCondition::TokenTypesEx() const
+{
+  QString text;
+  for (auto it = FTokenTypes.rbegin(); it != FTokenTypes.rend(); ++it)
+    text += QStringLiteral("%1").arg(*it, 8, 16, QLatin1Char('0')).toUpper();
+  return text;
+}
+
+// Word i ends 8*i characters before the end, read as two 4-digit halves;
+// halves that are not hexadecimal count as 0.
+void TSingleTagCondition::SetTokenTypesEx(const QString& text)
+{
+  const int words = std::max(1, int(text.size() / 8));
+  std::vector<quint32> types(size_t(words), 0);
+  if (text.size() >= 8) {
+    const auto half = [&text](qsizetype at) {
+      bool ok = false;
+      const uint v = text.mid(at, 4).toUInt(&ok, 16);
+      return ok ? quint32(v) : quint32(0);
+    };
+    for (int i = 0; i < words; ++i) {
+      const qsizetype start = text.size() - 8 * (i + 1);
+      types[size_t(i)] = (half(start) << 16) | half(start + 4);
+    }
+  }
+  if (types == FTokenTypes)
+    return;
+  FTokenTypes = std::move(types);
+  Changed(false);
+}
+
+bool TSingleTagCondition::HasTokenType(int type) const
+{
+  if (type < 0)
+    return false;
+  const size_t word = size_t(type) / 32;
+  return word < FTokenTypes.size() && (FTokenTypes[word] >> (type % 32) & 1u);
+}
+
+// Grows the array to hold the bit; clearing a bit of the last word drops
+// trailing zero words so that TokenTypesEx stays as short as it can be.
+void TSingleTagCondition::SetTokenType(int type, bool on)
+{
+  if (type < 0 || HasTokenType(type) == on)
+    return;
+  const size_t word = size_t(type) / 32;
+  if (word >= FTokenTypes.size())
+    FTokenTypes.resize(word + 1, 0);
+  const quint32 bit = 1u << (type % 32);
+  if (on) {
+    FTokenTypes[word] |= bit;
+  } else {
+    FTokenTypes[word] &= ~bit;
+    while (FTokenTypes.size() > 1 && FTokenTypes.back() == 0)
+      FTokenTypes.pop_back();
+  }
+  Changed(false);
+}
+
+void TSingleTagCondition::Assign(const TPersistent& source)
+{
+  const auto* src = qobject_cast<const TSingleTagCondition*>(&source);
+  if (!src) {
+    TCollectionItem::Assign(source);
+    return;
+  }
+  FTagList->BeginUpdate();
+  FTagList->SetCaseSensitive(!src->FIgnoreCase);
+  FTagList->Assign(*src->FTagList);
+  FTagList->EndUpdate();
+  FIgnoreCase = src->FIgnoreCase;
+  FCondType = src->FCondType;
+  FTokenTypes = src->FTokenTypes;
+  Changed(false);
+}
+
+TConditionCollection::TConditionCollection(TTagBlockCondition* owner)
+  : TCollection(TSingleTagCondition::staticMetaObject, owner) {}
+
+void TConditionCollection::Update(TCollectionItem*)
+{
+  if (auto* rule = qobject_cast<TTagBlockCondition*>(Owner()))
+    rule->ConditionsChanged();
+}
+
+// -------------------------------------------------------- TTagBlockCondition
+
+TTagBlockCondition::TTagBlockCondition(TCollection* collection)
+  : TRuleCollectionItem(collection), FConditions(std::make_unique<TConditionCollection>(this)) {}
+
+TTagBlockCondition::~TTagBlockCondition() = default;
+
+void TTagBlockCondition::SetBlockType(TTagBlockType v)
+{
+  if (v == FBlockType)
+    return;
+  FBlockType = v;
+  if (v == btTagDetect || v == btLineBreak) {
+    FBlockOffset = 0;
+    FBlockEnd.Set(QString(), nullptr, false);
+  }
+  Changed();
+}
+
+void TTagBlockCondition::SetBlockEnd(const QString& name) { SetRef(FBlockEnd, name, BlockRulesOfOwner()); }
+void TTagBlockCondition::SetTreeItemStyle(const QString& name) { SetRef(FTreeItemStyle, name, FormatsOfOwner()); }
+void TTagBlockCondition::SetTreeGroupStyle(const QString& name) { SetRef(FTreeGroupStyle, name, FormatsOfOwner()); }
+
+void TTagBlockCondition::SetGrammaRuleName(const QString& name)
+{
+  if (name == FGrammaRuleName)
+    return;
+  FGrammaRuleName = name;
+  ResolveGrammaRule();
+  Changed();
+}
+
+void TTagBlockCondition::ResolveGrammaRule()
+{
+  const TSyntAnalyzer* lexer = SyntOwner();
+  FGrammaRule = lexer ? lexer->Gramma()->RuleByName(FGrammaRuleName) : nullptr;
+}
+
+void TTagBlockCondition::SetAutoCloseText(const QString& v)
+{
+  SetField(FAutoCloseText, v == QLatin1String("\r\n") ? QString() : v);
+}
+
+void TTagBlockCondition::ResolveNames()
+{
+  TRuleCollectionItem::ResolveNames();
+  FBlockEnd.Resolve(BlockRulesOfOwner());
+  FTreeItemStyle.Resolve(FormatsOfOwner());
+  FTreeGroupStyle.Resolve(FormatsOfOwner());
+  ResolveGrammaRule();
+}
+
+bool TTagBlockCondition::PruneStyleRefs()
+{
+  const bool a = TRuleCollectionItem::PruneStyleRefs();
+  const bool b = FTreeItemStyle.Prune(FormatsOfOwner());
+  const bool c = FTreeGroupStyle.Prune(FormatsOfOwner());
+  return a || b || c;
+}
+
+bool TTagBlockCondition::PruneBlockRefs()
+{
+  const bool a = TRuleCollectionItem::PruneBlockRefs();
+  return FBlockEnd.Prune(BlockRulesOfOwner()) || a;
+}
+
+void TTagBlockCondition::Assign(const TPersistent& source)
+{
+  TRuleCollectionItem::Assign(source);
+  const auto* src = qobject_cast<const TTagBlockCondition*>(&source);
+  if (!src)
+    return;
+  FConditions->Assign(*src->FConditions);
+  FBlockType = src->FBlockType;
+  FIdentIndex = src->FIdentIndex;
+  FLinePos = src->FLinePos;
+  FBlockOffset = src->FBlockOffset;
+  FBlockEnd.Set(src->BlockEnd(), BlockRulesOfOwner(), OwnerLoading());
+  FEndOfTextClose = src->FEndOfTextClose;
+  FNotCollapsed = src->FNotCollapsed;
+  FSameIdent = src->FSameIdent;
+  FHighlight = src->FHighlight;
+  FInvertColors = src->FInvertColors;
+  FDisplayInTree = src->FDisplayInTree;
+  FNameFmt = src->FNameFmt;
+  FGroupFmt = src->FGroupFmt;
+  FRefToCondEnd = src->FRefToCondEnd;
+  FDynHighlight = src->FDynHighlight;
+  FHighlightPos = src->FHighlightPos;
+  FDynSelectMin = src->FDynSelectMin;
+  FCancelNextRules = src->FCancelNextRules;
+  FDrawStaple = src->FDrawStaple;
+  FGroupIndex = src->FGroupIndex;
+  FCollapseFmt = src->FCollapseFmt;
+  FSelfClose = src->FSelfClose;
+  FNoEndRule = src->FNoEndRule;
+  FGrammaRuleName = src->FGrammaRuleName;
+  ResolveGrammaRule();
+  FTokenType = src->FTokenType;
+  FTreeItemStyle.Set(src->TreeItemStyle(), FormatsOfOwner(), OwnerLoading());
+  FTreeGroupStyle.Set(src->TreeGroupStyle(), FormatsOfOwner(), OwnerLoading());
+  FTreeItemImage = src->FTreeItemImage;
+  FTreeGroupImage = src->FTreeGroupImage;
+  FPen = src->FPen;
+  FUseCustomPen = src->FUseCustomPen;
+  FIgnoreAsParent = src->FIgnoreAsParent;
+  FAutoCloseMode = src->FAutoCloseMode;
+  FAutoCloseText = src->FAutoCloseText;
+  FAutoCloseInternal = src->FAutoCloseInternal;
+  OnBlockCheck = src->OnBlockCheck;
+  Changed();
+}
+
+// ---------------------------------------------------------- TSubAnalyzerRule
+
+TSubAnalyzerRule::TSubAnalyzerRule(TCollection* collection)
+  : TRuleCollectionItem(collection), FStartExpr(MakeLexerExpr()), FEndExpr(MakeLexerExpr())
+{
+  // The sub-lexer's destruction clears the reference; the rule then has no
+  // region to open, which is a definition change like any other.
+  FSyntAnalyzer.OnFree = [this] { Changed(); };
+}
+
+TSubAnalyzerRule::~TSubAnalyzerRule()
+{
+  FSyntAnalyzer.OnFree = nullptr;
+  ReleaseMaster(FSyntAnalyzer.Get());
+}
+
+void TSubAnalyzerRule::SetStartExpression(const QString& v)
+{
+  if (v == FStartExpr->Expression())
+    return;
+  SetExpressionReporting(*FStartExpr, v);
+  Changed();
+}
+
+void TSubAnalyzerRule::SetEndExpression(const QString& v)
+{
+  if (v == FEndExpr->Expression())
+    return;
+  SetExpressionReporting(*FEndExpr, v);
+  Changed();
+}
+
+void TSubAnalyzerRule::SetSyntAnalyzer(TSyntAnalyzer* value)
+{
+  TSyntAnalyzer* old = FSyntAnalyzer.Get();
+  if (value == old)
+    return;
+  FSyntAnalyzer.Set(value);
+  if (value)
+    if (TSyntAnalyzer* master = SyntOwner())
+      value->AddMasterAnalyzer(master);
+  ReleaseMaster(old);
+  Changed();
+}
+
+// The owning lexer stays a master of old while another of its rules still
+// uses it.
+void TSubAnalyzerRule::ReleaseMaster(TSyntAnalyzer* old)
+{
+  TSyntAnalyzer* master = SyntOwner();
+  if (!old || !master)
+    return;
+  const TSubAnalyzerRules* rules = master->SubAnalyzers();
+  if (!rules)
+    return;
+  for (int i = 0; i < rules->Count(); ++i)
+    if (rules->Items(i) != this && rules->Items(i)->SyntAnalyzer() == old)
+      return;
+  old->RemoveMasterAnalyzer(master);
+}
+
+int TSubAnalyzerRule::MatchStart(const QString& text, int pos) const { return SafeMatchLength(*FStartExpr, text, pos); }
+int TSubAnalyzerRule::MatchStart(const TTextView& text, int pos) const { return SafeMatchLength(*FStartExpr, text, pos); }
+int TSubAnalyzerRule::MatchEnd(const QString& text, int pos) const { return SafeMatchLength(*FEndExpr, text, pos); }
+int TSubAnalyzerRule::MatchEnd(const TTextView& text, int pos) const { return SafeMatchLength(*FEndExpr, text, pos); }
+
+void TSubAnalyzerRule::Assign(const TPersistent& source)
+{
+  TRuleCollectionItem::Assign(source);
+  const auto* src = qobject_cast<const TSubAnalyzerRule*>(&source);
+  if (!src)
+    return;
+  SetStartExpression(src->StartExpression());
+  SetEndExpression(src->EndExpression());
+  SetSyntAnalyzer(src->SyntAnalyzer());
+  SetFromTextBegin(src->FFromTextBegin);
+  SetToTextEnd(src->FToTextEnd);
+  SetIncludeBounds(src->FIncludeBounds);
+}
+
+// ------------------------------------------------------------ code templates
+
+TCodeTemplate::TCodeTemplate(TCollection* collection)
+  : TCollectionItem(collection), FCode(std::make_unique<TSyntMemoStrings>()) {}
+
+void TCodeTemplate::Assign(const TPersistent& source)
+{
+  const auto* src = qobject_cast<const TCodeTemplate*>(&source);
+  if (!src) {
+    TCollectionItem::Assign(source);
+    return;
+  }
+  FName = src->FName;
+  FDescription = src->FDescription;
+  FCode->Assign(*src->FCode);
+  FAdvanced = src->FAdvanced;
+}
+
+TCodeTemplates::TCodeTemplates(QObject* owner) : TCollection(TCodeTemplate::staticMetaObject, owner) {}
+
+TCodeTemplate* TCodeTemplates::ItemByName(const QString& name) const
+{
+  for (int i = 0; i < Count(); ++i)
+    if (SameTextAscii(Items(i)->Name(), name))
+      return Items(i);
+  return nullptr;
+}
+
+} // namespace zn
