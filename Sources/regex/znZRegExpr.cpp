@@ -53,6 +53,7 @@ void TznRegExpr::Discard()
   FMatchedLast = false;
   FCompileTried = false;
   FQuick.Usable = FQuick.Active = false;
+  FPlan.Active = false;
 }
 
 void TznRegExpr::Assign(const TznRegExpr& source)

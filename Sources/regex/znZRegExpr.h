@@ -54,6 +54,9 @@ TClassTestHook ClassTestHook();
 namespace regex_detail {
 struct TProgram;
 struct TScratch;
+struct TUnitSet;
+struct TInst;
+struct TSetData;
 // Whether a ClassTestHook is installed (first-character sets built from
 // class tests are void while one is).
 extern std::atomic<bool> GClassTestHookSet;
@@ -177,10 +180,23 @@ private:
     }
   };
 
+  // A linear program whose elements are all unit sets (TProgram::Linear,
+  // TUnitSet): matched by one loop straight from MatchSlow.
+  struct TUnitPlan
+  {
+    bool Active = false;
+    bool UsesClasses = false;
+    int Count = 0;
+    const regex_detail::TUnitSet* Units = nullptr;
+    const regex_detail::TInst* Insts = nullptr;
+    const regex_detail::TSetData* Sets = nullptr;
+  };
+
   bool MatchSlow(const TTextView& text, int& pos, bool backward);
+  bool MatchUnitPlan(const char16_t* p, int len, int& pos, bool backward);
   void Discard();
   bool CompileIfNeeded();
-  template <class TSubject> bool DoMatch(const TSubject& text, int& pos, bool backward);
+  template <class TSubject> [[gnu::always_inline]] inline bool DoMatch(const TSubject& text, int& pos, bool backward);
 
   QString FExpression;
   uint16_t FModifierFlags = DefaultModifiers;
@@ -197,6 +213,7 @@ private:
   std::unique_ptr<regex_detail::TProgram> FProgram;
   std::unique_ptr<regex_detail::TScratch> FScratch;
   TQuickFilter FQuick;
+  TUnitPlan FPlan;
 };
 
 inline bool TznRegExpr::Match(const TTextView& text, int& pos, bool backward)

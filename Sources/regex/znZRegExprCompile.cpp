@@ -1118,6 +1118,20 @@ void TznRegExpr::Compile()
       FQuick.UsesClasses = program->First.UsesClasses;
       for (int i = 0; i < 4; ++i)
         FQuick.Low[i] = program->First.Low.W[i];
+      if (program->Linear) {
+        bool units = true, classes = false;
+        for (int i = 0; i < program->SoleCount; ++i) {
+          const TUnitSet& u = program->Units[size_t(program->SoleFirst + i)];
+          units &= u.Valid;
+          classes |= u.UsesClasses;
+        }
+        FPlan.Active = units;
+        FPlan.UsesClasses = classes;
+        FPlan.Count = program->SoleCount;
+        FPlan.Units = program->Units.data() + program->SoleFirst;
+        FPlan.Insts = program->Insts.data() + program->SoleFirst;
+        FPlan.Sets = program->Sets.data();
+      }
       FProgram = std::move(program);
       FScratch = std::move(scratch);
     }

@@ -80,7 +80,7 @@ public:
   }
 
   // A linear program (TProgram::Linear): answers the match's far end, or -1.
-  template <bool Back> int RunLinear(int first, int count, int pos)
+  template <bool Back> [[gnu::always_inline]] inline int RunLinear(int first, int count, int pos)
   {
     const bool hook = Hook;
     for (int i = 0; i + 1 < count; ++i) {
@@ -736,8 +736,89 @@ bool TznRegExpr::DoMatch(const TSubject& text, int& pos, bool backward)
   return true;
 }
 
+namespace {
+
+bool HighUnitMatches(const TInst& in, const TSetData* sets, char16_t c)
+{
+  switch (in.Kind) {
+  case ikChar: return c == in.Ch;
+  case ikCharI: return c == in.Cand[0] || c == in.Cand[1] || c == in.Cand[2] || c == in.Cand[3];
+  case ikCharIU: return UpperOf(c) == in.Ch;
+  case ikSet: return SetMember(sets[in.Aux], c);
+  case ikClass: return TznRegExpr::ClassTest(in.Ch, c);
+  case ikAnyButLB: return !IsLineBreakUnit(c);
+  default: return true;
+  }
+}
+
+[[gnu::always_inline]] inline bool UnitMatches(const TUnitSet& u, const TInst& in, const TSetData* sets, char16_t c)
+{
+  return c < 256 ? u.Low.Test(c) : (u.High == 1 || (u.High == 2 && HighUnitMatches(in, sets, c)));
+}
+
+} // namespace
+
+namespace {
+
+// Answers the far end of the match, -1 for none, -2 when the budget ran out.
+template <bool Back>
+int RunUnitPlan(const char16_t* t, int len, int p, const TUnitSet* units, const TInst* insts, const TSetData* sets,
+                int count, int maxSteps)
+{
+  // The 0-based index of the unit consumed at position q.
+  auto index = [](int q) { return Back ? q - 2 : q - 1; };
+  constexpr int step = Back ? -1 : 1;
+  int q = p;
+  for (int i = 0; i + 1 < count; ++i) {
+    const int k = index(q);
+    if (unsigned(k) >= unsigned(len) || !UnitMatches(units[i], insts[i], sets, t[k]))
+      return -1;
+    q += step;
+  }
+  const TUnitSet& u = units[count - 1];
+  const TInst& in = insts[count - 1];
+  const int limit = (in.Flags & ifNonGreedy) ? in.LoopMin : (in.LoopMax > 0 ? in.LoopMax : -1);
+  int n = 0;
+  for (;;) {
+    const int k = index(q);
+    if (n == limit || unsigned(k) >= unsigned(len) || !UnitMatches(u, in, sets, t[k]))
+      break;
+    q += step;
+    ++n;
+  }
+  if (n < in.LoopMin)
+    return -1;
+  return n - in.LoopMin > maxSteps ? -2 : q;
+}
+
+} // namespace
+
+// The linear program of unit sets on contiguous text: the leading 1..1
+// elements in order, then the last one's LoopMin repetitions and, when
+// greedy, as many more as LoopMax allows (Part 3.2 reduced as for
+// TProgram::Linear).
+bool TznRegExpr::MatchUnitPlan(const char16_t* t, int len, int& pos, bool backward)
+{
+  FMatchedLast = false;
+  const int p = pos < 1 ? 1 : pos;
+  const int q = backward ? RunUnitPlan<true>(t, len, p, FPlan.Units, FPlan.Insts, FPlan.Sets, FPlan.Count, FMaxSteps)
+                         : RunUnitPlan<false>(t, len, p, FPlan.Units, FPlan.Insts, FPlan.Sets, FPlan.Count, FMaxSteps);
+  FBudgetExceeded = q == -2;
+  if (q < 0)
+    return false;
+  TScratch& s = *FScratch;
+  s.Starts[0] = backward ? q : p;
+  s.Ends[0] = backward ? p : q;
+  FMatchedLast = true;
+  pos = q;
+  return true;
+}
+
 bool TznRegExpr::MatchSlow(const TTextView& text, int& pos, bool backward)
 {
+  if (FPlan.Active && (text.Len2 == 0 || text.Len1 == 0)
+      && !(FPlan.UsesClasses && GClassTestHookSet.load(std::memory_order_relaxed)))
+    return MatchUnitPlan(text.Len1 ? text.Part1 : text.Part2, text.Length(), pos, backward);
   if (text.Len2 == 0 || text.Len1 == 0) {
     const TFlatText t{text.Len1 ? text.Part1 : text.Part2, text.Length()};
     return DoMatch(t, pos, backward);

@@ -493,10 +493,20 @@ public:
   void SetTokenType(int type, bool on);
   bool HasTypes() const { return FTokenTypes.size() > 1 || FTokenTypes[0] != 0; }
   int TokenTypeWords() const { return int(FTokenTypes.size()); }
+  // For the mask types: whether a tag, as an expression with the lexer
+  // modifiers tried in list order at the start of text, matches with a
+  // length above 0 (tcMask) or covers all of text (tcStrictMask). Invalid
+  // expressions never match.
+  bool MaskMatches(const QString& text) const;
   void Assign(const TPersistent& source) override;
 
 private:
   void ListChanged();
+
+  // One compiled expression per tag, built on first use; dropped whenever
+  // the tags change.
+  mutable std::vector<std::unique_ptr<TznRegExpr>> FMasks;
+  mutable bool FMasksBuilt = false;
 
   std::unique_ptr<TWideStringList> FTagList;
   TTagConditionType FCondType = tcEqual;

@@ -89,7 +89,30 @@ TSingleTagCondition::TSingleTagCondition(TCollection* collection)
 
 TSingleTagCondition::~TSingleTagCondition() { FTagList->OnChange = nullptr; }
 
-void TSingleTagCondition::ListChanged() { Changed(false); }
+void TSingleTagCondition::ListChanged()
+{
+  FMasks.clear();
+  FMasksBuilt = false;
+  Changed(false);
+}
+
+bool TSingleTagCondition::MaskMatches(const QString& text) const
+{
+  if (!FMasksBuilt) {
+    for (int i = 0; i < FTagList->Count(); ++i) {
+      auto expr = MakeLexerExpr();
+      expr->SetExpression(FTagList->Strings(i));
+      FMasks.push_back(std::move(expr));
+    }
+    FMasksBuilt = true;
+  }
+  for (const auto& expr : FMasks) {
+    const int length = SafeMatchLength(*expr, text, 1);
+    if (FCondType == tcStrictMask ? length == int(text.size()) && length > 0 : length > 0)
+      return true;
+  }
+  return false;
+}
 
 void TSingleTagCondition::SetTagList(const TWideStrings& list)
 {
@@ -99,7 +122,7 @@ void TSingleTagCondition::SetTagList(const TWideStrings& list)
   for (const QString& w : words)
     FTagList->Add(w);
   FTagList->EndUpdate();
-  Changed(false);
+  ListChanged();
 }
 
 void TSingleTagCondition::SetCondType(TTagConditionType v)
@@ -200,7 +223,7 @@ void TSingleTagCondition::Assign(const TPersistent& source)
   FIgnoreCase = src->FIgnoreCase;
   FCondType = src->FCondType;
   FTokenTypes = src->FTokenTypes;
-  Changed(false);
+  ListChanged();
 }
 
 TConditionCollection::TConditionCollection(TTagBlockCondition* owner)

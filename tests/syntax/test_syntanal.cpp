@@ -288,8 +288,8 @@ void Perturb(QObject& o, const std::map<QString, QString>& names)
       p.write(&o, !v.toBool());
     else if (p.metaType().id() == QMetaType::QString)
       p.write(&o, QStringLiteral("x") + name);
-    else if (v.canConvert<int>() && p.metaType().flags().testFlag(QMetaType::IsEnumeration) == false
-             && (p.metaType().id() == QMetaType::Int || p.metaType().id() == QMetaType::UInt))
+    else if (p.metaType().id() == QMetaType::Int || p.metaType().id() == QMetaType::UInt
+             || p.metaType().id() == QMetaType::UChar)
       p.write(&o, v.toInt() + 7);
   }
 }
@@ -731,6 +731,35 @@ TEST(TagCondition, TagListSplitsAtWhiteSpaceSortedAndUnique)
   cond.SetIgnoreCase(true);
   cond.TagList()->Add(QStringLiteral("CASE"));
   EXPECT_EQ(cond.TagList()->Count(), 4);
+}
+
+TEST(TagCondition, MaskTagsAreLexerExpressions)
+{
+  struct Case
+  {
+    TTagConditionType type;
+    const char* text;
+    bool accepted;
+  };
+  const Case cases[] = {
+    {tcMask, "123", true},        {tcMask, "12ab", true},        {tcMask, "ab", false},
+    {tcStrictMask, "123", true},  {tcStrictMask, "12ab", false}, {tcStrictMask, "BEGIN", true},
+    {tcMask, "\u0663", false},   // \d is ASCII: no Arabic-Indic digit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TSingleTagCondition cond;
+    cond.SetCondType(c.type);
+    for (const char* tag : {"(", "\\d+", "begin"}) // an invalid one first: it never matches
+      cond.TagList()->Add(QString::fromLatin1(tag));
+    EXPECT_EQ(cond.MaskMatches(QString::fromUtf8(c.text)), c.accepted);
+  }
+  TSingleTagCondition cond;
+  cond.SetCondType(tcMask);
+  cond.TagList()->Add(QStringLiteral("a"));
+  EXPECT_FALSE(cond.MaskMatches(QStringLiteral("b")));
+  cond.TagList()->Add(QStringLiteral("b"));
+  EXPECT_TRUE(cond.MaskMatches(QStringLiteral("b"))) << "new tags are seen";
 }
 
 TEST(BlockRule, SettersThatAdjustOtherProperties)

@@ -165,6 +165,7 @@ TEST(Gramma, TestRuleMatchesBackwards)
     {"Root = 'begin' \"END\";", "begin end", -1},
     {"Root = <Unknown> 'x';", "a/2 x", 0},                          // type 0 accepts any token
     {"Root = 'b' 'c' | 'q' 'a' 'b' 'c';", "z a b c", 2},            // a failed branch leaves no trace
+    {"Root = A 'c'; A = 'x'? | 'q' 'b';", "a b c", 2},             // nor before an empty match
     {"Root = 'a' | 'b';", "a b", 1},                                 // the last branch first
     {"Root = 'x'* 'y';", "x x x y", 0},                              // greedy
     {"Root = 'x' 'x'* 'y';", "x y", -1},                             // greedy never gives back
