@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QVariant>
 #include <map>
+#include <mutex>
+#include <unordered_map>
 #include <optional>
 
 namespace zn {
@@ -110,6 +112,15 @@ struct TTextProperty
   int Line = 0;
   int Column = 0;
 };
+
+// Narrow text in a code page; ASCII needs no converter.
+QString DecodeBytes(const QByteArray& bytes, int codePage)
+{
+  for (const char c : bytes)
+    if (uchar(c) >= 128)
+      return NarrowToWide(bytes, codePage);
+  return QString::fromLatin1(bytes);
+}
 
 bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
@@ -305,38 +316,65 @@ private:
     return v;
   }
 
-  // Quoted runs and "#" codes, joined across "+" and line breaks.
+  // Quoted runs and "#" codes, joined across "+" and line breaks. The
+  // narrow reading comes first; a code of 128 or more makes the string
+  // wide, and it is read again as such.
   TTextValue String()
   {
-    QByteArray bytes;  // the narrow reading
-    QString wide;      // the wide reading, built alongside
+    const qsizetype start = FPos;
+    const int startLine = FLine;
+    const qsizetype startLineStart = FLineStart;
+    TTextValue v;
+    v.Kind = TTextValue::vkString;
     bool isWide = false;
+    Literal([&](const char* run, qsizetype size) { v.Bytes.append(run, size); },
+            [&](int code) {
+              isWide = isWide || code >= 128;
+              v.Bytes += char(code & 0xFF);
+            });
+    if (!isWide)
+      return v;
+    const qsizetype end = FPos;
+    const int endLine = FLine;
+    const qsizetype endLineStart = FLineStart;
+    FPos = start;
+    FLine = startLine;
+    FLineStart = startLineStart;
+    v.Kind = TTextValue::vkWString;
+    v.Bytes.clear();
+    Literal([&](const char* run, qsizetype size) { v.Wide += DecodeBytes(QByteArray(run, size), FCodePage); },
+            [&](int code) { v.Wide += QChar(char16_t(code)); });
+    FPos = end;
+    FLine = endLine;
+    FLineStart = endLineStart;
+    return v;
+  }
+
+  template <class Run, class Code>
+  void Literal(Run run, Code code)
+  {
     for (;;) {
       if (FPos < FText.size() && FText[FPos] == '\'') {
         ++FPos;
-        const qsizetype runStart = bytes.size();
         for (;;) {
-          if (FPos >= FText.size() || FText[FPos] == '\r' || FText[FPos] == '\n')
+          qsizetype end = FPos;
+          while (end < FText.size() && FText[end] != '\'' && FText[end] != '\r' && FText[end] != '\n')
+            ++end;
+          if (end >= FText.size() || FText[end] != '\'')
             Error(QStringLiteral("Invalid string constant"));
-          const char c = FText[FPos++];
-          if (c == '\'') {
-            if (FPos < FText.size() && FText[FPos] == '\'') {
-              bytes += '\'';
-              ++FPos;
-              continue;
-            }
-            break;
+          run(FText.constData() + FPos, end - FPos);
+          FPos = end + 1;
+          // A doubled quote inside quotes stands for one quote.
+          if (FPos < FText.size() && FText[FPos] == '\'') {
+            run("'", 1);
+            ++FPos;
+            continue;
           }
-          bytes += c;
+          break;
         }
-        wide += NarrowToWide(bytes.mid(runStart), FCodePage);
       } else if (FPos < FText.size() && FText[FPos] == '#') {
         ++FPos;
-        const int code = CharCode();
-        if (code >= 128)
-          isWide = true;
-        bytes += char(code & 0xFF);
-        wide += QChar(char16_t(code));
+        code(CharCode());
       } else {
         break;
       }
@@ -359,15 +397,6 @@ private:
       FLineStart = saveLineStart;
       break;
     }
-    TTextValue v;
-    if (isWide) {
-      v.Kind = TTextValue::vkWString;
-      v.Wide = wide;
-    } else {
-      v.Kind = TTextValue::vkString;
-      v.Bytes = bytes;
-    }
-    return v;
   }
 
   int CharCode()
@@ -503,13 +532,6 @@ struct THolder
 
 THolder HolderOf(QObject* o) { return {o, nullptr, o->metaObject()}; }
 
-int FirstProperty(const THolder& h)
-{
-  // QObject's own objectName is the component name, written in the object
-  // line, never as a property.
-  return h.Object ? QObject::staticMetaObject.propertyCount() : 0;
-}
-
 QString ClassInfo(const QMetaObject* mo, const QString& key)
 {
   const int i = mo->indexOfClassInfo(key.toLatin1().constData());
@@ -597,16 +619,6 @@ TPropKind KindOf(const QMetaObject* mo, const QMetaProperty& p)
   return pkUnsupported;
 }
 
-QMetaProperty FindProperty(const THolder& h, const QString& name)
-{
-  for (int i = FirstProperty(h); i < h.Meta->propertyCount(); ++i) {
-    const QMetaProperty p = h.Meta->property(i);
-    if (name.compare(QLatin1String(p.name()), Qt::CaseInsensitive) == 0)
-      return p;
-  }
-  return {};
-}
-
 bool IsUnsignedType(QMetaType mt)
 {
   switch (mt.id()) {
@@ -632,6 +644,24 @@ qint64 IntegerOf(const QVariant& v)
 }
 
 [[noreturn]] void InvalidValue() { throw EReadError(QStringLiteral("Invalid property value")); }
+
+// What the reader and writer need to know of one stored property, worked
+// out once per class.
+struct TPropInfo
+{
+  QMetaProperty Prop;
+  TPropKind Kind = pkUnsupported;
+  QMetaEnum Enum;          // of pkEnum and pkSet
+  bool NarrowList = false; // a list with kind "narrow"
+  QVariant Default;        // invalid: no declared default
+  QByteArray Name;
+
+  // List types may be registered after the class was first seen.
+  TPropKind CurrentKind() const
+  {
+    return Kind == pkUnsupported && FindStringListType(Prop.metaType()) ? pkStringList : Kind;
+  }
+};
 
 // Integers are stored in the property's own width; values up to the
 // unsigned range of 32 bits wrap into a signed property (colours read as
@@ -668,14 +698,14 @@ int EnumKey(const QMetaEnum& e, const QString& name)
 
 QString DecodeNarrow(const TTextValue& v, int codePage)
 {
-  return v.Kind == TTextValue::vkWString ? v.Wide : NarrowToWide(v.Bytes, codePage);
+  return v.Kind == TTextValue::vkWString ? v.Wide : DecodeBytes(v.Bytes, codePage);
 }
 
 // The value for a scalar property, as the property's type holds it.
-QVariant ConvertValue(const TTextValue& v, const QMetaProperty& p, TPropKind kind, int codePage)
+QVariant ConvertValue(const TTextValue& v, const TPropInfo& info, int codePage)
 {
-  const QMetaType mt = p.metaType();
-  switch (kind) {
+  const QMetaType mt = info.Prop.metaType();
+  switch (info.Kind) {
   case pkBool:
     if (v.Kind == TTextValue::vkIdent) {
       if (v.Ident.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
@@ -685,13 +715,13 @@ QVariant ConvertValue(const TTextValue& v, const QMetaProperty& p, TPropKind kin
     }
     InvalidValue();
   case pkEnum: {
-    const QMetaEnum e = EnumOf(mt);
+    const QMetaEnum& e = info.Enum;
     if (v.Kind != TTextValue::vkIdent || !e.isValid())
       InvalidValue();
     return MakeInteger(mt, EnumKey(e, v.Ident));
   }
   case pkSet: {
-    const QMetaEnum e = EnumOf(mt);
+    const QMetaEnum& e = info.Enum;
     if (v.Kind != TTextValue::vkSet || !e.isValid())
       InvalidValue();
     qint64 bits = 0;
@@ -734,6 +764,67 @@ QVariant ConvertValue(const TTextValue& v, const QMetaProperty& p, TPropKind kin
   default:
     InvalidValue();
   }
+}
+
+// The stored properties of a class in declaration order, and an index by
+// name (exact and lower-case: names are matched ignoring case).
+struct TClassProps
+{
+  std::vector<TPropInfo> Props;
+  QHash<QString, int> ByName;
+
+  const TPropInfo* Find(const QString& name) const
+  {
+    auto it = ByName.constFind(name);
+    if (it == ByName.constEnd())
+      it = ByName.constFind(name.toLower());
+    return it == ByName.constEnd() ? nullptr : &Props[size_t(*it)];
+  }
+};
+
+TClassProps BuildClassProps(const QMetaObject* mo)
+{
+  TClassProps c;
+  // QObject's own objectName is the component name, written in the object
+  // line, never as a property.
+  const int first = mo->inherits(&QObject::staticMetaObject) ? QObject::staticMetaObject.propertyCount() : 0;
+  for (int i = first; i < mo->propertyCount(); ++i) {
+    TPropInfo info;
+    info.Prop = mo->property(i);
+    if (!info.Prop.isStored() || !info.Prop.isReadable())
+      continue;
+    info.Name = info.Prop.name();
+    info.Kind = KindOf(mo, info.Prop);
+    if (info.Kind == pkEnum || info.Kind == pkSet)
+      info.Enum = EnumOf(info.Prop.metaType());
+    info.NarrowList = PropKindInfo(mo, info.Prop.name()) == QLatin1String("narrow");
+    const QString key = QStringLiteral("default:") + QLatin1String(info.Prop.name());
+    if (HasClassInfo(mo, key)) {
+      try {
+        const QByteArray text = ClassInfo(mo, key).toLatin1();
+        TTextParser parser(text, CP_LATIN1);
+        info.Default = ConvertValue(parser.Value(), info, CP_LATIN1);
+      } catch (const Exception&) {
+        // A default the reader cannot read is no default.
+      }
+    }
+    const QString name = QString::fromLatin1(info.Name);
+    c.ByName.insert(name, int(c.Props.size()));
+    c.ByName.insert(name.toLower(), int(c.Props.size()));
+    c.Props.push_back(std::move(info));
+  }
+  return c;
+}
+
+const TClassProps& PropsOf(const QMetaObject* mo)
+{
+  static std::mutex mutex;
+  static std::unordered_map<const QMetaObject*, std::unique_ptr<TClassProps>> cache;
+  std::lock_guard lock(mutex);
+  auto& slot = cache[mo];
+  if (!slot)
+    slot = std::make_unique<TClassProps>(BuildClassProps(mo));
+  return *slot;
 }
 
 // ---- writing
@@ -781,17 +872,14 @@ private:
 
   void WriteProperties(const THolder& h, const QByteArray& prefix, int level)
   {
-    for (int i = FirstProperty(h); i < h.Meta->propertyCount(); ++i) {
-      const QMetaProperty p = h.Meta->property(i);
-      if (!p.isStored() || !p.isReadable())
-        continue;
-      WriteProperty(h, p, prefix + p.name(), level);
-    }
+    for (const TPropInfo& info : PropsOf(h.Meta).Props)
+      WriteProperty(h, info, prefix + info.Name, level);
   }
 
-  void WriteProperty(const THolder& h, const QMetaProperty& p, const QByteArray& path, int level)
+  void WriteProperty(const THolder& h, const TPropInfo& info, const QByteArray& path, int level)
   {
-    const TPropKind kind = KindOf(h.Meta, p);
+    const QMetaProperty& p = info.Prop;
+    const TPropKind kind = info.CurrentKind();
     QVariant v = h.Read(p);
     switch (kind) {
     case pkGadget:
@@ -814,55 +902,34 @@ private:
       }
       return;
     case pkStringList:
-      WriteStringList(h, p, v, path, level);
+      WriteStringList(info, v, path, level);
       return;
     case pkUnsupported:
       return;
     default:
       break;
     }
-    if (IsDefault(h.Meta, p, kind, v))
+    if (info.Default.isValid() && info.Default == v)
       return;
     if ((kind == pkNarrow || kind == pkWide) && v.toString().isEmpty())
       return;
     StartProperty(path, level);
-    WriteScalar(v, p.metaType(), kind, level);
+    WriteScalar(v, info, level);
   }
 
-  bool IsDefault(const QMetaObject* mo, const QMetaProperty& p, TPropKind kind, const QVariant& v)
+  void WriteScalar(const QVariant& v, const TPropInfo& info, int level)
   {
-    const QString key = QStringLiteral("default:") + QLatin1String(p.name());
-    if (!HasClassInfo(mo, key))
-      return false;
-    auto cacheKey = std::make_pair(mo, p.propertyIndex());
-    auto it = FDefaults.find(cacheKey);
-    if (it == FDefaults.end()) {
-      QVariant def;
-      try {
-        const QByteArray text = ClassInfo(mo, key).toLatin1();
-        TTextParser parser(text, FCodePage);
-        def = ConvertValue(parser.Value(), p, kind, FCodePage);
-      } catch (const Exception&) {
-        // A default the reader cannot read is no default.
-      }
-      it = FDefaults.emplace(cacheKey, def).first;
-    }
-    return it->second.isValid() && it->second == v;
-  }
-
-  void WriteScalar(const QVariant& v, QMetaType mt, TPropKind kind, int level)
-  {
-    switch (kind) {
+    switch (info.Kind) {
     case pkBool:
       FOut += v.toBool() ? "True" : "False";
       break;
     case pkEnum: {
-      const char* key = EnumOf(mt).valueToKey(int(IntegerOf(v)));
+      const char* key = info.Enum.valueToKey(int(IntegerOf(v)));
       FOut += key ? QByteArray(key) : QByteArray::number(IntegerOf(v));
       break;
     }
     case pkSet: {
-      const QMetaEnum e = EnumOf(mt);
+      const QMetaEnum& e = info.Enum;
       const qint64 bits = IntegerOf(v);
       QByteArrayList names;
       for (int i = 0; i < e.keyCount(); ++i)
@@ -991,18 +1058,19 @@ private:
       [](qsizetype) { return true; }, level, ownLine);
   }
 
-  void WriteStringList(const THolder& h, const QMetaProperty& p, const QVariant& v, const QByteArray& path, int level)
+  void WriteStringList(const TPropInfo& info, const QVariant& v, const QByteArray& path, int level)
   {
-    const TStringListStreamer* s = FindStringListType(p.metaType());
+    const TStringListStreamer* s = FindStringListType(info.Prop.metaType());
     const void* list = *static_cast<void* const*>(v.constData());
     if (!list || s->Count(list) == 0)
       return;
-    const bool narrowKind = PropKindInfo(h.Meta, p.name()) == QLatin1String("narrow");
+    const bool narrowKind = info.NarrowList;
     const QString name = narrowKind ? QStringLiteral("Strings") : s->PropertyName(list);
     StartProperty(path + '.' + name.toLatin1(), level);
     FOut += '(';
-    if (!narrowKind && s->NarrowLines) {
-      for (const QByteArray& line : s->NarrowLines(list)) {
+    const std::optional<QByteArrayList> own = narrowKind ? std::nullopt : s->NarrowLines(list);
+    if (own) {
+      for (const QByteArray& line : *own) {
         NewLine(level + 1);
         WriteNarrow(line, level + 1, false, CP_UTF8);
       }
@@ -1034,7 +1102,6 @@ private:
 
   int FCodePage;
   QByteArray FOut;
-  std::map<std::pair<const QMetaObject*, int>, QVariant> FDefaults;
 };
 
 } // namespace
@@ -1190,7 +1257,7 @@ private:
   void ApplyReported(const THolder& h, const TTextProperty& p, const QString& where)
   {
     try {
-      Apply(h, p.Path, 0, p.Value, where + QLatin1Char('.') + p.Path.join(QLatin1Char('.')));
+      Apply(h, p.Path, 0, p.Value, where);
     } catch (const EParserError&) {
       throw;
     } catch (const Exception& e) {
@@ -1201,20 +1268,23 @@ private:
     }
   }
 
+  // where: the object the path starts at, as error messages name it.
   void Apply(const THolder& h, const QStringList& path, int index, const TTextValue& value, const QString& where)
   {
-    const QMetaProperty p = FindProperty(h, path[index]);
-    if (!p.isValid() || !p.isStored())
+    const TPropInfo* info = PropsOf(h.Meta).Find(path[index]);
+    if (!info)
       throw EReadError(QStringLiteral("Property %1 does not exist").arg(path[index]));
-    const TPropKind kind = KindOf(h.Meta, p);
+    const QMetaProperty& p = info->Prop;
+    const TPropKind kind = info->CurrentKind();
     const bool last = index == path.size() - 1;
     if (!last) {
-      ApplyNested(h, p, kind, path, index, value, where);
+      ApplyNested(h, *info, kind, path, index, value, where);
       return;
     }
     switch (kind) {
     case pkCollection:
-      ReadCollection(qobject_cast<TCollection*>(h.Read(p).value<QObject*>()), value, where);
+      ReadCollection(qobject_cast<TCollection*>(h.Read(p).value<QObject*>()), value,
+                     where + QLatin1Char('.') + path.join(QLatin1Char('.')));
       return;
     case pkReference:
       ReadReference(h, p, value);
@@ -1225,14 +1295,15 @@ private:
     case pkUnsupported:
       InvalidValue();
     default:
-      if (!h.Write(p, ConvertValue(value, p, kind, FCodePage)))
+      if (!h.Write(p, ConvertValue(value, *info, FCodePage)))
         InvalidValue();
     }
   }
 
-  void ApplyNested(const THolder& h, const QMetaProperty& p, TPropKind kind, const QStringList& path, int index,
+  void ApplyNested(const THolder& h, const TPropInfo& info, TPropKind kind, const QStringList& path, int index,
                    const TTextValue& value, const QString& where)
   {
+    const QMetaProperty& p = info.Prop;
     if (kind == pkGadget) {
       QVariant v = h.Read(p);
       Apply({nullptr, v.data(), p.metaType().metaObject()}, path, index + 1, value, where);
@@ -1247,14 +1318,15 @@ private:
       }
     }
     if (kind == pkStringList && index + 2 == path.size()) {
-      ReadStringList(h, p, path[index + 1], value);
+      ReadStringList(h, info, path[index + 1], value);
       return;
     }
     throw EReadError(QStringLiteral("Invalid property path"));
   }
 
-  void ReadStringList(const THolder& h, const QMetaProperty& p, const QString& name, const TTextValue& value)
+  void ReadStringList(const THolder& h, const TPropInfo& info, const QString& name, const TTextValue& value)
   {
+    const QMetaProperty& p = info.Prop;
     const bool wideName = name.compare(QLatin1String("WideStrings"), Qt::CaseInsensitive) == 0;
     if (!wideName && name.compare(QLatin1String("Strings"), Qt::CaseInsensitive) != 0)
       throw EReadError(QStringLiteral("Property %1 does not exist").arg(name));
@@ -1271,8 +1343,8 @@ private:
     void* list = *static_cast<void* const*>(v.constData());
     if (!list)
       InvalidValue();
-    const bool narrowKind = PropKindInfo(h.Meta, p.name()) == QLatin1String("narrow");
-    const bool ownNarrow = !narrowKind && s->NarrowLines;
+    const bool narrowKind = info.NarrowList;
+    const bool ownNarrow = !narrowKind && s->NarrowLines(list).has_value();
     if (!wideName && allNarrow && !narrowKind) {
       QByteArrayList lines;
       for (const TTextValue& item : value.Items)

@@ -26,6 +26,7 @@
 #include <QMetaType>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace zn {
 
@@ -90,22 +91,22 @@ struct TStringListStreamer
   std::function<QString(const void* list)> PropertyName; // "Strings" or "WideStrings"
   std::function<int(const void* list)> Count;
   std::function<QString(const void* list, int index)> Line;
-  // The lines as bytes when the class has its own narrow form (UTF-8 lines
-  // of a text buffer); null otherwise.
-  std::function<QByteArrayList(const void* list)> NarrowLines;
+  // The lines as bytes when the list has its own narrow form (UTF-8 lines
+  // of a text buffer); nullopt otherwise.
+  std::function<std::optional<QByteArrayList>(const void* list)> NarrowLines;
   std::function<void(void* list, const QStringList& lines)> SetLines;
-  // Takes narrow lines in the class's own narrow form (null: none).
+  // Takes narrow lines in the list's own narrow form (system code page for
+  // lists without one).
   std::function<void(void* list, const QByteArrayList& lines)> SetNarrowLines;
 };
 
 void RegisterStringListType(QMetaType pointerType, TStringListStreamer streamer);
 const TStringListStreamer* FindStringListType(QMetaType pointerType);
 
-// Lets pointer properties of type L* (a TWideStrings descendant) stream as
-// lists. Call once for each list class used as a property type, before the
-// first stream is read or written.
+// The streamer for lists of class L (a TWideStrings descendant); a class
+// with StreamedLines/ReadStreamedLines streams those as its narrow form.
 template <class L>
-void RegisterStringListClass()
+TStringListStreamer StringListStreamer()
 {
   TStringListStreamer s;
   s.PropertyName = [](const void* p) { return static_cast<const L*>(p)->StreamedPropertyName(); };
@@ -113,12 +114,22 @@ void RegisterStringListClass()
   s.Line = [](const void* p, int i) { return static_cast<const L*>(p)->Strings(i); };
   s.SetLines = [](void* p, const QStringList& lines) { static_cast<L*>(p)->ReadWideStringsProperty(lines); };
   if constexpr (requires(const L& l) { l.StreamedLines(); }) {
-    s.NarrowLines = [](const void* p) { return static_cast<const L*>(p)->StreamedLines(); };
+    s.NarrowLines = [](const void* p) -> std::optional<QByteArrayList> { return static_cast<const L*>(p)->StreamedLines(); };
     s.SetNarrowLines = [](void* p, const QByteArrayList& lines) { static_cast<L*>(p)->ReadStreamedLines(lines); };
   } else {
+    s.NarrowLines = [](const void*) -> std::optional<QByteArrayList> { return std::nullopt; };
     s.SetNarrowLines = [](void* p, const QByteArrayList& lines) { static_cast<L*>(p)->ReadStringsProperty(lines); };
   }
-  RegisterStringListType(QMetaType::fromType<L*>(), std::move(s));
+  return s;
+}
+
+// Lets pointer properties of type L* stream as lists. Call once for each
+// list class used as a property type, before the first stream is read or
+// written.
+template <class L>
+void RegisterStringListClass()
+{
+  RegisterStringListType(QMetaType::fromType<L*>(), StringListStreamer<L>());
 }
 
 // ---- names of values

@@ -1,5 +1,6 @@
 #include "platform/znPersistent.h"
 #include <QHash>
+#include <QMetaMethod>
 #include <QMetaObject>
 #include <algorithm>
 
@@ -276,7 +277,22 @@ TCollectionItem* TCollection::Items(int index) const
 
 TCollectionItem* TCollection::CreateItem()
 {
-  QObject* made = FItemClass->newInstance(Q_ARG(zn::TCollection*, this));
+  // Looking the constructor up by signature costs more than making the item;
+  // the index is found once per collection.
+  if (FConstructor == -2) {
+    FConstructor = -1;
+    for (int i = 0; i < FItemClass->constructorCount(); ++i) {
+      const QMetaMethod c = FItemClass->constructor(i);
+      if (c.parameterCount() == 1 && c.parameterMetaType(0) == QMetaType::fromType<TCollection*>())
+        FConstructor = i;
+    }
+  }
+  QObject* made = nullptr;
+  if (FConstructor >= 0) {
+    TCollection* self = this;
+    void* args[] = {&made, &self};
+    FItemClass->static_metacall(QMetaObject::CreateInstance, FConstructor, args);
+  }
   auto* item = qobject_cast<TCollectionItem*>(made);
   if (!item) {
     delete made;

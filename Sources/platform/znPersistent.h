@@ -293,6 +293,7 @@ private:
   std::vector<TCollectionItem*> FItems;
   int FUpdateCount = 0;
   int FNextID = 0;
+  int FConstructor = -2; // the item class's (TCollection*) constructor; -2 not looked up yet
 };
 
 } // namespace zn
