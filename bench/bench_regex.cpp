@@ -3,17 +3,24 @@
 // Lexer: the token rules of a small C++ lexer tried in order at every token
 // start of a generated 10 MB C++ source, as a tokenizer does (first rule
 // that matches gives the token; none advances by one), all anchored at the
-// same positions. Lexer flags: i, g, m, x on, s and r off (Part 4.1).
-// PCRE2 runs on the same UTF-16 text with pcre2-16 (PCRE2_ANCHORED); with
-// pcre2-8 only, on a UTF-8 copy made outside the timing. std::regex runs
-// with match_continuous on an 8-bit copy of a 1 MB slice (it is that slow);
-// MB/s is a rate, so the slice's figure compares directly.
+// same positions. Lexer flags: i, g, m, x on, s and r off (Part 4.1), and
+// their PCRE2 and std::regex equivalents (caseless, multiline, extended;
+// icase).
+// - PCRE2 runs on the same UTF-16 text with pcre2-16 (with pcre2-8 only, on
+//   a UTF-8 copy made outside the timing). Patterns are compiled with
+//   PCRE2_ANCHORED: anchoring at match time would send JIT-compiled code
+//   back to the interpreter. The "Nso" rows add PCRE2_NO_START_OPTIMIZE.
+// - std::regex runs with match_continuous on an 8-bit copy of the first
+//   1 MB (it is that slow); BM_Lexer_OursSlice runs ours on the same slice,
+//   so those two rows compare like for like.
 //
-// Search: a loop stepping the position through 100 MB for «foo\w+bar» with
-// the default flags, with the first-character filter on and off.
+// Search: a loop stepping the position through 100 MB of words for
+// «foo\w+bar» with the default flags, with the engine's code-unit
+// shortcuts (first-character filter, prefix precheck, guards) on and off.
 //
 // Every row reports MB/s of source text (1 MB = 10^6 characters); a token
-// checksum printed once per engine shows that all engines tokenize alike.
+// count and checksum printed once per engine show that all engines
+// tokenize alike.
 #include "regex/znZRegExpr.h"
 #include <benchmark/benchmark.h>
 #include <QString>
