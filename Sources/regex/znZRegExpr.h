@@ -8,11 +8,35 @@
 // - the tree is flattened into an instruction array at compile time and
 //   matched by an explicit-stack machine whose stack, group slots and
 //   scratch are sized at compile time, so a match allocates nothing and its
-//   depth never depends on the text;
-// - a first-character filter rejects a position without walking the tree;
+//   depth never depends on the text (C++ recursion only per nested
+//   look-around, bounded by MaxNesting);
+// - code-unit shortcuts computed at compile time: a first-character filter
+//   (and a second unit when the expression starts with two plain leaves)
+//   rejects a position inline, a literal-prefix precheck, and guards that
+//   settle a continuation or an alternative from the next unit; each is
+//   proved against the Part's algorithm (see znZRegExprProgram.h), and
+//   SetFirstCharFilter(false) turns them all off;
+// - expressions that are a straight line of leaves run without the machine;
 // - a step budget (MaxSteps) ends a runaway match as a failure, and
 //   BudgetExceeded() tells the caller that it did;
 // - expressions nested deeper than MaxNesting raise a compile error.
+//
+// Readings of the Part where its text leaves room (each pinned by a test):
+// - step 4.3: a last element's Partial pass keeps the pos that what follows
+//   left (only the other two branches reset it), so «((a+)(a|ab))c» does
+//   not match «aaac»;
+// - groups anywhere inside a look-around body get no number; nodes directly
+//   in a body have no owner, nodes of a group in a body have that group;
+//   back references and modifier groups anywhere in a body are errors,
+//   which drop the look-around as the Part says;
+// - at pos = L + 1 backwards, "a character other than LF stands at pos" is
+//   read as forwards (no character is not LF); every anchor fails beyond
+//   L + 1;
+// - a back reference ignoring case folds ASCII letters, and maps other
+//   units through a single-byte system code page (as the Part says); under
+//   a multi-byte one (UTF-8 here) other units compare exactly;
+// - Substitute raises the Part's \x errors; ModifierStr changes nothing
+//   when it raises.
 #include "regex/znZRegExprTree.h"
 #include "text/znTextView.h"
 #include <QObject>

@@ -105,6 +105,7 @@ const TMatchCase kMatches[] = {
   {u"a+", D, u"baa", 4, true, 2},
   {u"^a", D, u"a", 2, true, -1},            // ^ is tested first, at 2
   {u"a^", D, u"a", 2, true, 1},
+  {u"^", D, u"a\r", 3, true, 3},            // backwards at L + 1 after CR: no character is not LF
   // look-around
   {u"a(?=b)", D, u"ab", 1, false, 2},
   {u"a(?=b)", D, u"ac", 1, false, -1},
@@ -120,6 +121,7 @@ const TMatchCase kMatches[] = {
   {u"(a)\\1", D, u"aA", 1, false, 3},
   {u"(a)\\1", "rgmx", u"aA", 1, false, -1},
   {u"(a\\1)", D, u"aa", 1, false, -1},
+  {u"(\u00e9)\\1", D, u"\u00e9\u00c9", 1, false, -1}, // folds ASCII only (UTF-8 system code page)
   // characters, sets and classes
   {u"\u00e9", D, u"\u00c9", 1, false, 2},
   {u"[a-c]+", D, u"abcd", 1, false, 4},
@@ -245,6 +247,9 @@ TEST(RegExprCompile, TreeShape)
   ASSERT_NE(re.Root(), nullptr);
   EXPECT_EQ(re.Root()->Groups.size(), 3u); // the look-ahead's group gets no number
   EXPECT_EQ(re.SubExprCount(), 3);
+  re.SetExpression(QStringLiteral("(?=((a)))(b)")); // nor do groups nested in it
+  ASSERT_NE(re.Root(), nullptr);
+  EXPECT_EQ(re.Root()->Groups.size(), 2u);
 
   re.SetExpression(QStringLiteral("(?<=abc)"));
   const auto* zw = static_cast<const TZeroWidth*>(re.Root()->Branch(0)->Nodes[0].get());
