@@ -3,7 +3,7 @@
 // Lexer: the token rules of a small C++ lexer tried in order at every token
 // start of a generated 10 MB C++ source, as a tokenizer does (first rule
 // that matches gives the token; none advances by one), all anchored at the
-// same positions. Lexer flags: i, g, m, x on, s and r off (Part 4.1), and
+// same positions. Lexer flags: i, g, m, x on, s and r off (as lexers run them), and
 // their PCRE2 and std::regex equivalents (caseless, multiline, extended;
 // icase).
 // - PCRE2 runs on the same UTF-16 text with pcre2-16 (with pcre2-8 only, on

@@ -2,8 +2,8 @@
 // taken from the input and matches it on a text from the input at many
 // positions, forwards and backwards, over whole and split text views. No
 // crash, no hang (the step budget bounds every match), and on small inputs
-// the engine must agree with the oracle (a literal transcription of Part
-// 3.2), with and without its first-character filter.
+// the engine must agree with the oracle (a plain recursive matcher over
+// the node tree), with and without its first-character filter.
 //
 // Input: byte 0 modifiers, byte 1 ModifiersStatic, byte 2 split point, then
 // the expression, a 0x01 byte, the text. Bytes are Latin-1, except 0xFE

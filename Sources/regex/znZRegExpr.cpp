@@ -1,5 +1,5 @@
 // TznRegExpr: properties, modifiers, lazy compilation, group texts and
-// template expansion (Parts 3.1 and 3.2). The parser is in
+// template expansion. The parser is in
 // znZRegExprCompile.cpp, the matcher in znZRegExprMatch.cpp.
 #include "regex/znZRegExpr.h"
 #include "regex/znZRegExprProgram.h"

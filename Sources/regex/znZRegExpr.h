@@ -1,10 +1,10 @@
 #pragma once
-// TznRegExpr, the one regular-expression engine of the system (Parts 3.1 and
-// 3.2): an expression text with modifier bits, compiled lazily into a node
+// TznRegExpr, the one regular-expression engine of the system: an
+// expression text with modifier bits, compiled lazily into a node
 // tree, matched anchored at a 1-based position, forwards or backwards. The
 // engine never searches; callers step the position themselves.
 //
-// Beyond the Part, and without changing any of its results:
+// Beyond the plain tree walk, and without changing any of its results:
 // - the tree is flattened into an instruction array at compile time and
 //   matched by an explicit-stack machine whose stack, group slots and
 //   scratch are sized at compile time, so a match allocates nothing and its
@@ -14,28 +14,28 @@
 //   (and a second unit when the expression starts with two plain leaves)
 //   rejects a position inline, a literal-prefix precheck, and guards that
 //   settle a continuation or an alternative from the next unit; each is
-//   proved against the Part's algorithm (see znZRegExprProgram.h), and
+//   proved against the plain tree walk (see znZRegExprProgram.h), and
 //   SetFirstCharFilter(false) turns them all off;
 // - expressions that are a straight line of leaves run without the machine;
 // - a step budget (MaxSteps) ends a runaway match as a failure, and
 //   BudgetExceeded() tells the caller that it did;
 // - expressions nested deeper than MaxNesting raise a compile error.
 //
-// Readings of the Part where its text leaves room (each pinned by a test):
-// - step 4.3: a last element's Partial pass keeps the pos that what follows
-//   left (only the other two branches reset it), so «((a+)(a|ab))c» does
+// Choices where the matching rules leave room (each pinned by a test):
+// - a group's last element that passes Partial keeps the pos that what follows keeps the pos that what follows
+//   left (only the other two outcomes reset it), so «((a+)(a|ab))c» does
 //   not match «aaac»;
 // - groups anywhere inside a look-around body get no number; nodes directly
 //   in a body have no owner, nodes of a group in a body have that group;
 //   back references and modifier groups anywhere in a body are errors,
-//   which drop the look-around as the Part says;
+//   which drop the look-around;
 // - at pos = L + 1 backwards, "a character other than LF stands at pos" is
 //   read as forwards (no character is not LF); every anchor fails beyond
 //   L + 1;
 // - a back reference ignoring case folds ASCII letters, and maps other
-//   units through a single-byte system code page (as the Part says); under
+//   units through a single-byte system code page; under
 //   a multi-byte one (UTF-8 here) other units compare exactly;
-// - Substitute raises the Part's \x errors; ModifierStr changes nothing
+// - Substitute raises the \x errors of the parser; ModifierStr changes nothing
 //   when it raises.
 #include "regex/znZRegExprTree.h"
 #include "text/znTextView.h"
@@ -125,7 +125,7 @@ public:
   // ModifiersStatic are left alone. Raises "Unexpected modifier".
   void ParseModifiers(QStringView letters, uint16_t& flags) const;
 
-  // Builds the tree; raises zn::Exception with the Part's message. On error
+  // Builds the tree; raises zn::Exception with the engine's message. On error
   // the tree is discarded.
   void Compile();
   // True when the expression yields no usable tree (empty or erroneous).
@@ -157,7 +157,7 @@ public:
   QString Substitute(const QString& text, const QString& templ) const;
   QString Substitute(const TTextView& text, const QString& templ) const;
 
-  // Beyond the Part: the step budget of one Match, and whether it ended the
+  // Not part of the matching rules themselves: the step budget of one Match, and whether it ended the
   // last one.
   int MaxSteps() const { return FMaxSteps; }
   void SetMaxSteps(int value) { FMaxSteps = value > 0 ? value : DefaultMaxSteps; }
@@ -165,7 +165,7 @@ public:
   // The code-unit shortcuts (on by default): the first-character set and
   // the literal-prefix precheck, which reject a position without walking
   // the tree, and the guards that settle a continuation or an alternative
-  // from the next unit. Off, the tree is walked as the Part describes; only
+  // from the next unit. Off, the tree is walked plainly; only
   // for measurements and for tests that prove the shortcuts change no
   // answer.
   bool FirstCharFilter() const { return FFirstCharFilter; }
@@ -178,7 +178,7 @@ public:
   // The compiled tree, or null (compiles if needed first).
   const TreRootNode* Root();
 
-  // The class test of Part 3.1 (hooks first), for one code unit.
+  // The character-class test (hooks first), for one code unit.
   static bool ClassTest(char16_t letter, char16_t c);
 
 private:

@@ -1,4 +1,4 @@
-// Compilation of a TznRegExpr (Part 3.1): the parser that builds the node
+// Compilation of a TznRegExpr: the parser that builds the node
 // tree, the character tables, and the flattening of the tree into the
 // instruction array with its stack depth and first-character set.
 #include "regex/znZRegExpr.h"
@@ -177,7 +177,7 @@ using namespace regex_detail;
 
 namespace {
 
-// The nesting guard is not one of the Part's errors: it is never swallowed
+// The nesting guard is not one of the syntax errors: it is never swallowed
 // by a look-around body.
 class ERegExprNesting : public Exception
 {
@@ -432,7 +432,7 @@ private:
       } catch (const ERegExprNesting&) {
         throw;
       } catch (const Exception&) {
-        // Part 3.1: an error inside a body drops the look-around; parsing
+        // An error inside a body drops the look-around; parsing
         // goes on where the error arose.
         --BodyDepth;
         Leave();
@@ -455,7 +455,7 @@ private:
     if (!text.isEmpty() && text[0] == u'#')
       return nullptr;
     if (BodyDepth > 0)
-      Fail("Unexpected modifier"); // no flags reach a body (Part 3.1, left to the implementer)
+      Fail("Unexpected modifier"); // no flags reach a body
     Owner.ParseModifiers(text, flags);
     return nullptr;
   }

@@ -1,9 +1,9 @@
-// Matching (Part 3.2). The Part describes a recursive matcher in
+// Matching. The rules describe a recursive matcher in
 // continuation-passing form; this is the same algorithm run by an explicit
 // stack machine: each MatchElement and each group MatchForward is a frame
 // with a resume stage, so the C++ stack grows only with the nesting of
 // look-arounds (bounded by MaxNesting), never with the expression's length
-// or the text. Every label below corresponds to a step of the Part.
+// or the text. Every label below corresponds to a step of those rules.
 #include "regex/znZRegExpr.h"
 #include "regex/znZRegExprProgram.h"
 
@@ -795,7 +795,7 @@ int RunUnitPlan(const char16_t* t, int len, int p, const TUnitSet* units, const 
 
 // The linear program of unit sets on contiguous text: the leading 1..1
 // elements in order, then the last one's LoopMin repetitions and, when
-// greedy, as many more as LoopMax allows (Part 3.2 reduced as for
+// greedy, as many more as LoopMax allows (the rules reduced as for
 // TProgram::Linear).
 bool TznRegExpr::MatchUnitPlan(const char16_t* t, int len, int& pos, bool backward)
 {

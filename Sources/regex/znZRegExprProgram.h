@@ -21,7 +21,7 @@ class TznRegExpr;
 
 namespace zn::regex_detail {
 
-// Fail < Partial < Complete (Part 3.2).
+// Fail < Partial < Complete.
 enum TOutcome : uint8_t { oFail = 0, oPartial = 1, oComplete = 2 };
 
 struct TBitmap256
@@ -56,7 +56,7 @@ struct TInst
   uint8_t Flags = 0;
   char16_t Ch = 0;       // literal, upper case letter for ikCharIU, class letter
   int32_t LoopMin = 1;
-  int32_t LoopMax = 1;   // -1 unbounded; 0 also never stops the loop (Part 3.2 step 4.4)
+  int32_t LoopMax = 1;   // -1 unbounded; 0 also never stops the loop
   int32_t Cont = -1;     // the continuation, -1 for nothing
   int32_t OwnerSlot = -1;// group slot that a last element records into
   int32_t Slot = -1;     // a group's own slot; a back reference's group slot
@@ -121,7 +121,7 @@ struct TGuards
 };
 
 // A width-1 leaf as a set of code units: Low answers below 256 exactly
-// (built-in classes; a code 0 where the Part treats it as the end), High
+// (built-in classes; a code 0 where matching treats it as the end), High
 // says what units >= 256 do: 0 never match, 1 always, 2 ask the leaf.
 // Void for other leaves, and for class-built ones while a hook is set.
 struct TUnitSet
@@ -149,7 +149,7 @@ struct TProgram
   // its leading elements are 1..1 leaves other than back references (all
   // of them must match in order for any match: the prefix precheck).
   // Linear: every element is a leaf and all but the last are 1..1, so the
-  // Part's algorithm reduces to testing them in order and then running the
+  // plain algorithm reduces to testing them in order and then running the
   // last one's loop, which nothing follows.
   int SoleFirst = -1;
   int PrefixCount = 0;
@@ -210,7 +210,7 @@ inline bool IsLineBreakUnit(char16_t c)
   return (c >= 10 && c <= 13) || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
-// Built-in class tests; letters outside the Part's set answer false.
+// Built-in class tests; letters outside the known set answer false.
 bool BuiltinClassTest(char16_t letter, char16_t c);
 const TBitmap256* BuiltinClassTable(char16_t letter); // null for unknown letters
 bool ClassHasHighMembers(char16_t letter);
@@ -223,7 +223,7 @@ char16_t BackRefFold(char16_t c);
 bool SetMember(const TSetData& set, char16_t c);
 
 // Reads the value of a \x escape at p (just after the "x"): {hex} or two
-// characters; raises the Part's errors. Shared by the parser and Substitute.
+// characters; raises the parser's errors. Shared by the parser and Substitute.
 char16_t ReadHexEscape(const char16_t* e, int len, int& p);
 
 void BuildProgram(const TreRootNode& root, TProgram& program);

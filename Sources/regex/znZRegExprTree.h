@@ -1,5 +1,5 @@
 #pragma once
-// The node tree that compiling a TznRegExpr builds (Part 3.1). Each node is
+// The node tree that compiling a TznRegExpr builds. Each node is
 // owned by the list that holds it and the root owns everything. The tree is
 // read-only once built: matching runs on the instruction array compiled from
 // it (znZRegExprProgram.h), and the match state (group spans) lives in the

@@ -1,4 +1,4 @@
-// TznRegExpr against the rules and edge cases of Parts 3.1 and 3.2: tables
+// TznRegExpr against its syntax and matching rules and their edge cases: tables
 // of matches, compile errors, modifier strings and templates, plus the
 // engine's own guards (step budget, nesting limit, first-character filter).
 #include "regex/znZRegExpr.h"
@@ -37,7 +37,7 @@ struct TMatchCase
 };
 
 const TMatchCase kMatches[] = {
-  // Part 3.2 edge cases
+  // matching edge cases
   {u"a?a", D, u"a", 1, false, 2},
   {u"a{1,2}ab", D, u"aab", 1, false, 4},
   {u"(a*)ab", D, u"aab", 1, false, 4, u"a", true},
@@ -68,7 +68,7 @@ const TMatchCase kMatches[] = {
   // what follows left, so a+ repeats from there and never retries "aa".
   {u"((a+)(a|ab))c", D, u"aaac", 1, false, -1},
   {u"((a+)(a|ab))c", D, u"aabc", 1, false, 5},
-  // Part 3.1 edge cases
+  // syntax edge cases
   {u"a|", D, u"a", 1, false, 2},
   {u"()", D, u"", 1, false, -1},
   {u"()", D, u"a", 1, false, -1},

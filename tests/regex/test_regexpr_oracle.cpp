@@ -1,5 +1,5 @@
-// The engine against the oracle (znRegExprReference.h, a literal
-// transcription of Part 3.2): random expressions over a small alphabet with
+// The engine against the oracle (znRegExprReference.h, a plain recursive
+// matcher over the node tree): random expressions over a small alphabet with
 // random modifiers, every position of random texts, both directions, with
 // and without the first-character filter, over whole and split text views.
 #include "znRegExprReference.h"

@@ -1,6 +1,6 @@
 #pragma once
-// A literal transcription of Part 3.2 as a recursive matcher over the node
-// tree, written apart from the engine. Tests and the fuzz target use it as
+// The matching rules written out plainly as a recursive matcher over the
+// node tree, written apart from the engine. Tests and the fuzz target use it as
 // the oracle that the engine's explicit-stack machine, its first-character
 // filter and its two text forms must agree with. It is slow and recursive
 // (depth grows with the expression), so it is for small expressions only.
@@ -25,7 +25,7 @@ public:
   TRefMatcher(const TreRootNode& root, QStringView text, int64_t budget = 2'000'000)
     : Root(root), T(text), L(int(text.size())), Budget(budget), Spans(size_t(root.SlotCount), {-1, -1}) {}
 
-  // Part 3.2 Match on an already compiled tree.
+  // The plain Match on an already compiled tree.
   bool Match(int& pos, bool backward)
   {
     int p = pos < 1 ? 1 : pos;
