@@ -3,6 +3,7 @@
 #include "syntax/znSyntAnal.h"
 #include "platform/znCodePages.h"
 #include "platform/znErrors.h"
+#include "platform/znLoadable.h"
 #include <QRegularExpression>
 
 namespace zn {
@@ -17,12 +18,16 @@ std::unique_ptr<TznRegExpr> MakeLexerExpr()
 }
 
 // Sets an expression without letting a compile error escape: the user sees
-// it, and the expression then simply never matches.
+// it, and the expression then simply never matches. While a library or lexer
+// file is being read, compiling waits for the first match instead: the
+// program's start-up would otherwise spend most of its library load
+// compiling rules of lexers it may never use, and an invalid expression in a
+// file never matches, as during analysis.
 void SetExpressionReporting(TznRegExpr& expr, const QString& text)
 {
   try {
     expr.SetExpression(text);
-    if (!text.isEmpty())
+    if (!text.isEmpty() && !TLoadableComponent::AnyLoading())
       expr.Compile();
   } catch (const std::exception& error) {
     ShowException(error);
