@@ -257,6 +257,30 @@ TEST_F(SyntaxManager, ALibraryLexerReportsItsOwnLoadingError)
   EXPECT_EQ(lexer->Extentions(), QStringLiteral("new")) << "what was read stays";
 }
 
+TEST_F(SyntaxManager, ExpressionsOfALoadedLibraryCompileAtFirstUse)
+{
+  TLibSyntAnalyzer* lexer = Add("L", "l");
+  lexer->TokenRules()->Add()->SetExpression(QStringLiteral("\\w+"));
+  TErrorProvider quiet = SetErrorProvider([](const QString&) {});
+  lexer->TokenRules()->Add()->SetExpression(QStringLiteral("(a"));
+  SetErrorProvider(quiet);
+  const QByteArray bytes = SaveBytes(*manager);
+
+  TComponent owner;
+  auto* loaded = new TSyntaxManager(&owner);
+  QStringList shown;
+  const TErrorProvider previous = SetErrorProvider([&shown](const QString& m) { shown << m; });
+  LoadBytes(*loaded, bytes);
+  SetErrorProvider(previous);
+  EXPECT_TRUE(shown.isEmpty()) << "a file's expressions are not compiled while it is read";
+  ASSERT_EQ(loaded->Count(), 1);
+  TTokenRule* word = loaded->Items(0)->TokenRules()->Items(0);
+  TTokenRule* broken = loaded->Items(0)->TokenRules()->Items(1);
+  EXPECT_EQ(word->MatchLength(QStringLiteral("abc def"), 1), 3);
+  EXPECT_EQ(broken->MatchLength(QStringLiteral("a"), 1), 0);
+  EXPECT_TRUE(broken->IsInvalid());
+}
+
 TEST_F(SyntaxManager, StyleFileHoldsItsStyles)
 {
   TSyntStyles styles;
