@@ -225,9 +225,10 @@ void Report(const char* engine, size_t tokens, uint64_t checksum)
 
 // ---- lexer workload ----
 
-void BM_Lexer_Ours(benchmark::State& state)
+// Our engine tokenizing text: at each position the rules are tried in
+// order, the first that matches gives the token.
+void RunOursLexer(benchmark::State& state, const QString& text, const char* label)
 {
-  const QString& text = LexerText();
   std::vector<std::unique_ptr<TznRegExpr>> rules;
   for (const TRule& r : kRules) {
     rules.push_back(std::make_unique<TznRegExpr>(QString::fromLatin1(r.Ours), kLexerFlags));
@@ -258,9 +259,11 @@ void BM_Lexer_Ours(benchmark::State& state)
     }
     benchmark::DoNotOptimize(sum);
   }
-  Report("ours", tokens, sum);
+  Report(label, tokens, sum);
   state.SetBytesProcessed(int64_t(state.iterations()) * n);
 }
+
+void BM_Lexer_Ours(benchmark::State& state) { RunOursLexer(state, LexerText(), "ours"); }
 
 #ifdef ZN_BENCH_PCRE2
 struct TPcreRule
@@ -392,36 +395,7 @@ void BM_Lexer_StdRegex(benchmark::State& state)
 
 void BM_Lexer_OursSlice(benchmark::State& state)
 {
-  const QString text = LexerText().left(kStdSlice);
-  std::vector<std::unique_ptr<TznRegExpr>> rules;
-  for (const TRule& r : kRules)
-    rules.push_back(std::make_unique<TznRegExpr>(QString::fromLatin1(r.Ours), kLexerFlags));
-  const TTextView view(text);
-  const int n = view.Length();
-  size_t tokens = 0;
-  uint64_t sum = 0;
-  for (auto _ : state) {
-    tokens = 0;
-    sum = 0;
-    int pos = 1;
-    while (pos <= n) {
-      int len = 0;
-      size_t r = 0;
-      for (; r < rules.size(); ++r)
-        if ((len = rules[r]->MatchLength(view, pos)) > 0)
-          break;
-      if (len > 0) {
-        ++tokens;
-        sum = sum * 31 + r * 1000 + size_t(len);
-        pos += len;
-      } else {
-        ++pos;
-      }
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  Report("ours 1MB", tokens, sum);
-  state.SetBytesProcessed(int64_t(state.iterations()) * n);
+  RunOursLexer(state, LexerText().left(kStdSlice), "ours 1MB");
 }
 
 // ---- search workload ----

@@ -55,13 +55,14 @@ QString TextFile(qsizetype bytes)
   return name;
 }
 
-long PeakRssKb()
+// A "Vm...:" figure of /proc/self/status in KiB.
+long StatusKb(const char* field)
 {
   std::ifstream status("/proc/self/status");
   std::string key;
   long value = 0;
   while (status >> key) {
-    if (key == "VmHWM:") {
+    if (key == field) {
       status >> value;
       return value;
     }
@@ -70,20 +71,8 @@ long PeakRssKb()
   return 0;
 }
 
-long RssKb()
-{
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  long value = 0;
-  while (status >> key) {
-    if (key == "VmRSS:") {
-      status >> value;
-      return value;
-    }
-    status.ignore(1 << 12, '\n');
-  }
-  return 0;
-}
+long PeakRssKb() { return StatusKb("VmHWM:"); }
+long RssKb() { return StatusKb("VmRSS:"); }
 
 void ResetPeakRss()
 {
