@@ -135,7 +135,10 @@ int TWideStringList::Add(const QString& s)
 int TWideStringList::AddObject(const QString& s, QObject* object)
 {
   int index = GetCount();
-  if (FSorted && Find(s, index)) {
+  // Lists read from files arrive in order: an item after the last one
+  // needs no search.
+  const bool afterLast = FSorted && index > 0 && CompareStrings(FItems[index - 1].String, s) < 0;
+  if (FSorted && !afterLast && Find(s, index)) {
     if (FDuplicates == dupIgnore)
       return index;
     if (FDuplicates == dupError)
