@@ -1,0 +1,275 @@
+#include "syntax/znSyntResults.h"
+#include "platform/znException.h"
+#include "text/znMemoStrings.h"
+#include "text/znUnicode.h"
+#include <algorithm>
+
+namespace zn {
+
+TParserResults::TParserResults(TSyntAnalyzer* lexer, IznSyntClient* owner, TTextAccessor textAccessor)
+  : FOwner(owner), FTextAccessor(std::move(textAccessor))
+{
+  if (!FTextAccessor || !FTextAccessor())
+    throw Exception(QStringLiteral("Source procedure not passed from syntax server"));
+  FLexer.Set(lexer);
+  if (lexer)
+    lexer->AddClient(this);
+}
+
+TParserResults::~TParserResults()
+{
+  if (FLexer)
+    FLexer->RemoveClient(this);
+}
+
+QString TParserResults::TokenText(int index) const
+{
+  const TSyntToken& t = Tags(index);
+  return Lines()->TextView().Mid(t.StartPos, t.EndPos - t.StartPos);
+}
+
+void TParserResults::Clear()
+{
+  FTokens.clear();
+  FSubLexerRanges.clear();
+  FStateRecords.clear();
+  FState = 0;
+  FLastPos = 1;
+  FFinished = false;
+}
+
+void TParserResults::FormatChanged()
+{
+  if (FOwner)
+    FOwner->FormatChanged();
+}
+
+// ------------------------------------------------------------ rule states
+
+bool TParserResults::IsEnabled(const TRuleCollectionItem* rule, bool onlyAlwaysEnabled) const
+{
+  if (!rule->Enabled() || (onlyAlwaysEnabled && !rule->AlwaysEnabled()))
+    return false;
+  const quint32 present = quint32(rule->StatesPresent());
+  const quint32 absent = quint32(rule->StatesAbsent());
+  if ((FState & present) != present || (FState & absent) != 0)
+    return false;
+  return ParentTest(rule) != rule->NotParent();
+}
+
+void TParserResults::ApplyStates(const TRuleCollectionItem* rule)
+{
+  FState = (FState & ~quint32(rule->StatesRemove())) | quint32(rule->StatesAdd());
+}
+
+void TParserResults::RecordParserState()
+{
+  const quint32 last = FStateRecords.empty() ? 0 : FStateRecords.back().State;
+  if (FState != last)
+    FStateRecords.push_back({TokenCount(), FState});
+}
+
+void TParserResults::RestoreParserState()
+{
+  while (!FStateRecords.empty() && FStateRecords.back().TokenIndex >= TokenCount())
+    FStateRecords.pop_back();
+  FState = FStateRecords.empty() ? 0 : FStateRecords.back().State;
+}
+
+int TParserResults::NextParsePos() const
+{
+  return std::max(FTokens.empty() ? 1 : FTokens.back().EndPos + 1, FLastPos);
+}
+
+// ------------------------------------------------------------ tokens
+
+// The events take a string: a contiguous view is wrapped without copying,
+// a view split by the buffer's gap is copied once per pass.
+const QString& TParserResults::EventText(const TTextView& text)
+{
+  const TTextView& was = FEventView;
+  if (was.Part1 != text.Part1 || was.Len1 != text.Len1 || was.Part2 != text.Part2 || was.Len2 != text.Len2 || FEventText.isNull()) {
+    FEventText = text.Len2 == 0 ? QString::fromRawData(reinterpret_cast<const QChar*>(text.Part1), text.Len1)
+                                : text.Mid(0, text.Length());
+    FEventView = text;
+  }
+  return FEventText;
+}
+
+// The 1-based column of the 1-based pos within its line.
+static int ColumnAt(const TTextView& text, int pos)
+{
+  int start = pos - 1;
+  while (start > 0 && !IsLineBreakChar(text.At(start - 1)))
+    --start;
+  return pos - start;
+}
+
+std::optional<TSyntToken> TParserResults::ParseToken(TSyntAnalyzer* lexer, const TTextView& text, bool onlyAlwaysEnabled, int pos)
+{
+  TTokenRule* winner = nullptr;
+  int length = 0;
+  if (lexer->OnParseToken) {
+    lexer->OnParseToken(this, EventText(text), pos, length, winner);
+    // A token must cover at least one character, or the pass would stall.
+    if (!winner || length <= 0)
+      return std::nullopt;
+  } else {
+    int column = 0;
+    const TTokenRuleCollection* rules = lexer->TokenRules();
+    for (int i = 0; i < rules->Count() && !winner; ++i) {
+      TTokenRule* rule = rules->Items(i);
+      if (!IsEnabled(rule, onlyAlwaysEnabled))
+        continue;
+      if (rule->ColumnFrom() > 0 || rule->ColumnTo() > 0) {
+        if (column == 0)
+          column = ColumnAt(text, pos);
+        if ((rule->ColumnFrom() > 0 && column < rule->ColumnFrom()) || (rule->ColumnTo() > 0 && column > rule->ColumnTo()))
+          continue;
+      }
+      length = rule->MatchLength(text, pos);
+      if (rule->OnMatchToken)
+        rule->OnMatchToken(rule, this, EventText(text), pos, length);
+      if (length > 0)
+        winner = rule;
+    }
+    if (!winner)
+      return std::nullopt;
+    ApplyStates(winner);
+  }
+  return TSyntToken(pos - 1, pos - 1 + length, winner->TokenType(), winner);
+}
+
+// ------------------------------------------------------------ regions
+
+int TParserResults::FirstTokenAt(int pos) const
+{
+  auto it = std::lower_bound(FTokens.begin(), FTokens.end(), pos,
+                             [](const TSyntToken& t, int p) { return t.StartPos < p; });
+  return int(it - FTokens.begin());
+}
+
+TSyntAnalyzer* TParserResults::CheckRegionEnd(const TTextView& text, int pos)
+{
+  for (int i = SubLexerRangeCount() - 1; i >= 0; --i) {
+    TSubLexerRange& r = FSubLexerRanges[size_t(i)];
+    if (r.StartPos >= pos)
+      continue;
+    TSyntAnalyzer* sub = r.Rule->SyntAnalyzer() ? r.Rule->SyntAnalyzer() : Lexer();
+    if (!r.IsOpen()) {
+      if (pos < r.EndPos)
+        return sub;
+      continue;
+    }
+    const int n = r.Rule->MatchEnd(text, pos);
+    if (n == 0)
+      return sub;
+    const bool inside = r.Rule->IncludeBounds();
+    r.EndPos = inside ? pos - 1 + n : pos - 1;
+    r.CondEndPos = pos - 1 + n;
+    RegionClosed(FirstTokenAt(r.StartPos));
+    if (inside)
+      return sub;
+  }
+  return Lexer();
+}
+
+bool TParserResults::CheckRegionStart(TSyntAnalyzer* lexer, const TTextView& text, int pos, bool onlyAlwaysEnabled)
+{
+  const TSubAnalyzerRules* rules = lexer->SubAnalyzers();
+  for (int i = 0; i < rules->Count(); ++i) {
+    TSubAnalyzerRule* rule = rules->Items(i);
+    if (!IsEnabled(rule, onlyAlwaysEnabled) || !rule->SyntAnalyzer())
+      continue;
+    const bool fromBegin = rule->FromTextBegin() && pos == 1;
+    const int n = fromBegin ? 0 : rule->MatchStart(text, pos);
+    if (!fromBegin && n <= 0)
+      continue;
+    // A region that ends where the same rule starts again goes on as one.
+    const bool resumes = !FSubLexerRanges.empty() && FSubLexerRanges.back().Rule == rule
+                         && FSubLexerRanges.back().EndPos == pos - 1;
+    if (!resumes) {
+      ApplyStates(rule);
+      FSubLexerRanges.emplace_back(rule, pos - 1, rule->IncludeBounds() ? pos - 1 : pos - 1 + n);
+    }
+    return true;
+  }
+  return false;
+}
+
+bool TParserResults::StartRegion(TSyntAnalyzer* active, const TTextView& text, int pos)
+{
+  if (CheckRegionStart(active, text, pos, false))
+    return true;
+  return active != Lexer() && CheckRegionStart(Lexer(), text, pos, true);
+}
+
+int TParserResults::SkipSpaces(TSyntAnalyzer* lexer, const TTextView& text, int pos) const
+{
+  if (!lexer->SkipSpaces())
+    return pos;
+  const bool keepBreaks = lexer->ParseEndOfLine();
+  while (pos <= text.Length()) {
+    const char16_t c = text.At(pos - 1);
+    if (!IsSpaceChar(c) || (keepBreaks && IsLineBreakChar(c)))
+      break;
+    ++pos;
+  }
+  return pos;
+}
+
+void TParserResults::CutAtRegionStart(TSyntToken& token) const
+{
+  for (auto r = FSubLexerRanges.rbegin(); r != FSubLexerRanges.rend(); ++r)
+    if (token.StartPos < r->StartPos && r->StartPos < token.EndPos) {
+      token.EndPos = r->StartPos;
+      return;
+    }
+}
+
+bool TParserResults::NextToken(const TTextView& text, int& pos)
+{
+  TSyntAnalyzer* active = CheckRegionEnd(text, pos);
+  StartRegion(active, text, pos);
+  const int next = SkipSpaces(active, text, pos);
+  if (next != pos) {
+    pos = next;
+    StartRegion(active, text, pos);
+  }
+  if (pos > text.Length()) {
+    FLastPos = pos;
+    return true;
+  }
+  active = CheckRegionEnd(text, pos);
+  const bool inSub = active != Lexer();
+  std::optional<TSyntToken> token = ParseToken(Lexer(), text, inSub, pos);
+  if (!token && inSub)
+    token = ParseToken(active, text, false, pos);
+  if (token) {
+    CutAtRegionStart(*token);
+    RecordParserState();
+    FTokens.push_back(*token);
+    TokenAdded(TokenCount() - 1, active);
+    pos = token->EndPos + 1;
+  } else {
+    ++pos;
+  }
+  FLastPos = pos;
+  return false;
+}
+
+void TParserResults::Analyze()
+{
+  Clear();
+  if (!Lexer())
+    return;
+  const TTextView text = Lines()->TextView();
+  int pos = 1;
+  while (!NextToken(text, pos)) {
+  }
+  FFinished = true;
+  FEventText = QString();
+  FEventView = {};
+}
+
+} // namespace zn

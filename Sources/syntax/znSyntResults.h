@@ -1,0 +1,147 @@
+#pragma once
+// The per-text results of the token pass (tokens, sub-lexer regions, rule
+// states) and the pass itself, plus the interfaces through which a text
+// source talks to the editors that show it.
+#include "syntax/znSyntAnal.h"
+#include "syntax/znSyntTokens.h"
+#include "text/znTextView.h"
+#include "platform/znPersistent.h"
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zn {
+
+class TSyntMemoStrings;
+
+// Told about style changes and finished analyses of a text.
+class IznSyntClient
+{
+public:
+  // Styles changed: repaint.
+  virtual void FormatChanged() = 0;
+  // A new set of derived ranges is ready.
+  virtual void Finished() = 0;
+
+protected:
+  ~IznSyntClient() = default;
+};
+
+// Told about every change of a text, with the arguments of the buffer's
+// change notification (Pos -1: the whole text changed).
+class ITextChangeClient
+{
+public:
+  virtual void TextChanged(QObject* Sender, int Pos, int Count, int LineChange) = 0;
+
+protected:
+  ~ITextChangeClient() = default;
+};
+
+// A region handed to a sub-lexer. [StartPos, EndPos) is what the sub-lexer
+// reads; CondStartPos and CondEndPos bound the start and end matches around
+// it. EndPos and CondEndPos are -1 while the region is open.
+struct TSubLexerRange : TRange
+{
+  TSubLexerRange(TSubAnalyzerRule* rule, int condStartPos, int startPos)
+    : TRange(startPos, -1), Rule(rule), CondStartPos(condStartPos) {}
+  bool IsOpen() const { return EndPos == -1; }
+
+  TSubAnalyzerRule* Rule;
+  int CondStartPos;
+  int CondEndPos = -1;
+};
+
+// From token index TokenIndex on, the rule states had the value State.
+struct TParserStateRecord
+{
+  int TokenIndex;
+  quint32 State;
+};
+
+class TParserResults : public ISyntAnalyzerClient, public ISyntTokenList
+{
+public:
+  using TTextAccessor = std::function<TSyntMemoStrings*()>;
+
+  // Raises Exception "Source procedure not passed from syntax server" when
+  // textAccessor is empty or answers no buffer.
+  TParserResults(TSyntAnalyzer* lexer, IznSyntClient* owner, TTextAccessor textAccessor);
+  TParserResults(const TParserResults&) = delete;
+  TParserResults& operator=(const TParserResults&) = delete;
+  virtual ~TParserResults();
+
+  TSyntAnalyzer* Lexer() const { return FLexer.Get(); }
+  IznSyntClient* Owner() const { return FOwner; }
+  TSyntMemoStrings* Lines() const { return FTextAccessor(); }
+
+  // -- ISyntTokenList
+  int TokenCount() const override { return int(FTokens.size()); }
+  const TSyntToken& Tags(int index) const override { return FTokens.at(size_t(index)); }
+  QString TokenText(int index) const override;
+  int TokenType(int index) const { return Tags(index).TokenType; }
+
+  int SubLexerRangeCount() const { return int(FSubLexerRanges.size()); }
+  const TSubLexerRange& SubLexerRanges(int index) const { return FSubLexerRanges.at(size_t(index)); }
+
+  quint32 State() const { return FState; }
+  const std::vector<TParserStateRecord>& StateRecords() const { return FStateRecords; }
+  int LastPos() const { return FLastPos; }
+  bool IsFinished() const { return FFinished; }
+
+  // -- the token pass (positions 1-based)
+  bool IsEnabled(const TRuleCollectionItem* rule, bool onlyAlwaysEnabled) const;
+  void ApplyStates(const TRuleCollectionItem* rule);
+  std::optional<TSyntToken> ParseToken(TSyntAnalyzer* lexer, const TTextView& text, bool onlyAlwaysEnabled, int pos);
+  // One step at pos (in/out); answers whether the end of the text was reached.
+  bool NextToken(const TTextView& text, int& pos);
+  void RecordParserState();
+  void RestoreParserState();
+  int NextParsePos() const;
+  // Drops everything and cuts the whole buffer into tokens.
+  void Analyze();
+
+  // -- ISyntAnalyzerClient
+  void Clear() override;
+  void RestartTimer() override {}
+  void FormatChanged() override;
+
+protected:
+  // The block-structure test of a rule that names a parent block; without
+  // block analysis no block is ever open, so only rules without one pass.
+  virtual bool ParentTest(const TRuleCollectionItem* rule) const { return rule->Block() == nullptr; }
+  // Runs after token index was appended; active is the lexer that read it.
+  virtual void TokenAdded(int /*index*/, TSyntAnalyzer* /*active*/) {}
+  // Runs when a region closes; its blocks start at token firstToken.
+  virtual void RegionClosed(int /*firstToken*/) {}
+
+private:
+  TSyntAnalyzer* CheckRegionEnd(const TTextView& text, int pos);
+  bool CheckRegionStart(TSyntAnalyzer* lexer, const TTextView& text, int pos, bool onlyAlwaysEnabled);
+  bool StartRegion(TSyntAnalyzer* active, const TTextView& text, int pos);
+  int SkipSpaces(TSyntAnalyzer* lexer, const TTextView& text, int pos) const;
+  int FirstTokenAt(int pos) const;
+  void CutAtRegionStart(TSyntToken& token) const;
+  const QString& EventText(const TTextView& text);
+
+  // Cleared when the lexer is destroyed, which then no longer needs to be
+  // told that these results go.
+  TComponentRef<TSyntAnalyzer> FLexer;
+  IznSyntClient* FOwner;
+  TTextAccessor FTextAccessor;
+  // Ascending by StartPos, not overlapping: the pass only appends.
+  std::vector<TSyntToken> FTokens;
+  // In order of creation; only the newest regions may be open.
+  std::vector<TSubLexerRange> FSubLexerRanges;
+  quint32 FState = 0;
+  // Ascending by TokenIndex; neighbouring records differ in State.
+  std::vector<TParserStateRecord> FStateRecords;
+  int FLastPos = 1;
+  bool FFinished = false;
+  // The buffer's characters without a copy, for the lexers' events, which
+  // take a string; valid while one pass runs.
+  QString FEventText;
+  TTextView FEventView;
+};
+
+} // namespace zn
