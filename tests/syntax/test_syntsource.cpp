@@ -42,7 +42,7 @@ struct Lexers
     Add(main, R"(\w+)", tStateWord)->SetStatesPresent(1);
     Add(main, R"([a-z_]\w*)", tIdent);
     space = Add(main, R"(\s+)", tSpace);
-    eol = Add(main, R"(\n)", tEol);
+    eol = Add(main, R"(\z)", tEol);
     Add(main, R"([^\w\s]+)", tSymbol);
     Add(sub, R"(\w+)", tInner);
     Add(sub, R"([^\w\s]+)", tInnerSymbol);
@@ -129,6 +129,16 @@ TEST(SyntSource, TokenPassCutsTheText)
     EXPECT_EQ(f.Run(c.text), c.expected) << c.text;
     EXPECT_TRUE(f.results.IsFinished());
   }
+}
+
+TEST(SyntSource, RegionDoesNotReopenWhereItEnded)
+{
+  // The end expression is the start expression: where one region ends the
+  // same rule would start the next, which instead leaves the region closed.
+  Fixture f;
+  f.lexers.Enable(0);
+  f.lexers.region->SetEndExpression(QStringLiteral(R"(<\?)"));
+  EXPECT_EQ(f.Run("<?a<?b"), "<?/5 a/7 <?/5 b/4 [0 2 3 5]");
 }
 
 TEST(SyntSource, StatesAreRecordedPerToken)
