@@ -106,9 +106,13 @@ TSyntCollection::TSyntCollection(const QMetaObject& itemClass, QObject* owner)
 
 TSyntCollectionItem* TSyntCollection::ItemByName(const QString& name) const
 {
-  for (int i = 0; i < Count(); ++i)
-    if (Items(i)->DisplayName() == name)
-      return Items(i);
+  // Reads the names in place: this runs for every item a file creates, and
+  // copying each name out cost more than comparing it.
+  for (int i = 0; i < Count(); ++i) {
+    auto* item = static_cast<TSyntCollectionItem*>(TCollection::Items(i));
+    if (item->FDisplayName == name)
+      return item;
+  }
   return nullptr;
 }
 
@@ -122,8 +126,20 @@ bool TSyntCollection::Contains(const QObject* item) const
 
 QString TSyntCollection::UniqueName(const QString& kind, const TSyntCollectionItem* except) const
 {
+  // One buffer for every candidate: a file creates thousands of items, each
+  // named here before the file's name replaces it.
+  QString name = kind;
+  name.reserve(kind.size() + 12);
+  name += QLatin1Char(' ');
+  const qsizetype stem = name.size();
   for (int n = 1;; ++n) {
-    const QString name = kind + QLatin1Char(' ') + QString::number(n);
+    name.truncate(stem);
+    char digits[12];
+    int count = 0;
+    for (int v = n; v > 0; v /= 10)
+      digits[count++] = char('0' + v % 10);
+    while (count > 0)
+      name += QLatin1Char(digits[--count]);
     const TSyntCollectionItem* other = ItemByName(name);
     if (!other || other == except)
       return name;

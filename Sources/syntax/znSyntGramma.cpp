@@ -2,6 +2,7 @@
 // rules, resolved against the lexer's token type names, and matched
 // backwards over a token list.
 #include "syntax/znSyntGramma.h"
+#include "text/znStrUtils.h"
 #include "syntax/znSyntAnal.h"
 #include "text/znUnicode.h"
 #include <algorithm>
@@ -57,6 +58,10 @@ std::unique_ptr<TSyntAnalyzer> MakeGrammaLexer()
 // Comments are dropped here, as the parser would skip them anyway.
 std::vector<TGrammaLexeme> Tokenize(const QString& text)
 {
+  // Most lexers have no grammar; building the grammar lexer for them would
+  // cost more than the rest of their load.
+  if (IsBlankText(text))
+    return {};
   const std::unique_ptr<TSyntAnalyzer> lexer = MakeGrammaLexer();
   const TTokenRuleCollection* rules = lexer->TokenRules();
   std::vector<TGrammaLexeme> out;

@@ -5,6 +5,7 @@
 //
 // Invariant: FBody[0, FPart1) and FBody[FPart1 + FGap, FSize) hold the
 // FLength = FSize - FGap elements in order; the gap in between is garbage.
+#include "platform/znMemory.h"
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -16,6 +17,10 @@ template <typename T>
 class TGapBuffer
 {
   static_assert(std::is_trivially_copyable_v<T>, "elements are moved with memmove");
+
+  struct TFree { void operator()(T* body) const noexcept { FreeBlock(body); } };
+  using TBody = std::unique_ptr<T[], TFree>;
+  static TBody Allocate(int count) { return TBody(static_cast<T*>(AllocateBlock(sizeof(T) * size_t(count)))); }
 
 public:
   TGapBuffer() = default;
@@ -98,7 +103,7 @@ public:
   {
     Clear();
     FSize = count + slack;
-    FBody.reset(FSize ? new T[size_t(FSize)] : nullptr);
+    FBody = FSize ? Allocate(FSize) : TBody();
     FLength = FPart1 = count;
     FGap = slack;
     return FBody.get();
@@ -154,7 +159,7 @@ private:
     const long long wanted = (long long)FLength + count;
     const long long grown = std::max<long long>(wanted + 64, (long long)FSize + FSize / 2);
     const int newSize = int(std::min<long long>(grown, 0x7FFFFFF0LL));
-    std::unique_ptr<T[]> body(new T[size_t(newSize)]);
+    TBody body = Allocate(newSize);
     if (FLength)
       std::memcpy(body.get(), FBody.get(), sizeof(T) * size_t(FLength));
     FBody = std::move(body);
@@ -162,7 +167,7 @@ private:
     FSize = newSize;
   }
 
-  std::unique_ptr<T[]> FBody;
+  TBody FBody;
   int FSize = 0;
   int FLength = 0;
   int FPart1 = 0;

@@ -3,7 +3,9 @@
 #include "text/znUnicode.h"
 #include <QLocale>
 #include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace zn {
 
@@ -124,14 +126,23 @@ QCollator MakeCollator(const QString& localeName, bool caseSensitive)
   return collator;
 }
 
+const QCollator& SharedCollator(const QString& localeName, bool caseSensitive)
+{
+  // Collators are not shared between threads; each keeps its own.
+  struct TEntry { QString Locale; bool CaseSensitive; QCollator Collator; };
+  thread_local std::vector<std::unique_ptr<TEntry>> cache;
+  for (const auto& entry : cache)
+    if (entry->CaseSensitive == caseSensitive && entry->Locale == localeName)
+      return entry->Collator;
+  cache.push_back(std::make_unique<TEntry>(TEntry{localeName, caseSensitive, MakeCollator(localeName, caseSensitive)}));
+  return cache.back()->Collator;
+}
+
 bool SameTextAt(QStringView text, QStringView pattern, bool ignoreCase, int count, int index)
 {
   if (index < 1 || count < 0 || index - 1 + count > text.size())
     return false;
-  // Collators are not shared between threads.
-  thread_local const QCollator caseCollator = MakeCollator(QLocale::system().name(), true);
-  thread_local const QCollator noCaseCollator = MakeCollator(QLocale::system().name(), false);
-  const QCollator& collator = ignoreCase ? noCaseCollator : caseCollator;
+  const QCollator& collator = SharedCollator(QLocale::system().name(), !ignoreCase);
   return collator.compare(text.mid(index - 1, count), pattern.left(count)) == 0;
 }
 

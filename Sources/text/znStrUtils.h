@@ -34,6 +34,9 @@ bool SameTextAt(QStringView text, QStringView pattern, bool ignoreCase, int coun
 // would compare code points; the program's comparisons are linguistic, so
 // it collates as neutral English does.
 QCollator MakeCollator(const QString& localeName, bool caseSensitive);
+// The same, made once per thread and kept: setting up a collator costs far
+// more than a comparison, and every sorted list compares.
+const QCollator& SharedCollator(const QString& localeName, bool caseSensitive);
 
 // Literal syntax: quoted runs and #<decimal> codes, as in 'a'#39'b'.
 QByteArray EscapeText(const QByteArray& text);

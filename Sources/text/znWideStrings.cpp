@@ -129,16 +129,11 @@ void TWideStrings::SetTextFrom(const char16_t* text)
 void TWideStrings::SetLocale(const QString& localeName)
 {
   FLocale = localeName;
-  FCaseCollator.reset();
-  FNoCaseCollator.reset();
 }
 
 const QCollator& TWideStrings::Collator(bool caseSensitive) const
 {
-  auto& slot = caseSensitive ? FCaseCollator : FNoCaseCollator;
-  if (!slot)
-    slot = std::make_unique<QCollator>(MakeCollator(FLocale, caseSensitive));
-  return *slot;
+  return SharedCollator(FLocale, caseSensitive);
 }
 
 int TWideStrings::CompareStrings(const QString& a, const QString& b) const

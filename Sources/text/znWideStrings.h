@@ -108,8 +108,6 @@ private:
 
   int FUpdateCount = 0;
   QString FLocale;
-  mutable std::unique_ptr<QCollator> FCaseCollator;
-  mutable std::unique_ptr<QCollator> FNoCaseCollator;
 };
 
 } // namespace zn
