@@ -225,6 +225,32 @@ void Report(const char* engine, size_t tokens, uint64_t checksum)
 
 // ---- lexer workload ----
 
+// Cuts text into tokens as a tokenizer does: at each 0-based position the
+// rules are tried in order and the first non-empty match is the token; a
+// position no rule takes is stepped over. The checksum of the token stream
+// shows that every engine cut the same tokens.
+template <class TMatchAt>
+uint64_t CutTokens(size_t length, size_t ruleCount, TMatchAt matchAt, size_t& tokens)
+{
+  uint64_t sum = 0;
+  tokens = 0;
+  size_t pos = 0;
+  while (pos < length) {
+    size_t len = 0, r = 0;
+    for (; r < ruleCount; ++r)
+      if ((len = matchAt(r, pos)) > 0)
+        break;
+    if (len > 0) {
+      ++tokens;
+      sum = sum * 31 + r * 1000 + len;
+      pos += len;
+    } else {
+      ++pos;
+    }
+  }
+  return sum;
+}
+
 // Our engine tokenizing text: at each position the rules are tried in
 // order, the first that matches gives the token.
 void RunOursLexer(benchmark::State& state, const QString& text, const char* label)
@@ -240,23 +266,10 @@ void RunOursLexer(benchmark::State& state, const QString& text, const char* labe
   size_t tokens = 0;
   uint64_t sum = 0;
   for (auto _ : state) {
-    tokens = 0;
-    sum = 0;
-    int pos = 1;
-    while (pos <= n) {
-      int len = 0;
-      size_t r = 0;
-      for (; r < rules.size(); ++r)
-        if ((len = rules[r]->MatchLength(view, pos)) > 0)
-          break;
-      if (len > 0) {
-        ++tokens;
-        sum = sum * 31 + r * 1000 + size_t(len);
-        pos += len;
-      } else {
-        ++pos;
-      }
-    }
+    // Our positions are 1-based.
+    sum = CutTokens(size_t(n), rules.size(), [&](size_t r, size_t pos) {
+      return size_t(std::max(0, rules[r]->MatchLength(view, int(pos) + 1)));
+    }, tokens);
     benchmark::DoNotOptimize(sum);
   }
   Report(label, tokens, sum);
@@ -315,29 +328,14 @@ void BM_Lexer_Pcre2(benchmark::State& state, bool jit, bool noStartOptimize = fa
   size_t tokens = 0;
   uint64_t sum = 0;
   for (auto _ : state) {
-    tokens = 0;
-    sum = 0;
-    size_t pos = 0;
-    while (pos < n) {
-      size_t len = 0, r = 0;
-      for (; r < rules.size(); ++r) {
-        const int rc = jit ? pcre2_jit_match(rules[r].Code, subject, n, pos, options, rules[r].Data, nullptr)
-                           : pcre2_match(rules[r].Code, subject, n, pos, options, rules[r].Data, nullptr);
-        if (rc > 0) {
-          const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(rules[r].Data);
-          len = ov[1] - ov[0];
-          if (len > 0)
-            break;
-        }
-      }
-      if (len > 0) {
-        ++tokens;
-        sum = sum * 31 + r * 1000 + len;
-        pos += len;
-      } else {
-        ++pos;
-      }
-    }
+    sum = CutTokens(n, rules.size(), [&](size_t r, size_t pos) -> size_t {
+      const int rc = jit ? pcre2_jit_match(rules[r].Code, subject, n, pos, options, rules[r].Data, nullptr)
+                         : pcre2_match(rules[r].Code, subject, n, pos, options, rules[r].Data, nullptr);
+      if (rc <= 0)
+        return 0;
+      const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(rules[r].Data);
+      return ov[1] - ov[0];
+    }, tokens);
     benchmark::DoNotOptimize(sum);
   }
   Report(jit ? (noStartOptimize ? "pcre2 jit nso" : "pcre2 jit") : (noStartOptimize ? "pcre2 interp nso" : "pcre2 interp"),
@@ -368,25 +366,13 @@ void BM_Lexer_StdRegex(benchmark::State& state)
   size_t tokens = 0;
   uint64_t sum = 0;
   for (auto _ : state) {
-    tokens = 0;
-    sum = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-      size_t len = 0, r = 0;
+    sum = CutTokens(text.size(), rules.size(), [&](size_t r, size_t pos) -> size_t {
       const auto flags = std::regex_constants::match_continuous |
                          (pos ? std::regex_constants::match_prev_avail : std::regex_constants::match_default);
-      for (; r < rules.size(); ++r)
-        if (std::regex_search(text.begin() + std::ptrdiff_t(pos), text.end(), m, rules[r], flags) &&
-            (len = size_t(m.length(0))) > 0)
-          break;
-      if (len > 0) {
-        ++tokens;
-        sum = sum * 31 + r * 1000 + len;
-        pos += len;
-      } else {
-        ++pos;
-      }
-    }
+      if (!std::regex_search(text.begin() + std::ptrdiff_t(pos), text.end(), m, rules[r], flags))
+        return 0;
+      return size_t(m.length(0));
+    }, tokens);
     benchmark::DoNotOptimize(sum);
   }
   Report("std::regex 1MB", tokens, sum);
