@@ -156,15 +156,39 @@ int CharsetToCodePage(int charset)
   }
 }
 
+qsizetype Utf8DecodeRoom(qsizetype size)
+{
+  return QStringDecoder(QStringDecoder::Utf8).requiredSpace(size);
+}
+
+bool Utf8DecodeInto(const char* data, qsizetype size, char16_t* out, qsizetype& written)
+{
+  // Qt's decoder is much faster than ICU's on mostly ASCII text. A
+  // byte-order mark inside the text is text: keep it, so bytes round-trip.
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(out), QByteArrayView(data, size));
+  written = reinterpret_cast<char16_t*>(end) - out;
+  return !decoder.hasError();
+}
+
+struct TUtf8Encoder::TState
+{
+  QStringEncoder Encoder{QStringEncoder::Utf8};
+};
+
+TUtf8Encoder::TUtf8Encoder() : FState(std::make_unique<TState>()) {}
+TUtf8Encoder::~TUtf8Encoder() = default;
+QByteArray TUtf8Encoder::Encode(QStringView text) { return FState->Encoder.encode(text); }
+
 bool NarrowToWideStrict(const char* data, qsizetype size, int codePage, QString& out)
 {
   codePage = ResolveCodePage(codePage);
   if (codePage == CP_UTF8) {
-    // Qt's decoder is much faster than ICU's on mostly ASCII text.
-    // A byte-order mark inside the text is text: keep it, so bytes round-trip.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    out = decoder.decode(QByteArrayView(data, size));
-    return !decoder.hasError();
+    out.resize(Utf8DecodeRoom(size));
+    qsizetype written = 0;
+    const bool valid = Utf8DecodeInto(data, size, reinterpret_cast<char16_t*>(out.data()), written);
+    out.truncate(written);
+    return valid;
   }
   if (codePage == CP_LATIN1) {
     out = QString::fromLatin1(data, size);

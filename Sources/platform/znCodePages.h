@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <memory>
 
 namespace zn {
 
@@ -37,6 +38,27 @@ QByteArray WideToNarrow(QStringView text, int codePage);
 bool NarrowToWideStrict(const char* data, qsizetype size, int codePage, QString& out);
 // Appends the encoded form to out; false when a character has no mapping.
 bool WideToNarrowStrict(QStringView text, int codePage, QByteArray& out);
+
+// UTF-8 straight into caller storage, for texts too large to convert twice:
+// Utf8DecodeRoom(size) units are enough for size bytes; Utf8DecodeInto
+// writes the units, sets written and tells whether every byte was valid.
+// Byte-order marks inside the text are kept as text.
+qsizetype Utf8DecodeRoom(qsizetype size);
+bool Utf8DecodeInto(const char* data, qsizetype size, char16_t* out, qsizetype& written);
+
+// UTF-8 encoding of text fed in pieces; a surrogate pair split between two
+// pieces is still encoded as one character.
+class TUtf8Encoder
+{
+public:
+  TUtf8Encoder();
+  ~TUtf8Encoder();
+  QByteArray Encode(QStringView text);
+
+private:
+  struct TState;
+  std::unique_ptr<TState> FState;
+};
 
 bool IsCodePageAvailable(int codePage);
 bool IsMultiByteCodePage(int codePage);

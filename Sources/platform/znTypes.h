@@ -11,10 +11,4 @@ struct TPoint
   friend bool operator==(const TPoint&, const TPoint&) = default;
 };
 
-struct TRect
-{
-  int Left = 0, Top = 0, Right = 0, Bottom = 0;
-  friend bool operator==(const TRect&, const TRect&) = default;
-};
-
 } // namespace zn

@@ -3,8 +3,6 @@
 #include "platform/znException.h"
 #include "platform/znSafeFile.h"
 #include "text/znUnicode.h"
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QtEndian>
 #include <vector>
 #if defined(__SSE2__)
@@ -100,14 +98,13 @@ int Utf8InvalidOffset(const QByteArray& bytes, qsizetype from)
 
 bool DecodeUtf8(const char* data, qsizetype size, TGapBuffer<char16_t>& out)
 {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-  const qsizetype room = decoder.requiredSpace(size);
+  const qsizetype room = Utf8DecodeRoom(size);
   if (room > 0x7FFFFFF0)
     throw EStreamError(QStringLiteral("The file is too large to open"));
-  char16_t* target = out.Reset(int(room), EditSlack(room));
-  QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(target), QByteArrayView(data, size));
-  out.Truncate(int(reinterpret_cast<char16_t*>(end) - target));
-  return !decoder.hasError();
+  qsizetype written = 0;
+  const bool valid = Utf8DecodeInto(data, size, out.Reset(int(room), EditSlack(room)), written);
+  out.Truncate(int(written));
+  return valid;
 }
 
 void DecodeLatin1(const char* data, qsizetype size, TGapBuffer<char16_t>& out)
@@ -149,7 +146,7 @@ private:
   void Encode(QStringView text)
   {
     if (FUtf8) {
-      FStream.WriteBytes(FEncoder.encode(text));
+      FStream.WriteBytes(FEncoder.Encode(text));
       return;
     }
     switch (FFormat) {
@@ -185,7 +182,7 @@ private:
   TTextFormat FFormat;
   int FCodePage;
   bool FUtf8;
-  QStringEncoder FEncoder{QStringEncoder::Utf8};
+  TUtf8Encoder FEncoder;
   QString FPending;
 };
 

@@ -95,7 +95,6 @@ public:
   // count contiguous characters from the 0-based offset; moves the gap
   // only when it lies inside the range.
   const char16_t* RangePointer(int offset, int count);
-  char16_t CharAt0(int offset) const { return FText.At(offset); }
 
   // -- line states
   TLineState LineState(int line) const;

@@ -26,8 +26,6 @@ struct TTextView
   int Length() const { return Len1 + Len2; }
   // 0-based; the caller keeps 0 <= index < Length().
   char16_t At(int index) const { return index < Len1 ? Part1[index] : Part2[index - Len1]; }
-  // 0 outside the text, so scanners can look one past either end.
-  char16_t SafeAt(int index) const { return index < 0 || index >= Length() ? char16_t(0) : At(index); }
   QString Mid(int start, int count) const;
 };
 
