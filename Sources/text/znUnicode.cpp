@@ -27,6 +27,8 @@ char16_t AnsiByteToWide(char c)
   const auto byte = static_cast<unsigned char>(c);
   if (byte < 0x80)
     return byte;
+  if (SystemAnsiCodePage() == CP_UTF8)
+    return 0; // no byte above 127 is a whole character in UTF-8
   const QString wide = NarrowToWide(QByteArray(1, c), SystemAnsiCodePage());
   return wide.size() == 1 ? char16_t(wide.at(0).unicode()) : char16_t(0);
 }
