@@ -1,6 +1,7 @@
 // Entry of the editor program. --version and --help are answered before any
 // Qt application object exists, so they work without a display.
 #include "main.h"
+#include "znHeadless.h"
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
@@ -9,11 +10,16 @@ namespace {
 
 constexpr const char* kUsage =
   "Usage: zn_edit [FILE [r]]\n"
+  "       zn_edit --dump-tokens FILE [--lexer NAME]\n"
   "       zn_edit --version | --help\n"
   "\n"
   "Opens FILE in the editor; a second parameter \"r\" opens it read-only.\n"
   "\n"
   "Options:\n"
+  "  --dump-tokens FILE   analyse FILE and print its tokens (start, end,\n"
+  "                       token type, style), tab-separated\n"
+  "  --lexer NAME         use the lexer NAME instead of the one for the\n"
+  "                       file's extension\n"
   "  --version   print the program's version and exit\n"
   "  --help      print this text and exit\n";
 
@@ -31,6 +37,9 @@ int main(int argc, char** argv)
       return 0;
     }
   }
+
+  if (std::optional<int> code = zn::RunHeadlessJob(argc, argv))
+    return *code;
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("zn_edit"));

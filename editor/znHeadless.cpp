@@ -1,0 +1,150 @@
+#include "znHeadless.h"
+#include "platform/znException.h"
+#include "syntax/znSyntManager.h"
+#include "syntax/znSyntTextSource.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace zn {
+
+namespace {
+
+struct TJobArgs
+{
+  QString File;
+  QString Lexer;
+  QString Output;
+  QString Format;
+};
+
+int Fail(const QString& message)
+{
+  std::fprintf(stderr, "zn_edit: %s\n", message.toLocal8Bit().constData());
+  return 2;
+}
+
+// The lexer library installed beside the program.
+QString LibraryPath()
+{
+  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("LexLib.LXL"));
+}
+
+// Reads the options around the job's own option, which sits at jobIndex
+// and takes jobValues values.
+std::optional<TJobArgs> ParseJobArgs(int argc, char** argv, int jobIndex, int jobValues, QString& error)
+{
+  TJobArgs args;
+  for (int i = 1; i < argc; ++i) {
+    if (i == jobIndex) {
+      i += jobValues;
+      continue;
+    }
+    const char* a = argv[i];
+    auto value = [&](QString& target) {
+      if (i + 1 >= argc) {
+        error = QStringLiteral("%1 needs a value").arg(QString::fromLocal8Bit(a));
+        return false;
+      }
+      target = QString::fromLocal8Bit(argv[++i]);
+      return true;
+    };
+    if (std::strcmp(a, "--lexer") == 0) {
+      if (!value(args.Lexer))
+        return std::nullopt;
+    } else if (std::strcmp(a, "-o") == 0) {
+      if (!value(args.Output))
+        return std::nullopt;
+    } else if (args.File.isEmpty() && a[0] != '-') {
+      args.File = QString::fromLocal8Bit(a);
+    } else {
+      error = QStringLiteral("unexpected argument %1").arg(QString::fromLocal8Bit(a));
+      return std::nullopt;
+    }
+  }
+  if (args.File.isEmpty()) {
+    error = QStringLiteral("no file given");
+    return std::nullopt;
+  }
+  return args;
+}
+
+TSyntAnalyzer* ChooseLexer(const TSyntaxManager& library, const TJobArgs& args)
+{
+  if (args.Lexer.isEmpty())
+    return library.FindAnalyzer(args.File);
+  for (int i = 0; i < library.Count(); ++i)
+    if (library.Items(i)->LexerName().compare(args.Lexer, Qt::CaseInsensitive) == 0)
+      return library.Items(i);
+  return nullptr;
+}
+
+QString TokenTypeName(const TSyntAnalyzer& lexer, int type)
+{
+  const TWideStringList* names = lexer.TokenTypeNames();
+  if (type >= 0 && type < names->Count())
+    return names->Get(type);
+  return QString::number(type);
+}
+
+void PrintTokens(const TParserResults& results, const TSyntAnalyzer& lexer)
+{
+  QByteArray out;
+  for (int i = 0; i < results.TokenCount(); ++i) {
+    const TSyntToken& t = results.Tags(i);
+    const TSyntaxFormat* style = t.Rule ? t.Rule->Style() : nullptr;
+    out += QByteArray::number(t.StartPos) + '\t' + QByteArray::number(t.EndPos) + '\t'
+      + TokenTypeName(lexer, t.TokenType).toUtf8() + '\t'
+      + (style ? style->DisplayName().toUtf8() : QByteArray()) + '\n';
+    if (out.size() > (1 << 20)) {
+      std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+      out.clear();
+    }
+  }
+  std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+}
+
+// Analyses FILE completely and prints its tokens, one per line.
+int DumpTokens(int argc, char** argv, int jobIndex)
+{
+  QCoreApplication app(argc, argv);
+  QString error;
+  std::optional<TJobArgs> args = ParseJobArgs(argc, argv, jobIndex, 0, error);
+  if (!args)
+    return Fail(error);
+  try {
+    TSyntaxManager library;
+    if (QFileInfo::exists(LibraryPath()))
+      library.LoadFromFile(LibraryPath());
+    TSyntAnalyzer* lexer = ChooseLexer(library, *args);
+    if (!lexer)
+      return Fail(args->Lexer.isEmpty()
+          ? QStringLiteral("no lexer for %1 in %2").arg(args->File, LibraryPath())
+          : QStringLiteral("no lexer named %1 in %2").arg(args->Lexer, LibraryPath()));
+    TSyntTextSource source;
+    source.Lines().LoadFromFile(args->File);
+    source.SetSyntaxAnalyzer(lexer);
+    TParserResults* results = source.SyntClient();
+    results->Analyze();
+    PrintTokens(*results, *lexer);
+  } catch (const std::exception& e) {
+    return Fail(QString::fromUtf8(e.what()));
+  }
+  return 0;
+}
+
+} // namespace
+
+std::optional<int> RunHeadlessJob(int argc, char** argv)
+{
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--dump-tokens") == 0)
+      return DumpTokens(argc, argv, i);
+  }
+  return std::nullopt;
+}
+
+} // namespace zn
