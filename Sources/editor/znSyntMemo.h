@@ -414,6 +414,9 @@ private:
   void DeleteRange(int Start, int Count, bool Backward);
   void ClearRange(int Start, int Count);
   bool ApplyUndoItem(bool Redo, TPoint& CaretAfter);
+  bool ReplayHistory(bool Redo);
+  // The index of the first character that is neither space nor tab.
+  int FirstNonBlank(int Line) const;
   void InsertColumnBlock(const QStringList& Rows);
 
   // -- commands

@@ -249,10 +249,7 @@ void TCustomSyntaxMemo::MoveCaret(int Code, void* Data)
   case 18: {
     if (c.Y > LastLine())
       break;
-    const QString line = Lines().Get(c.Y);
-    int first = 0;
-    while (first < line.size() && (line[first] == u' ' || line[first] == u'\t'))
-      ++first;
+    const int first = FirstNonBlank(c.Y);
     ApplyCaret({c.X <= first ? 0 : first, c.Y}, false);
     break;
   }
@@ -268,6 +265,15 @@ void TCustomSyntaxMemo::MoveCaret(int Code, void* Data)
   }
   default: break;
   }
+}
+
+int TCustomSyntaxMemo::FirstNonBlank(int Line) const
+{
+  const QString line = Line < LineCount() ? Lines().Get(Line) : QString();
+  int first = 0;
+  while (first < line.size() && (line[first] == u' ' || line[first] == u'\t'))
+    ++first;
+  return first;
 }
 
 void TCustomSyntaxMemo::TypeChar(QChar C)
@@ -306,22 +312,15 @@ void TCustomSyntaxMemo::BackDeleteChar()
     return;
   }
   if (FOptions.testFlag(soBackUnindent)) {
-    const QString line = Lines().Get(c.Y);
-    int first = 0;
-    while (first < line.size() && (line[first] == u' ' || line[first] == u'\t'))
-      ++first;
+    const int first = FirstNonBlank(c.Y);
     const int column = CaretPosToColumn(c);
-    const bool blank = first == line.size();
+    const bool blank = first == LineLength(c.Y);
     if (blank || column == CaretPosToColumn({first, c.Y})) {
       int target = 0;
       for (int y = c.Y - 1; y >= 0; --y) {
         if (Lines().IsLineBlank(y))
           continue;
-        const QString above = Lines().Get(y);
-        int f = 0;
-        while (f < above.size() && (above[f] == u' ' || above[f] == u'\t'))
-          ++f;
-        const int col = CaretPosToColumn({f, y});
+        const int col = CaretPosToColumn({FirstNonBlank(y), y});
         if (col < column) {
           target = col;
           break;
@@ -369,11 +368,7 @@ void TCustomSyntaxMemo::NewLine()
     for (int y = std::min(FCaretPos.Y, LastLine()); y >= 0; --y) {
       if (Lines().IsLineBlank(y))
         continue;
-      const QString line = Lines().Get(y);
-      int f = 0;
-      while (f < line.size() && (line[f] == u' ' || line[f] == u'\t'))
-        ++f;
-      const int col = CaretPosToColumn({f, y});
+      const int col = CaretPosToColumn({FirstNonBlank(y), y});
       if (col <= caretColumn) {
         indent = QString(col, u' ');
         break;

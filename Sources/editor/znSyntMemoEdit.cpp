@@ -386,24 +386,26 @@ bool Adjacent(const TUndoRec& earlier, const TUndoRec& later)
 
 } // namespace
 
-bool TCustomSyntaxMemo::Undo()
+// Applies history items until the next one belongs to another group (and,
+// with grouping, does not continue the one just applied).
+bool TCustomSyntaxMemo::ReplayHistory(bool Redo)
 {
-  if (!CanUndo())
+  if (Redo ? !CanRedo() : !CanUndo())
     return false;
   BeginUpdate();
   TSyntMemoStrings& lines = Lines();
   TPoint caret = FCaretPos;
-  const bool grouped = FOptions.testFlag(soGroupUndo);
+  const bool grouped = FOptions.testFlag(Redo ? soGroupRedo : soGroupUndo);
   while (true) {
-    const int index = lines.UndoCount() - lines.RedoCount() - 1;
+    const int index = lines.UndoCount() - lines.RedoCount() - (Redo ? 0 : 1);
     const TUndoRec applied = lines.UndoRec(index);
-    ApplyUndoItem(false, caret);
-    const int nextIndex = index - 1;
-    if (nextIndex < 0)
+    ApplyUndoItem(Redo, caret);
+    const int nextIndex = Redo ? index + 1 : index - 1;
+    if (Redo ? lines.RedoCount() == 0 : nextIndex < 0)
       break;
     const TUndoRec& next = lines.UndoRec(nextIndex);
     const bool sameGroup = applied.Group >= 0 && next.Group == applied.Group;
-    if (!sameGroup && !(grouped && Adjacent(next, applied)))
+    if (!sameGroup && !(grouped && (Redo ? Adjacent(applied, next) : Adjacent(next, applied))))
       break;
   }
   FSelecting = selNone;
@@ -413,31 +415,8 @@ bool TCustomSyntaxMemo::Undo()
   return true;
 }
 
-bool TCustomSyntaxMemo::Redo()
-{
-  if (!CanRedo())
-    return false;
-  BeginUpdate();
-  TSyntMemoStrings& lines = Lines();
-  TPoint caret = FCaretPos;
-  const bool grouped = FOptions.testFlag(soGroupRedo);
-  while (true) {
-    const int index = lines.UndoCount() - lines.RedoCount();
-    const TUndoRec applied = lines.UndoRec(index);
-    ApplyUndoItem(true, caret);
-    if (lines.RedoCount() == 0)
-      break;
-    const TUndoRec& next = lines.UndoRec(index + 1);
-    const bool sameGroup = applied.Group >= 0 && next.Group == applied.Group;
-    if (!sameGroup && !(grouped && Adjacent(applied, next)))
-      break;
-  }
-  FSelecting = selNone;
-  ApplyCaret(caret, true);
-  FNeedRepaint = true;
-  EndUpdate();
-  return true;
-}
+bool TCustomSyntaxMemo::Undo() { return ReplayHistory(false); }
+bool TCustomSyntaxMemo::Redo() { return ReplayHistory(true); }
 
 // -- the clipboard
 
