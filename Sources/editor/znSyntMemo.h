@@ -411,7 +411,7 @@ private:
   // -- editing internals
   bool SelectionDeletable();
   QString VirtualFill(TPoint Caret) const;
-  void DeleteRange(int Start, int Count, bool Backward);
+  int DeleteRange(int Start, int Count, bool Backward);
   void ClearRange(int Start, int Count);
   bool ApplyUndoItem(bool Redo, TPoint& CaretAfter);
   bool ReplayHistory(bool Redo);

@@ -371,13 +371,12 @@ void TCustomSyntaxMemo::SetSelectMode(TSyntSelectionMode value)
 void TCustomSyntaxMemo::SetSelRect(const TRect& value)
 {
   BeginUpdate();
+  // Entering the mode may seed a block of its own; the given one wins.
+  SetSelectMode(msColumn);
   FSelRect = {std::min(value.Left, value.Right), std::min(value.Top, value.Bottom), std::max(value.Left, value.Right),
               std::max(value.Top, value.Bottom)};
   FSelLength = 0;
-  if (FSelectMode == msColumn)
-    DoSelectionChanged();
-  else
-    SetSelectMode(msColumn);
+  DoSelectionChanged();
   FNeedRepaint = true;
   EndUpdate();
 }
