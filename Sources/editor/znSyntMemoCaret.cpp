@@ -357,12 +357,8 @@ void TCustomSyntaxMemo::SetSelectMode(TSyntSelectionMode value)
     } else {
       FSelRect = {};
     }
-    FAnchorCaret = FCaretPos;
-    FAnchorPos = CaretStrPos();
   } else if (value == msLine) {
-    FAnchorPos = CaretStrPos();
-    FAnchorCaret = FCaretPos;
-    SelectLineRange(FAnchorPos, 0);
+    SelectLineRange(CaretStrPos(), 0);
   }
   viewport()->update();
   DoSelectionChanged();
