@@ -2,6 +2,7 @@
 #include "platform/znStream.h"
 #include <QtEndian>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 
 namespace zn {
@@ -324,31 +325,14 @@ int32_t ReadInt(TStream& stream)
   return qFromLittleEndian(le);
 }
 
-int HexDigit(QChar c)
-{
-  const char16_t u = c.unicode();
-  if (u >= '0' && u <= '9')
-    return u - '0';
-  if (u >= 'A' && u <= 'F')
-    return u - 'A' + 10;
-  if (u >= 'a' && u <= 'f')
-    return u - 'a' + 10;
-  return -1;
-}
-
 // The bytes of the leading run of hexadecimal pairs.
 QByteArray DecodeHexPairs(const QString& text)
 {
-  QByteArray bytes;
-  bytes.reserve(text.size() / 2);
-  for (qsizetype i = 0; i + 1 < text.size(); i += 2) {
-    const int high = HexDigit(text[i]);
-    const int low = HexDigit(text[i + 1]);
-    if (high < 0 || low < 0)
-      break;
-    bytes.append(char(high * 16 + low));
-  }
-  return bytes;
+  const auto isHex = [](QChar c) { return c.unicode() < 128 && std::isxdigit(c.unicode()); };
+  qsizetype length = 0;
+  while (length + 1 < text.size() && isHex(text[length]) && isHex(text[length + 1]))
+    length += 2;
+  return QByteArray::fromHex(text.left(length).toLatin1());
 }
 
 } // namespace

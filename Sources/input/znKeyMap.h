@@ -264,6 +264,7 @@ class TSyntKeyMapping : public TComponent
   Q_PROPERTY(bool UseFirstControlKeys READ UseFirstControlKeys WRITE SetUseFirstControlKeys STORED true)
   Q_CLASSINFO("default:UseFirstControlKeys", "False")
   Q_PROPERTY(QString AsString READ AsString WRITE SetAsString STORED false)
+  Q_PROPERTY(QList<int> KeyInfo READ KeyInfo WRITE ReadKeyInfo STORED true)
 
 public:
   Q_INVOKABLE explicit TSyntKeyMapping(zn::TComponent* owner = nullptr);
@@ -312,7 +313,9 @@ public:
   // Older streams kept the keys as triples (code, keystroke value 1,
   // keystroke value 2) on top of the default list: appends the defaults,
   // then replaces the keystrokes of each named item.
+  // The stream property: read only, never written.
   void ReadKeyInfo(const QList<int>& values);
+  QList<int> KeyInfo() const { return {}; }
 
   // Copies the items (with keystrokes and texts) and UseFirstControlKeys.
   void Assign(const TPersistent& source) override;

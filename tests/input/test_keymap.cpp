@@ -338,6 +338,15 @@ TEST(KeyMappingPersistence, LegacyKeyInfoAppendsDefaultsAndReplacesKeys)
   EXPECT_EQ(StrokeNames(*mapping.ItemByCommand(smDeleteBOL)), (QStringList{QStringLiteral(u"Ctrl+Q \u00B7 Y"), "Z"}));
   EXPECT_EQ(StrokeNames(*mapping.ItemByCommand(smCopy)), QStringList{});
   EXPECT_EQ(StrokeNames(*mapping.ItemByCommand(smPaste)), (QStringList{"Ctrl+V", "Shift+Ins"}));
+
+  TSyntKeyMapping read;
+  ReadComponentText("object SyntKeyMapping1: TSyntKeyMapping\r\n"
+                    "  KeyInfo = (\r\n    335\r\n    4341841\r\n    0)\r\n"
+                    "end\r\n",
+                    read);
+  ASSERT_EQ(read.Items()->Count(), 200);
+  EXPECT_EQ(StrokeNames(*read.ItemByCommand(smDeleteBOL)), QStringList{QStringLiteral(u"Ctrl+Q \u00B7 B")});
+  EXPECT_FALSE(WriteComponentText(read).contains("KeyInfo"));
 }
 
 TEST(KeyMappingPersistence, ComponentStreamKeepsItemsAndKeys)
