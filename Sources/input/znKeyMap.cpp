@@ -340,7 +340,15 @@ QByteArray DecodeHexPairs(const QString& text)
 void SetKeyMappingEditor(TKeyMappingEditor editor) { InstalledEditor() = std::move(editor); }
 
 TSyntKeyMapping::TSyntKeyMapping(TComponent* owner)
-  : TComponent(owner), FItems(std::make_unique<TznCommandItems>(this)) {}
+  : TComponent(owner), FItems(std::make_unique<TznCommandItems>(this))
+{
+  // Streams that hold a mapping as a child object create it by class name.
+  static const bool registered = [] {
+    RegisterComponentClass<TSyntKeyMapping>();
+    return true;
+  }();
+  (void)registered;
+}
 
 TSyntKeyMapping::~TSyntKeyMapping() = default;
 

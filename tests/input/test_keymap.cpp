@@ -347,6 +347,10 @@ TEST(KeyMappingPersistence, LegacyKeyInfoAppendsDefaultsAndReplacesKeys)
   ASSERT_EQ(read.Items()->Count(), 200);
   EXPECT_EQ(StrokeNames(*read.ItemByCommand(smDeleteBOL)), QStringList{QStringLiteral(u"Ctrl+Q \u00B7 B")});
   EXPECT_FALSE(WriteComponentText(read).contains("KeyInfo"));
+  TSyntKeyMapping bad;
+  EXPECT_THROW(ReadComponentText("object M: TSyntKeyMapping\r\n  KeyInfo = (\r\n    'x')\r\nend\r\n", bad),
+               EReadError);
+  EXPECT_EQ(bad.Items()->Count(), 0);
 }
 
 TEST(KeyMappingPersistence, ComponentStreamKeepsItemsAndKeys)
