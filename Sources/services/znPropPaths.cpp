@@ -1,6 +1,7 @@
 #include "services/znPropPaths.h"
 #include "platform/znComponentStream.h"
 #include "platform/znPersistent.h"
+#include "text/znWideStringList.h"
 #include <QLocale>
 #include <QMetaEnum>
 #include <QStringList>
@@ -12,6 +13,13 @@ namespace {
 
 // Deeper nesting than this is a cycle through value members or objects.
 constexpr int kMaxDepth = 16;
+
+// The general string lists are string-list properties wherever they appear.
+const bool kListTypesRegistered = [] {
+  RegisterStringListClass<TWideStrings>();
+  RegisterStringListClass<TWideStringList>();
+  return true;
+}();
 
 bool SameName(const QString& a, const char* b)
 {
