@@ -82,101 +82,41 @@ std::optional<TIndexedSegment> ParseIndexed(const QString& segment)
   return s;
 }
 
-// ---- raw integers: enums, sets and integers of every width
+// ---- integers, enumerations and sets
 
-bool IsUnsigned(QMetaType mt)
-{
-  switch (mt.id()) {
-  case QMetaType::UInt: case QMetaType::UShort: case QMetaType::UChar: case QMetaType::ULong:
-  case QMetaType::ULongLong:
-    return true;
-  default:
-    return bool(mt.flags() & QMetaType::IsUnsignedEnumeration);
-  }
-}
-
-qint64 IntegerOf(const QVariant& v)
-{
-  const void* d = v.constData();
-  const bool u = IsUnsigned(v.metaType());
-  switch (v.metaType().sizeOf()) {
-  case 1: return u ? qint64(*static_cast<const uint8_t*>(d)) : qint64(*static_cast<const int8_t*>(d));
-  case 2: return u ? qint64(*static_cast<const uint16_t*>(d)) : qint64(*static_cast<const int16_t*>(d));
-  case 4: return u ? qint64(*static_cast<const uint32_t*>(d)) : qint64(*static_cast<const int32_t*>(d));
-  default: return *static_cast<const qint64*>(d);
-  }
-}
-
-// A value of type mt holding value; nullopt when it does not fit.
+// Enumerations and sets convert to and from their integer value like any
+// integer type; a value that does not survive the round trip does not fit.
 std::optional<QVariant> MakeInteger(QMetaType mt, qint64 value)
 {
-  const int size = int(mt.sizeOf());
-  if (size != 1 && size != 2 && size != 4 && size != 8)
+  QVariant v(value);
+  if (!v.convert(mt) || v.toLongLong() != value)
     return std::nullopt;
-  if (size < 8) {
-    const int bits = size * 8;
-    const qint64 low = IsUnsigned(mt) ? 0 : -(qint64(1) << (bits - 1));
-    const qint64 high = IsUnsigned(mt) ? (qint64(1) << bits) - 1 : (qint64(1) << (bits - 1)) - 1;
-    if (value < low || value > high)
-      return std::nullopt;
-  } else if (IsUnsigned(mt) && value < 0) {
-    return std::nullopt;
-  }
-  QVariant r(mt);
-  void* d = r.data();
-  switch (size) {
-  case 1: *static_cast<uint8_t*>(d) = uint8_t(value); break;
-  case 2: *static_cast<uint16_t*>(d) = uint16_t(value); break;
-  case 4: *static_cast<uint32_t*>(d) = uint32_t(value); break;
-  default: *static_cast<qint64*>(d) = value; break;
-  }
-  return r;
+  return v;
 }
 
-// Decimal, or hexadecimal after "$" or "0x".
+// Decimal, or hexadecimal after "$".
 std::optional<qint64> ParseInteger(const QString& text)
 {
-  QStringView digits = QStringView(text).trimmed();
-  int base = 10;
-  if (digits.startsWith(u'$')) {
-    digits = digits.mid(1);
-    base = 16;
-  } else if (digits.startsWith(u"0x", Qt::CaseInsensitive)) {
-    digits = digits.mid(2);
-    base = 16;
-  }
+  const QString t = text.trimmed();
   bool ok = false;
-  const qint64 value = digits.toLongLong(&ok, base);
-  if (ok)
-    return value;
-  // Unsigned 64-bit values above the signed range keep their bits.
-  const quint64 big = digits.toULongLong(&ok, base);
-  return ok ? std::optional<qint64>(qint64(big)) : std::nullopt;
+  const qint64 value = t.startsWith(u'$') ? t.mid(1).toLongLong(&ok, 16) : t.toLongLong(&ok, 10);
+  return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-// The enumeration of an enum or set property; enumerations of meta-object
-// namespaces are found through the value type when the property does not
-// know them.
+// The enumeration of an enum or set property. The property knows those of
+// its own class; one declared in a meta-object namespace is found through
+// the value type (a set by its flag's alias, the enum name).
 QMetaEnum EnumOf(const QMetaProperty& prop)
 {
-  const QMetaEnum direct = prop.enumerator();
-  if (direct.isValid())
-    return direct;
-  const QMetaType mt = prop.metaType();
-  const QMetaObject* mo = mt.metaObject();
-  if (!mo)
-    return {};
-  QByteArray name = mt.name();
-  const bool flags = name.startsWith("QFlags<");
-  if (flags)
-    name = name.mid(7, name.size() - 8);
+  if (prop.enumerator().isValid())
+    return prop.enumerator();
+  const QMetaObject* meta = prop.metaType().metaObject();
+  QByteArray name = prop.metaType().name();
   name = name.mid(name.lastIndexOf(':') + 1);
-  for (int i = 0; i < mo->enumeratorCount(); ++i) {
-    const QMetaEnum e = mo->enumerator(i);
-    if (e.isFlag() == flags && (flags ? QByteArray(e.enumName()) : QByteArray(e.name())) == name)
-      return e;
-  }
-  return {};
+  if (name.endsWith('>'))
+    name.chop(1);
+  const int index = meta ? meta->indexOfEnumerator(name.constData()) : -1;
+  return index >= 0 ? meta->enumerator(index) : QMetaEnum();
 }
 
 std::optional<int> EnumKeyValue(const QMetaEnum& e, QStringView key)
@@ -587,10 +527,10 @@ std::optional<QString> PropValueText(const TPropRef& ref)
     return std::nullopt;
   switch (kind) {
   case pvkBool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-  case pvkEnum: return EnumText(EnumOf(ref.Prop), IntegerOf(v));
-  case pvkSet: return SetText(EnumOf(ref.Prop), IntegerOf(v));
+  case pvkEnum: return EnumText(EnumOf(ref.Prop), v.toLongLong());
+  case pvkSet: return SetText(EnumOf(ref.Prop), v.toLongLong());
   case pvkInteger:
-    return QString::number(IntegerOf(v));
+    return QString::number(v.toLongLong());
   case pvkInt64:
     return v.metaType().id() == QMetaType::ULongLong || v.metaType().id() == QMetaType::ULong
                ? QString::number(v.toULongLong())
