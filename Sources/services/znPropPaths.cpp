@@ -85,11 +85,21 @@ std::optional<TIndexedSegment> ParseIndexed(const QString& segment)
 // ---- integers, enumerations and sets
 
 // Enumerations and sets convert to and from their integer value like any
-// integer type; a value that does not survive the round trip does not fit.
+// integer type. A value fits when it lies in the type's signed or unsigned
+// range (a 32-bit set with its top bit set reads back negative) and its
+// bits survive the conversion.
 std::optional<QVariant> MakeInteger(QMetaType mt, qint64 value)
 {
+  const int bits = int(mt.sizeOf()) * 8;
+  if (bits <= 0 || bits > 64)
+    return std::nullopt;
+  if (bits < 64 && (value < -(qint64(1) << (bits - 1)) || value > (qint64(1) << bits) - 1))
+    return std::nullopt;
   QVariant v(value);
-  if (!v.convert(mt) || v.toLongLong() != value)
+  if (!v.convert(mt))
+    return std::nullopt;
+  const quint64 mask = bits < 64 ? (quint64(1) << bits) - 1 : ~quint64(0);
+  if ((quint64(v.toLongLong()) & mask) != (quint64(value) & mask))
     return std::nullopt;
   return v;
 }

@@ -1,4 +1,6 @@
 #include "services/znPropManager.h"
+#include "editor/znSyntMemo.h"
+#include "editor/znTabList.h"
 #include "platform/znFont.h"
 #include "platform/znIniFile.h"
 #include "platform/znPersistent.h"
@@ -645,6 +647,55 @@ TEST_F(PropsManagerFiles, WindowSettingsOfAPartlyBuiltWindow)
   EXPECT_FALSE(secondAuto->Enabled());
   // A new widget stays hidden until it is shown.
   EXPECT_FALSE(secondBar->isHidden());
+}
+
+// The program's editor options on real editors: the paths of parts that do
+// not exist are skipped, the rest is copied to every document editor and
+// survives the settings file.
+TEST_F(PropsManagerFiles, EditorOptionsOnRealEditors)
+{
+  const TPropsManagerSetup setup = EditorOptionsSetup();
+  auto configure = [&](TPropsManager& manager, TSyntaxMemo& templ) {
+    templ.setObjectName(setup.Section);
+    manager.SetUseRegistry(false);
+    manager.SetIniFileName(IniPath());
+    manager.SetIniSection(setup.Section);
+    manager.SetProperties(setup.Paths);
+    manager.SetTemplate(&templ);
+  };
+  QWidget window;
+  TSyntaxMemo templ(&window);
+  TPropsManager manager(&window);
+  configure(manager, templ);
+  templ.SetUndoLimit(77);
+  templ.SetReplaceMode(true);
+  templ.SetTabMode(tmTabChar);
+  templ.SetBlockIndent(4);
+  const TSyntaxMemoOptions options = TSyntaxMemoOptions(soGroupUndo) | soUnindentKeepAlign | soSmartCaret;
+  templ.SetOptions(options);
+  templ.TabList()->SetAsString(QStringLiteral("4 8 12"));
+
+  TSyntaxMemo document(&window);
+  manager.RegisterComponent(&document);
+  EXPECT_EQ(document.UndoLimit(), 77);
+  EXPECT_TRUE(document.ReplaceMode());
+  EXPECT_EQ(document.TabMode(), tmTabChar);
+  EXPECT_EQ(document.Options(), options);
+  EXPECT_EQ(document.TabList()->AsString(), QStringLiteral("4 8 12"));
+
+  manager.SaveProps();
+  EXPECT_TRUE(IniText().contains("soUnindentKeepAlign"));
+  QWidget otherWindow;
+  TSyntaxMemo loaded(&otherWindow);
+  TPropsManager loader(&otherWindow);
+  configure(loader, loaded);
+  loader.LoadProps();
+  EXPECT_EQ(loaded.UndoLimit(), 77);
+  EXPECT_TRUE(loaded.ReplaceMode());
+  EXPECT_EQ(loaded.TabMode(), tmTabChar);
+  EXPECT_EQ(loaded.BlockIndent(), 4);
+  EXPECT_EQ(loaded.Options(), options);
+  EXPECT_EQ(loaded.TabList()->AsString(), QStringLiteral("4 8 12"));
 }
 
 } // namespace
