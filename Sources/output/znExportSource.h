@@ -1,0 +1,88 @@
+#pragma once
+// What the exporters read of an editor: its text and lines, the selection,
+// its look, and the style entries its painting composes. An editor and a
+// bare text source each answer through an adapter, so exports run the same
+// with or without a window.
+#include "platform/znColors.h"
+#include "platform/znFont.h"
+#include "platform/znTypes.h"
+#include "text/znMemoStrings.h"
+#include "text/znUnicode.h"
+#include <QString>
+#include <vector>
+
+namespace zn {
+
+class TComponent;
+class TSyntAnalyzer;
+class TSyntaxFormat;
+
+// A style that applies to the text offsets [StartPos, EndPos).
+struct TExportStyleEntry
+{
+  TSyntaxFormat* Style = nullptr;
+  int StartPos = 0;
+  int EndPos = 0;
+};
+
+// A column block: lines Top to Bottom (both included), visual columns Left
+// (included) to Right (excluded).
+struct TExportBlockRect
+{
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+};
+
+// Offsets are 0-based UTF-16 code units; lines are 0-based.
+class IExportSource
+{
+public:
+  virtual ~IExportSource() = default;
+
+  // The component read from, or null once it was destroyed: an exporter
+  // whose source is gone exports nothing.
+  virtual TComponent* Component() const = 0;
+
+  virtual int TextLength() const = 0;
+  virtual QString Text(int offset, int count) const = 0;
+  virtual int LineCount() const = 0;
+  virtual int LineStart(int line) const = 0;
+  // Without the line break.
+  virtual int LineLength(int line) const = 0;
+  // X is clamped to the line's length.
+  virtual TPoint OffsetToCaret(int offset) const = 0;
+  virtual int CaretToOffset(TPoint caret) const = 0;
+  // The character index of a visual column, tabs expanded; beyond the end
+  // of the line each column is one character.
+  virtual int VisualColumnToChar(int line, int column) const = 0;
+
+  virtual int SelStart() const = 0;
+  virtual int SelLength() const = 0;
+  // The selection is a column block (then SelRect holds it).
+  virtual bool ColumnSelection() const = 0;
+  virtual TExportBlockRect SelRect() const = 0;
+
+  virtual TFont Font() const = 0;
+  virtual TColor Color() const = 0;
+  // The case the editor displays its text in.
+  virtual TChangeCase CharCase() const = 0;
+  // The editor applies case formatting to exports by itself.
+  virtual bool UseCaseFormat() const = 0;
+  virtual int Charset() const = 0;
+  // The encoding of the text buffer, for plain-text files.
+  virtual TTextFormat TextFormat() const = 0;
+  virtual int NarrowCodePage() const = 0;
+
+  // An analysis object is present (then Lexer is its lexer).
+  virtual bool HasAnalysis() const = 0;
+  virtual TSyntAnalyzer* Lexer() const = 0;
+  virtual void AnalyzeUpTo(int pos) = 0;
+  // Replaces entries by the styles painting applies at pos, lowest priority
+  // first, and answers the next position where they may change (after
+  // pos; the text length when nothing changes before it).
+  virtual int GetStyleEntries(int pos, std::vector<TExportStyleEntry>& entries) = 0;
+};
+
+} // namespace zn
