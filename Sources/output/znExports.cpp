@@ -4,6 +4,7 @@
 #include "syntax/znSyntAnal.h"
 #include "text/znClipboardText.h"
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace zn {
@@ -124,6 +125,8 @@ void TPlainTextSyntExport::Walk(int start, int end)
   end = std::min(end, source->TextLength());
   if (source->HasAnalysis())
     source->AnalyzeUpTo(end);
+  FCursor = TLineCursor();
+  ReserveFor(end - start);
   int pos = start;
   while (pos < end) {
     const int next = std::min(NextStylePos(pos), end);
@@ -134,11 +137,34 @@ void TPlainTextSyntExport::Walk(int start, int end)
   }
 }
 
+void TPlainTextSyntExport::MoveCursorTo(int line)
+{
+  IExportSource* source = LiveSource();
+  FCursor.Line = line;
+  FCursor.Start = source->LineStart(line);
+  FCursor.Length = source->LineLength(line);
+  FCursor.Next = line + 1 < source->LineCount() ? source->LineStart(line + 1) : INT_MAX;
+}
+
+// Pieces come in text order: the cursor moves on from line to line and
+// searches only when asked about a position behind it.
+TPoint TPlainTextSyntExport::Locate(int offset)
+{
+  if (FCursor.Line < 0 || offset < FCursor.Start) {
+    const TPoint caret = LiveSource()->OffsetToCaret(offset);
+    MoveCursorTo(caret.Y);
+    return caret;
+  }
+  while (offset >= FCursor.Next)
+    MoveCursorTo(FCursor.Line + 1);
+  return {std::min(offset - FCursor.Start, FCursor.Length), FCursor.Line};
+}
+
 void TPlainTextSyntExport::WritePiece(int from, int to)
 {
   IExportSource* source = LiveSource();
-  const TPoint first = source->OffsetToCaret(from);
-  const TPoint last = source->OffsetToCaret(to);
+  const TPoint first = Locate(from);
+  const TPoint last = Locate(to);
   if (first.Y == last.Y) {
     WriteLinePart(first.Y, first.X, last.X);
     return;
@@ -173,6 +199,18 @@ int TPlainTextSyntExport::NextStylePos(int& /*pos*/)
 {
   IExportSource* source = LiveSource();
   return source ? source->TextLength() : 0;
+}
+
+void TPlainTextSyntExport::Reserve(QString& buffer, qsizetype count)
+{
+  const qsizetype needed = buffer.size() + count;
+  if (needed > buffer.capacity())
+    buffer.reserve(std::max(needed, buffer.capacity() * 2));
+}
+
+void TPlainTextSyntExport::ReserveFor(int length)
+{
+  Reserve(FBody, length);
 }
 
 void TPlainTextSyntExport::BeginExport()
@@ -233,11 +271,20 @@ void TPlainTextSyntExport::PutTextOnClipboard(const QString& text) const
   SetBlockType(FBlockType);
 }
 
+// In slices, so that a large body is never held in both forms at once.
 void TPlainTextSyntExport::WriteNarrow(TStream& stream) const
 {
-  stream.WriteBytes(WideToNarrow(GetHeader(), CP_ACP));
-  stream.WriteBytes(WideToNarrow(GetBody(), CP_ACP));
-  stream.WriteBytes(WideToNarrow(GetFooter(), CP_ACP));
+  constexpr qsizetype kSlice = 1 << 20;
+  for (const QString& part : {GetHeader(), GetBody(), GetFooter()}) {
+    for (qsizetype from = 0; from < part.size();) {
+      qsizetype count = std::min(kSlice, part.size() - from);
+      // A surrogate pair stays in one slice.
+      if (from + count < part.size() && part[from + count - 1].isHighSurrogate())
+        ++count;
+      stream.WriteBytes(WideToNarrow(QStringView(part).mid(from, count), CP_ACP));
+      from += count;
+    }
+  }
 }
 
 std::unique_ptr<TPlainTextSyntExport> CreateExporter(const QString& format)

@@ -88,13 +88,30 @@ protected:
   void PutTextOnClipboard(const QString& text) const;
   // Header, body and footer as 8-bit text in the system code page.
   void WriteNarrow(TStream& stream) const;
+  // Makes room in the buffers for the export of length more characters.
+  virtual void ReserveFor(int length);
+  // Room for at least count more characters, growing geometrically.
+  static void Reserve(QString& buffer, qsizetype count);
 
 private:
+  // The line the walk is on, so that consecutive pieces find their lines
+  // without a search.
+  struct TLineCursor
+  {
+    int Line = -1;
+    int Start = 0;
+    int Length = 0;
+    int Next = 0;
+  };
+
   void Walk(int start, int end);
   void WritePiece(int from, int to);
   void WriteLinePart(int line, int from, int to);
+  TPoint Locate(int offset);
+  void MoveCursorTo(int line);
 
   std::unique_ptr<IExportSource> FSource;
+  TLineCursor FCursor;
   TExportType FExportType = etCustom;
   uint8_t FBlockType = kRangeBlockType;
   // The lines of the body, joined with CR LF.
@@ -156,9 +173,16 @@ public:
   QString GetFooter() const override;
   void SaveToStream(TStream& stream) override;
 
+protected:
+  void ReserveFor(int length) override;
+
 private:
   QStringList StyleSheet() const;
   void CloseSpans();
+  const QString& OpeningTag(const TSyntaxFormat* style);
+
+  // The opening span tag of each style met in this export.
+  std::vector<std::pair<const TSyntaxFormat*, QString>> FTags;
 };
 
 // An RTF document: font and colour tables, the text with formatting
@@ -190,6 +214,9 @@ public:
   QString GetFooter() const override;
   void SaveToStream(TStream& stream) override;
   void CopyToClipboard() override;
+
+protected:
+  void ReserveFor(int length) override;
 
 private:
   static void ApplyStyle(const TSyntaxFormat* style, TRtfFont& font, TColor& background);

@@ -92,6 +92,23 @@ void THTMLSyntExport::BeginExport()
 {
   TBaseFormattedExport::BeginExport();
   StyleList().clear();
+  FTags.clear();
+}
+
+const QString& THTMLSyntExport::OpeningTag(const TSyntaxFormat* style)
+{
+  for (const auto& [known, tag] : FTags)
+    if (known == style)
+      return tag;
+  FTags.emplace_back(style, QStringLiteral("<SPAN id=\"%1\">").arg(StyleId(style->DisplayName())));
+  return FTags.back().second;
+}
+
+// Markup makes source code some seven times longer; memory that is reserved
+// but never written costs nothing.
+void THTMLSyntExport::ReserveFor(int length)
+{
+  Reserve(Body(), qsizetype(length) * 8);
 }
 
 void THTMLSyntExport::CloseSpans()
@@ -104,12 +121,8 @@ int THTMLSyntExport::NextStylePos(int& pos)
 {
   CloseSpans();
   const int next = TBaseFormattedExport::NextStylePos(pos);
-  QString& body = Body();
-  for (const TExportStyleEntry& entry : StyleList()) {
-    body += QLatin1String("<SPAN id=\"");
-    body += StyleId(entry.Style->DisplayName());
-    body += QLatin1String("\">");
-  }
+  for (const TExportStyleEntry& entry : StyleList())
+    Body() += OpeningTag(entry.Style);
   return next;
 }
 

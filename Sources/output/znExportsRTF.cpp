@@ -143,6 +143,12 @@ int TRTFSyntExport::NextStylePos(int& pos)
   return next;
 }
 
+void TRTFSyntExport::ReserveFor(int length)
+{
+  TBaseFormattedExport::ReserveFor(length);
+  Reserve(FRtf, qsizetype(length) * 4);
+}
+
 void TRTFSyntExport::WriteText(const QString& text)
 {
   TBaseFormattedExport::WriteText(text);
