@@ -223,11 +223,14 @@ private:
   void WriteFormatting(const TRtfFont& font, TColor background);
   int ColorIndex(TColor rgb);
   int FontIndex(const QString& name);
-  TRtfFont EditorFont() const;
   void AppendRtf(QStringView text);
 
   QStringList FFonts;
   std::vector<TColor> FColors;
+  // What every composition starts from, fixed for one export.
+  TRtfFont FEditorFont;
+  TColor FEditorBackground = 0;
+  const TSyntaxFormat* FDefaultStyle = nullptr;
   TRtfFont FCurrentFont;
   TColor FCurrentBackground = 0;
   // The RTF lines, each started by a line break after the first.

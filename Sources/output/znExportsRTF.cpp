@@ -19,13 +19,6 @@ constexpr TStyleWord kStyleWords[] = {
 
 TRTFSyntExport::TRTFSyntExport(TComponent* owner) : TBaseFormattedExport(owner) {}
 
-TRTFSyntExport::TRtfFont TRTFSyntExport::EditorFont() const
-{
-  IExportSource* source = LiveSource();
-  const TFont font = source ? source->Font() : TFont();
-  return {font.Name(), font.Size(), ColorToRGB(font.Color()), font.Style()};
-}
-
 void TRTFSyntExport::BeginExport()
 {
   TBaseFormattedExport::BeginExport();
@@ -45,7 +38,12 @@ void TRTFSyntExport::BeginExport()
     FSingleByte[c - 128] = WideToNarrowStrict(QStringView(&unit, 1), CP_ACP, byte) && byte.size() == 1;
   }
   IExportSource* source = LiveSource();
-  WriteFormatting(EditorFont(), ColorToRGB(source ? source->Color() : clWindow));
+  const TFont font = source ? source->Font() : TFont();
+  FEditorFont = {font.Name(), font.Size(), ColorToRGB(font.Color()), font.Style()};
+  FEditorBackground = ColorToRGB(source ? source->Color() : clWindow);
+  TSyntAnalyzer* lexer = source && source->HasAnalysis() ? source->Lexer() : nullptr;
+  FDefaultStyle = lexer ? lexer->DefaultStyle() : nullptr;
+  WriteFormatting(FEditorFont, FEditorBackground);
   if (FFonts.isEmpty())
     FFonts << FCurrentFont.Name;
 }
@@ -78,14 +76,18 @@ void TRTFSyntExport::AppendRtf(QStringView text)
 void TRTFSyntExport::WriteFormatting(const TRtfFont& font, TColor background)
 {
   QString out;
+  auto control = [&out](const char* word, int value) {
+    out += QLatin1String(word);
+    out += QString::number(value);
+  };
   if (background != FCurrentBackground)
-    out += QStringLiteral("\\highlight%1").arg(ColorIndex(background));
+    control("\\highlight", ColorIndex(background));
   if (font.Color != FCurrentFont.Color)
-    out += QStringLiteral("\\cf%1").arg(ColorIndex(font.Color));
+    control("\\cf", ColorIndex(font.Color));
   if (font.Name != FCurrentFont.Name)
-    out += QStringLiteral("\\f%1").arg(FontIndex(font.Name));
+    control("\\f", FontIndex(font.Name));
   if (font.Size != FCurrentFont.Size)
-    out += QStringLiteral("\\fs%1").arg(font.Size * 2);
+    control("\\fs", font.Size * 2);
   for (const TStyleWord& word : kStyleWords) {
     const bool on = font.Style.testFlag(word.Style);
     if (on != FCurrentFont.Style.testFlag(word.Style)) {
@@ -131,12 +133,10 @@ void TRTFSyntExport::ApplyStyle(const TSyntaxFormat* style, TRtfFont& font, TCol
 int TRTFSyntExport::NextStylePos(int& pos)
 {
   const int next = TBaseFormattedExport::NextStylePos(pos);
-  IExportSource* source = LiveSource();
-  TRtfFont font = EditorFont();
-  TColor background = ColorToRGB(source ? source->Color() : clWindow);
-  if (TSyntAnalyzer* lexer = source && source->HasAnalysis() ? source->Lexer() : nullptr)
-    if (const TSyntaxFormat* def = lexer->DefaultStyle())
-      ApplyStyle(def, font, background);
+  TRtfFont font = FEditorFont;
+  TColor background = FEditorBackground;
+  if (FDefaultStyle)
+    ApplyStyle(FDefaultStyle, font, background);
   for (const TExportStyleEntry& entry : StyleList())
     ApplyStyle(entry.Style, font, background);
   WriteFormatting(font, background);
@@ -152,20 +152,29 @@ void TRTFSyntExport::ReserveFor(int length)
 void TRTFSyntExport::WriteText(const QString& text)
 {
   TBaseFormattedExport::WriteText(text);
-  QString out;
-  out.reserve(text.size() + 8);
-  for (const QChar ch : text) {
-    const char16_t c = ch.unicode();
-    if (c > 255 || (c >= 128 && !FSingleByte[c - 128]))
-      out += QStringLiteral("\\u%1  ").arg(uint(c));
-    else if (c == u'\t')
-      out += QLatin1String("\\tab ");
-    else if (c == u'\\' || c == u'{' || c == u'}')
-      out += QLatin1Char('\\') + ch;
-    else
-      out += ch;
+  FHasRtfLine = true;
+  const QChar* p = text.constData();
+  const qsizetype n = text.size();
+  qsizetype run = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = p[i].unicode();
+    const bool wide = c > 255 || (c >= 128 && !FSingleByte[c - 128]);
+    if (!wide && c != u'\t' && c != u'\\' && c != u'{' && c != u'}')
+      continue;
+    FRtf.append(p + run, i - run);
+    run = i + 1;
+    if (wide) {
+      FRtf += QLatin1String("\\u");
+      FRtf += QString::number(uint(c));
+      FRtf += QLatin1String("  ");
+    } else if (c == u'\t') {
+      FRtf += QLatin1String("\\tab ");
+    } else {
+      FRtf += QLatin1Char('\\');
+      FRtf += p[i];
+    }
   }
-  AppendRtf(out);
+  FRtf.append(p + run, n - run);
 }
 
 void TRTFSyntExport::WriteLineBreak()
