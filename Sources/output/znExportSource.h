@@ -8,12 +8,12 @@
 #include "platform/znTypes.h"
 #include "text/znMemoStrings.h"
 #include "text/znUnicode.h"
+#include <QObject>
 #include <QString>
 #include <vector>
 
 namespace zn {
 
-class TComponent;
 class TSyntAnalyzer;
 class TSyntaxFormat;
 
@@ -43,7 +43,7 @@ public:
 
   // The component read from, or null once it was destroyed: an exporter
   // whose source is gone exports nothing.
-  virtual TComponent* Component() const = 0;
+  virtual QObject* Component() const = 0;
 
   virtual int TextLength() const = 0;
   virtual QString Text(int offset, int count) const = 0;

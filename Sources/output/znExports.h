@@ -16,6 +16,8 @@
 
 namespace zn {
 
+class TCustomSyntaxMemo;
+
 namespace ExportTypes {
 Q_NAMESPACE
 // What SaveToStream and CopyToClipboard export first; etCustom exports
@@ -29,6 +31,8 @@ using namespace ExportTypes;
 class TPlainTextSyntExport : public TComponent
 {
   Q_OBJECT
+  Q_MOC_INCLUDE("editor/znSyntMemo.h")
+  Q_PROPERTY(zn::TCustomSyntaxMemo* SyntMemo READ SyntMemo WRITE SetSyntMemo STORED false)
   Q_PROPERTY(zn::ExportTypes::TExportType ExportType READ ExportType WRITE SetExportType STORED true)
   Q_CLASSINFO("default:ExportType", "etCustom")
 
@@ -44,6 +48,10 @@ public:
   // its component is destroyed, exports are empty.
   IExportSource* Source() const { return FSource.get(); }
   void SetSource(std::unique_ptr<IExportSource> source);
+  // The editor exported from: null when the source is no editor or the
+  // editor was destroyed. Setting it makes its export source.
+  TCustomSyntaxMemo* SyntMemo() const;
+  void SetSyntMemo(TCustomSyntaxMemo* value);
 
   TExportType ExportType() const { return FExportType; }
   void SetExportType(TExportType value) { FExportType = value; }

@@ -20,7 +20,7 @@ void TTextSourceExportSource::SetColumnBlock(const TExportBlockRect& block)
   FColumn = true;
 }
 
-TComponent* TTextSourceExportSource::Component() const { return FSource.Get(); }
+QObject* TTextSourceExportSource::Component() const { return FSource.Get(); }
 
 int TTextSourceExportSource::TextLength() const
 {
@@ -104,19 +104,17 @@ void TTextSourceExportSource::AnalyzeUpTo(int /*pos*/)
 int TTextSourceExportSource::GetStyleEntries(int pos, std::vector<TExportStyleEntry>& entries)
 {
   entries.clear();
-  int next = TextLength();
-  if (!HasAnalysis())
-    return next;
-  next = AddRegionStyles(pos, entries, next);
-  return AddTokenStyle(pos, entries, next);
+  const int length = TextLength();
+  return HasAnalysis() ? FStyles.Collect(*FSource->SyntClient(), length, pos, entries, length) : length;
 }
 
-// Sub-lexer regions do not overlap and are recorded in text order.
-int TTextSourceExportSource::AddRegionStyles(int pos, std::vector<TExportStyleEntry>& entries, int next) const
+// Sub-lexer regions do not overlap and are recorded in text order; so are
+// tokens.
+int TTokenStyleReader::Collect(const TParserResults& results, int textLength, int pos,
+                               std::vector<TExportStyleEntry>& entries, int next)
 {
-  const TParserResults& results = *FSource->SyntClient();
-  const int count = results.SubLexerRangeCount();
-  int lo = 0, hi = count;
+  const int regions = results.SubLexerRangeCount();
+  int lo = 0, hi = regions;
   while (lo < hi) {
     const int mid = (lo + hi) / 2;
     if (results.SubLexerRanges(mid).StartPos <= pos)
@@ -124,28 +122,23 @@ int TTextSourceExportSource::AddRegionStyles(int pos, std::vector<TExportStyleEn
     else
       hi = mid;
   }
-  if (lo < count)
+  if (lo < regions)
     next = std::min(next, results.SubLexerRanges(lo).StartPos);
   if (lo > 0) {
     const TSubLexerRange& region = results.SubLexerRanges(lo - 1);
-    const int end = region.IsOpen() ? TextLength() : region.EndPos;
+    const int end = region.IsOpen() ? textLength : region.EndPos;
     if (pos < end) {
       if (TSyntaxFormat* style = region.Rule ? region.Rule->Style() : nullptr)
         entries.push_back({style, region.StartPos, end});
       next = std::min(next, end);
     }
   }
-  return next;
-}
 
-int TTextSourceExportSource::AddTokenStyle(int pos, std::vector<TExportStyleEntry>& entries, int next)
-{
-  const TParserResults& results = *FSource->SyntClient();
   const int count = results.TokenCount();
   int i = std::clamp(FTokenCursor, 0, count);
   if (i > 0 && results.Tags(i - 1).EndPos > pos) {
-    // Asked behind the cursor: search from the start.
-    int lo = 0, hi = count;
+    lo = 0;
+    hi = count;
     while (lo < hi) {
       const int mid = (lo + hi) / 2;
       if (results.Tags(mid).EndPos <= pos)

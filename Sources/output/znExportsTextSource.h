@@ -8,7 +8,21 @@
 
 namespace zn {
 
+class TParserResults;
 class TSyntTextSource;
+
+// The styles of a text's sub-lexer regions and tokens, read in text order
+// (a position behind the last one asked costs a search).
+class TTokenStyleReader
+{
+public:
+  // Appends the style of the region and then of the token at pos; answers
+  // the smaller of next and the position where either changes.
+  int Collect(const TParserResults& results, int textLength, int pos, std::vector<TExportStyleEntry>& entries, int next);
+
+private:
+  int FTokenCursor = 0;
+};
 
 class TTextSourceExportSource : public IExportSource
 {
@@ -27,7 +41,7 @@ public:
   // Tab stops every TabSize columns (at least 1).
   void SetTabSize(int value) { FTabSize = value > 0 ? value : 1; }
 
-  TComponent* Component() const override;
+  QObject* Component() const override;
   int TextLength() const override;
   QString Text(int offset, int count) const override;
   int LineCount() const override;
@@ -53,9 +67,6 @@ public:
   int GetStyleEntries(int pos, std::vector<TExportStyleEntry>& entries) override;
 
 private:
-  int AddRegionStyles(int pos, std::vector<TExportStyleEntry>& entries, int next) const;
-  int AddTokenStyle(int pos, std::vector<TExportStyleEntry>& entries, int next);
-
   TComponentRef<TSyntTextSource> FSource;
   int FSelStart = 0;
   int FSelLength = 0;
@@ -67,8 +78,7 @@ private:
   bool FUseCaseFormat = false;
   int FCharset = DEFAULT_CHARSET;
   int FTabSize = 8;
-  // The token last found: exports ask for ascending positions.
-  int FTokenCursor = 0;
+  TTokenStyleReader FStyles;
 };
 
 } // namespace zn
