@@ -3,6 +3,8 @@
 // its look, and the style entries its painting composes. An editor and a
 // bare text source each answer through an adapter, so exports run the same
 // with or without a window.
+#include "editor/znSyntMemo.h"
+#include "editor/znSyntMemoPlugins.h"
 #include "platform/znColors.h"
 #include "platform/znFont.h"
 #include "platform/znTypes.h"
@@ -10,30 +12,10 @@
 #include "text/znUnicode.h"
 #include <QObject>
 #include <QString>
-#include <vector>
 
 namespace zn {
 
 class TSyntAnalyzer;
-class TSyntaxFormat;
-
-// A style that applies to the text offsets [StartPos, EndPos).
-struct TExportStyleEntry
-{
-  TSyntaxFormat* Style = nullptr;
-  int StartPos = 0;
-  int EndPos = 0;
-};
-
-// A column block: lines Top to Bottom (both included), visual columns Left
-// (included) to Right (excluded).
-struct TExportBlockRect
-{
-  int Left = 0;
-  int Top = 0;
-  int Right = 0;
-  int Bottom = 0;
-};
 
 // Offsets are 0-based UTF-16 code units; lines are 0-based.
 class IExportSource
@@ -60,9 +42,10 @@ public:
 
   virtual int SelStart() const = 0;
   virtual int SelLength() const = 0;
-  // The selection is a column block (then SelRect holds it).
+  // The selection is a column block (then SelRect holds it: visual
+  // columns Left to Right, Right excluded, lines Top to Bottom).
   virtual bool ColumnSelection() const = 0;
-  virtual TExportBlockRect SelRect() const = 0;
+  virtual TRect SelRect() const = 0;
 
   virtual TFont Font() const = 0;
   virtual TColor Color() const = 0;
@@ -82,7 +65,7 @@ public:
   // Replaces entries by the styles painting applies at pos, lowest priority
   // first, and answers the next position where they may change (after
   // pos; the text length when nothing changes before it).
-  virtual int GetStyleEntries(int pos, std::vector<TExportStyleEntry>& entries) = 0;
+  virtual int GetStyleEntries(int pos, TStyleEntries& entries) = 0;
 };
 
 } // namespace zn

@@ -82,7 +82,7 @@ void TPlainTextSyntExport::ExportRange(int start, int length)
   EndExport();
 }
 
-void TPlainTextSyntExport::ExportBlock(const TExportBlockRect& block)
+void TPlainTextSyntExport::ExportBlock(const TRect& block)
 {
   FBlockType = kColumnBlockType;
   BeginExport();
@@ -188,7 +188,7 @@ void TPlainTextSyntExport::WriteLinePart(int line, int from, int to)
     WriteText(GetText(source->LineStart(line) + from, to - from));
 }
 
-int TPlainTextSyntExport::CollectStyles(int pos, std::vector<TExportStyleEntry>& list)
+int TPlainTextSyntExport::CollectStyles(int pos, TStyleEntries& list)
 {
   list.clear();
   IExportSource* source = LiveSource();
@@ -330,7 +330,7 @@ QString TBaseFormattedExport::GetText(int start, int count)
   if (!source || !(FUseCaseFormatting || source->UseCaseFormat()))
     return text;
   text = ChangeCase(text, source->CharCase());
-  for (const TExportStyleEntry& entry : FStyles) {
+  for (const TStyleEntry& entry : FStyles) {
     const TChangeCase mode = entry.Style->Enabled() ? entry.Style->ChangeCase() : ccNone;
     if (mode == ccTitle) {
       // Only the first character of the style's range.

@@ -16,8 +16,6 @@
 
 namespace zn {
 
-class TCustomSyntaxMemo;
-
 namespace ExportTypes {
 Q_NAMESPACE
 // What SaveToStream and CopyToClipboard export first; etCustom exports
@@ -31,7 +29,6 @@ using namespace ExportTypes;
 class TPlainTextSyntExport : public TComponent
 {
   Q_OBJECT
-  Q_MOC_INCLUDE("editor/znSyntMemo.h")
   Q_PROPERTY(zn::TCustomSyntaxMemo* SyntMemo READ SyntMemo WRITE SetSyntMemo STORED false)
   Q_PROPERTY(zn::ExportTypes::TExportType ExportType READ ExportType WRITE SetExportType STORED true)
   Q_CLASSINFO("default:ExportType", "etCustom")
@@ -62,13 +59,13 @@ public:
   void ExportAll();
   void ExportSelection();
   void ExportRange(int start, int length);
-  void ExportBlock(const TExportBlockRect& block);
+  void ExportBlock(const TRect& block);
   // Creates (replaces) the file; errors pass to the caller and leave an
   // existing file as it was.
   void SaveToFile(const QString& fileName);
 
   // -- overridable steps
-  virtual int CollectStyles(int pos, std::vector<TExportStyleEntry>& list);
+  virtual int CollectStyles(int pos, TStyleEntries& list);
   // pos may move forward past text that is left out; answers the next
   // style change after it.
   virtual int NextStylePos(int& pos);
@@ -139,19 +136,19 @@ public:
 
   bool UseCaseFormatting() const { return FUseCaseFormatting; }
   void SetUseCaseFormatting(bool value) { FUseCaseFormatting = value; }
-  const std::vector<TExportStyleEntry>& Styles() const { return FStyles; }
+  const TStyleEntries& Styles() const { return FStyles; }
 
   int NextStylePos(int& pos) override;
   QString GetText(int start, int count) override;
 
 protected:
-  std::vector<TExportStyleEntry>& StyleList() { return FStyles; }
+  TStyleEntries& StyleList() { return FStyles; }
 
 private:
   bool IsHidden() const;
 
   bool FUseCaseFormatting = false;
-  std::vector<TExportStyleEntry> FStyles;
+  TStyleEntries FStyles;
 };
 
 // An HTML 4.01 page: one style-sheet rule per lexer style, the text in

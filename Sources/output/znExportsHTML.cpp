@@ -121,7 +121,7 @@ int THTMLSyntExport::NextStylePos(int& pos)
 {
   CloseSpans();
   const int next = TBaseFormattedExport::NextStylePos(pos);
-  for (const TExportStyleEntry& entry : StyleList())
+  for (const TStyleEntry& entry : StyleList())
     Body() += OpeningTag(entry.Style);
   return next;
 }

@@ -47,13 +47,7 @@ int TSyntMemoExportSource::SelLength() const { return FMemo ? FMemo->SelLength()
 
 bool TSyntMemoExportSource::ColumnSelection() const { return FMemo && FMemo->SelectMode() == msColumn; }
 
-TExportBlockRect TSyntMemoExportSource::SelRect() const
-{
-  if (!FMemo)
-    return {};
-  const TRect r = FMemo->SelRect();
-  return {r.Left, r.Top, r.Right, r.Bottom};
-}
+TRect TSyntMemoExportSource::SelRect() const { return FMemo ? FMemo->SelRect() : TRect(); }
 
 // The control draws its text in its font and its palette's text colour on
 // the palette's base colour.
@@ -95,20 +89,15 @@ void TSyntMemoExportSource::AnalyzeUpTo(int pos)
     FMemo->PluginPrepareUpTo(pos);
 }
 
-int TSyntMemoExportSource::GetStyleEntries(int pos, std::vector<TExportStyleEntry>& entries)
+int TSyntMemoExportSource::GetStyleEntries(int pos, TStyleEntries& entries)
 {
   entries.clear();
   if (!FMemo)
     return pos;
   const int length = TextLength();
   int next = HasAnalysis() ? FTokens.Collect(*FMemo->SyntClient(), length, pos, entries, length) : length;
-  TStyleEntries plugins;
-  const int pluginNext = FMemo->PluginStyleEntries(pos, plugins);
-  if (pluginNext > pos)
-    next = std::min(next, pluginNext);
-  for (const TStyleEntry& e : plugins)
-    entries.push_back({e.Style, e.StartPos, e.EndPos});
-  return next;
+  const int pluginNext = FMemo->PluginStyleEntries(pos, entries);
+  return pluginNext > pos ? std::min(next, pluginNext) : next;
 }
 
 // -- the exporter's editor

@@ -29,7 +29,7 @@ public:
   int SelStart() const override;
   int SelLength() const override;
   bool ColumnSelection() const override;
-  TExportBlockRect SelRect() const override;
+  TRect SelRect() const override;
   TFont Font() const override;
   TColor Color() const override;
   TChangeCase CharCase() const override { return ccNone; }
@@ -40,7 +40,7 @@ public:
   bool HasAnalysis() const override;
   TSyntAnalyzer* Lexer() const override;
   void AnalyzeUpTo(int pos) override;
-  int GetStyleEntries(int pos, std::vector<TExportStyleEntry>& entries) override;
+  int GetStyleEntries(int pos, TStyleEntries& entries) override;
 
 private:
   QPointer<TCustomSyntaxMemo> FMemo;

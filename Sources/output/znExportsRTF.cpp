@@ -137,7 +137,7 @@ int TRTFSyntExport::NextStylePos(int& pos)
   TColor background = FEditorBackground;
   if (FDefaultStyle)
     ApplyStyle(FDefaultStyle, font, background);
-  for (const TExportStyleEntry& entry : StyleList())
+  for (const TStyleEntry& entry : StyleList())
     ApplyStyle(entry.Style, font, background);
   WriteFormatting(font, background);
   return next;

@@ -4,6 +4,25 @@
 
 namespace zn {
 
+namespace {
+
+// The first index in [0, count) where pred holds; pred is false before it
+// and true from it on.
+template <class Pred> int FirstIndex(int count, Pred pred)
+{
+  int lo = 0, hi = count;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (pred(mid))
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  return lo;
+}
+
+} // namespace
+
 TTextSourceExportSource::TTextSourceExportSource(TSyntTextSource* source) : FSource(source) {}
 
 void TTextSourceExportSource::SetSelection(int start, int length)
@@ -13,7 +32,7 @@ void TTextSourceExportSource::SetSelection(int start, int length)
   FColumn = false;
 }
 
-void TTextSourceExportSource::SetColumnBlock(const TExportBlockRect& block)
+void TTextSourceExportSource::SetColumnBlock(const TRect& block)
 {
   FBlock = block;
   FSelLength = 0;
@@ -101,7 +120,7 @@ void TTextSourceExportSource::AnalyzeUpTo(int /*pos*/)
       results->Analyze();
 }
 
-int TTextSourceExportSource::GetStyleEntries(int pos, std::vector<TExportStyleEntry>& entries)
+int TTextSourceExportSource::GetStyleEntries(int pos, TStyleEntries& entries)
 {
   entries.clear();
   const int length = TextLength();
@@ -111,17 +130,10 @@ int TTextSourceExportSource::GetStyleEntries(int pos, std::vector<TExportStyleEn
 // Sub-lexer regions do not overlap and are recorded in text order; so are
 // tokens.
 int TTokenStyleReader::Collect(const TParserResults& results, int textLength, int pos,
-                               std::vector<TExportStyleEntry>& entries, int next)
+                               TStyleEntries& entries, int next)
 {
   const int regions = results.SubLexerRangeCount();
-  int lo = 0, hi = regions;
-  while (lo < hi) {
-    const int mid = (lo + hi) / 2;
-    if (results.SubLexerRanges(mid).StartPos <= pos)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
+  const int lo = FirstIndex(regions, [&](int i) { return results.SubLexerRanges(i).StartPos > pos; });
   if (lo < regions)
     next = std::min(next, results.SubLexerRanges(lo).StartPos);
   if (lo > 0) {
@@ -136,18 +148,8 @@ int TTokenStyleReader::Collect(const TParserResults& results, int textLength, in
 
   const int count = results.TokenCount();
   int i = std::clamp(FTokenCursor, 0, count);
-  if (i > 0 && results.Tags(i - 1).EndPos > pos) {
-    lo = 0;
-    hi = count;
-    while (lo < hi) {
-      const int mid = (lo + hi) / 2;
-      if (results.Tags(mid).EndPos <= pos)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
-    i = lo;
-  }
+  if (i > 0 && results.Tags(i - 1).EndPos > pos)
+    i = FirstIndex(count, [&](int k) { return results.Tags(k).EndPos > pos; });
   while (i < count && results.Tags(i).EndPos <= pos)
     ++i;
   FTokenCursor = i;

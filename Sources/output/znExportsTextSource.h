@@ -18,7 +18,7 @@ class TTokenStyleReader
 public:
   // Appends the style of the region and then of the token at pos; answers
   // the smaller of next and the position where either changes.
-  int Collect(const TParserResults& results, int textLength, int pos, std::vector<TExportStyleEntry>& entries, int next);
+  int Collect(const TParserResults& results, int textLength, int pos, TStyleEntries& entries, int next);
 
 private:
   int FTokenCursor = 0;
@@ -32,7 +32,7 @@ public:
   TSyntTextSource* TextSource() const { return FSource.Get(); }
 
   void SetSelection(int start, int length);
-  void SetColumnBlock(const TExportBlockRect& block);
+  void SetColumnBlock(const TRect& block);
   void SetFont(const TFont& font) { FFont = font; }
   void SetColor(TColor color) { FColor = color; }
   void SetCharCase(TChangeCase value) { FCharCase = value; }
@@ -53,7 +53,7 @@ public:
   int SelStart() const override { return FSelStart; }
   int SelLength() const override { return FSelLength; }
   bool ColumnSelection() const override { return FColumn; }
-  TExportBlockRect SelRect() const override { return FBlock; }
+  TRect SelRect() const override { return FBlock; }
   TFont Font() const override { return FFont; }
   TColor Color() const override { return FColor; }
   TChangeCase CharCase() const override { return FCharCase; }
@@ -64,14 +64,14 @@ public:
   bool HasAnalysis() const override;
   TSyntAnalyzer* Lexer() const override;
   void AnalyzeUpTo(int pos) override;
-  int GetStyleEntries(int pos, std::vector<TExportStyleEntry>& entries) override;
+  int GetStyleEntries(int pos, TStyleEntries& entries) override;
 
 private:
   TComponentRef<TSyntTextSource> FSource;
   int FSelStart = 0;
   int FSelLength = 0;
   bool FColumn = false;
-  TExportBlockRect FBlock;
+  TRect FBlock;
   TFont FFont;
   TColor FColor = clWindow;
   TChangeCase FCharCase = ccNone;
