@@ -27,19 +27,23 @@ inline bool SameTextAscii(QStringView a, QStringView b)
   return true;
 }
 
-class TTokenRule;
+class TRuleCollectionItem;
 
 // One token: [StartPos, EndPos) in 0-based text offsets, its type number
-// (an index into the lexer's TokenTypeNames) and the rule that made it (a
-// tag-detect block rule may replace it later); Rule may be null for tokens
-// not made by a rule.
-struct TSyntToken : TRange
+// (an index into the lexer's TokenTypeNames) and the rule whose style it
+// shows: the token rule that made it, or a tag-detect block rule that
+// recognised it later; Rule may be null for tokens not made by a rule.
+// A plain 24-byte value: a text holds millions of them in one array.
+struct TSyntToken
 {
-  TSyntToken(int startPos, int endPos, int tokenType = 0, TTokenRule* rule = nullptr)
-    : TRange(startPos, endPos), TokenType(tokenType), Rule(rule) {}
+  TSyntToken(int startPos, int endPos, int tokenType = 0, TRuleCollectionItem* rule = nullptr)
+    : StartPos(startPos), EndPos(endPos), TokenType(tokenType), Rule(rule) {}
+  int GetKey() const { return StartPos; }
 
+  int StartPos;
+  int EndPos;
   int TokenType;
-  TTokenRule* Rule;
+  TRuleCollectionItem* Rule;
 };
 
 // Tokens in text order, indexed from 0.
