@@ -403,7 +403,7 @@ void TSyntMemoPainter::MeasureLine(int line, TLineInfo& info)
       content = cell.height();
     if (d.Length == 0 && FFixed && !d.EndFont)
       content = cell.height();
-    int h = int(std::ceil(content)) + FLayout.LineSpacing();
+    int h = int(std::lround(content)) + FLayout.LineSpacing();
     if (sub == 0)
       h += FLayout.LineSpacingBefore();
     if (sub == count - 1)
