@@ -48,5 +48,8 @@ int main(int argc, char** argv)
 
   zn::TSyntEditMain window;
   window.show();
+  const QStringList args = QCoreApplication::arguments();
+  if (args.size() > 1)
+    window.OpenFile(args[1], args.size() > 2 && args[2].compare(QStringLiteral("r"), Qt::CaseInsensitive) == 0);
   return app.exec();
 }

@@ -90,7 +90,7 @@ QString TokenTypeName(const TSyntAnalyzer& lexer, int type)
   return QString::number(type);
 }
 
-void PrintTokens(const TParserResults& results, const TSyntAnalyzer& lexer)
+void PrintTokens(const TClientSyntAnalyzer& results, const TSyntAnalyzer& lexer)
 {
   QByteArray out;
   for (int i = 0; i < results.TokenCount(); ++i) {
@@ -103,6 +103,12 @@ void PrintTokens(const TParserResults& results, const TSyntAnalyzer& lexer)
       std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
       out.clear();
     }
+  }
+  for (int i = 0; i < results.RangeCount(); ++i) {
+    const TTextRange* r = results.Ranges(i);
+    const int end = r->IsClosed() && r->EndIdx < results.TokenCount() ? results.Tags(r->EndIdx).EndPos : -1;
+    out += "range\t" + QByteArray::number(r->StartPos) + '\t' + QByteArray::number(end) + '\t'
+      + (r->Rule ? r->Rule->DisplayName().toUtf8() : QByteArray()) + '\n';
   }
   std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
 }
@@ -127,8 +133,8 @@ int DumpTokens(int argc, char** argv, int jobIndex)
     TSyntTextSource source;
     source.Lines().LoadFromFile(args->File);
     source.SetSyntaxAnalyzer(lexer);
-    TParserResults* results = source.SyntClient();
-    results->Analyze();
+    TClientSyntAnalyzer* results = source.SyntClient();
+    results->CompleteAnalysis();
     PrintTokens(*results, *lexer);
   } catch (const std::exception& e) {
     return Fail(QString::fromUtf8(e.what()));

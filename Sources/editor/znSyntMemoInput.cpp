@@ -1,0 +1,565 @@
+// Keyboard, mouse, input-method and drag-and-drop input of the control.
+#include "editor/znSyntMemo.h"
+#include "platform/znClipboard.h"
+#include "syntax/znSyntTextSource.h"
+#include "text/znClipboardText.h"
+#include "text/znMemoStrings.h"
+#include <QApplication>
+#include <QDrag>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QStyleHints>
+
+namespace zn {
+
+namespace {
+
+constexpr quint16 kShift = 0x2000, kCtrl = 0x4000, kAlt = 0x8000;
+
+// The virtual-key code of a Qt key; 0 for keys without one.
+quint16 VirtualKey(int key)
+{
+  if (key >= Qt::Key_A && key <= Qt::Key_Z)
+    return quint16(0x41 + key - Qt::Key_A);
+  if (key >= Qt::Key_0 && key <= Qt::Key_9)
+    return quint16(0x30 + key - Qt::Key_0);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+    return quint16(0x70 + key - Qt::Key_F1);
+  switch (key) {
+  case Qt::Key_Backspace: return 8;
+  case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
+  case Qt::Key_Return: case Qt::Key_Enter: return 13;
+  case Qt::Key_Escape: return 27;
+  case Qt::Key_Space: return 32;
+  case Qt::Key_PageUp: return 33;
+  case Qt::Key_PageDown: return 34;
+  case Qt::Key_End: return 35;
+  case Qt::Key_Home: return 36;
+  case Qt::Key_Left: return 37;
+  case Qt::Key_Up: return 38;
+  case Qt::Key_Right: return 39;
+  case Qt::Key_Down: return 40;
+  case Qt::Key_Insert: return 45;
+  case Qt::Key_Delete: return 46;
+  case Qt::Key_Equal: case Qt::Key_Plus: return 0xBB;
+  case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return 0xDB;
+  case Qt::Key_Period: case Qt::Key_Greater: return 0xBE;
+  default: return 0;
+  }
+}
+
+bool IsModifierKey(int key)
+{
+  return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+         key == Qt::Key_AltGr;
+}
+
+} // namespace
+
+quint16 TCustomSyntaxMemo::ShortcutWord(const QKeyEvent* event) const
+{
+  const quint16 vk = VirtualKey(event->key());
+  if (!vk)
+    return 0;
+  quint16 word = vk;
+  const Qt::KeyboardModifiers m = event->modifiers();
+  if (m.testFlag(Qt::ShiftModifier) || event->key() == Qt::Key_Backtab)
+    word |= kShift;
+  if (m.testFlag(Qt::ControlModifier))
+    word |= kCtrl;
+  if (m.testFlag(Qt::AltModifier))
+    word |= kAlt;
+  return word;
+}
+
+// The basic keys, until a key mapping is assigned.
+int TCustomSyntaxMemo::DefaultKeyCommand(quint16 Key) const
+{
+  const quint16 vk = Key & 0xFF;
+  const quint16 mods = Key & (kShift | kCtrl | kAlt);
+  auto nav = [&](int plain, int ctrl) -> int {
+    const int base = (mods & kCtrl) ? ctrl : plain;
+    if (!base)
+      return 0;
+    if ((mods & (kShift | kAlt)) == (kShift | kAlt))
+      return base + 200;
+    if (mods & kAlt)
+      return 0;
+    return (mods & kShift) ? base + 100 : base;
+  };
+  switch (vk) {
+  case 37: return nav(1, 5);
+  case 39: return nav(2, 6);
+  case 38: return mods == kCtrl ? 311 : nav(3, 0);
+  case 40: return mods == kCtrl ? 312 : nav(4, 0);
+  case 33: return nav(9, 13);
+  case 34: return nav(10, 14);
+  case 36: return nav(18, 15);
+  case 35: return nav(19, 16);
+  default: break;
+  }
+  switch (Key) {
+  case 8: return 331;
+  case 46: return 332;
+  case 13: return 339;
+  case 9: return 352;
+  case 9 | kShift: return 351;
+  case 45: return 373;
+  case 27: return 379;
+  case 0x5A | kCtrl: case 8 | kAlt: return 304;
+  case 0x5A | kCtrl | kShift: case 0x59 | kCtrl: return 305;
+  case 0x43 | kCtrl: case 45 | kCtrl: return 301;
+  case 0x58 | kCtrl: case 46 | kShift: return 302;
+  case 0x56 | kCtrl: case 45 | kShift: return 303;
+  case 0x41 | kCtrl: return 306;
+  case 46 | kCtrl: return 307;
+  default: return 0;
+  }
+}
+
+// -- keyboard
+
+void TCustomSyntaxMemo::keyPressEvent(QKeyEvent* event)
+{
+  if (IsModifierKey(event->key())) {
+    QAbstractScrollArea::keyPressEvent(event);
+    return;
+  }
+  const quint16 key = ShortcutWord(event);
+  bool taken = false;
+  if (key) {
+    FPlugins.ForEach<IKeyMouseHandler>([&](IKeyMouseHandler* h) { return taken = h->HandleKey(key); });
+    if (!taken) {
+      const int command = FKeyMapping ? FKeyMapping->KeyCommand(this, key) : DefaultKeyCommand(key);
+      if (command) {
+        ExecCommand(command);
+        taken = true;
+      }
+    }
+  }
+  if (!taken) {
+    // A character reaches the control as the insert-character command;
+    // Ctrl chords without AltGr produce no text of their own.
+    const QString text = event->text();
+    const bool ctrlChord = event->modifiers().testFlag(Qt::ControlModifier) &&
+                           !event->modifiers().testFlag(Qt::AltModifier);
+    if (!text.isEmpty() && !ctrlChord) {
+      for (QChar c : text)
+        if (c.unicode() >= 32 && c.unicode() != 127) {
+          char16_t ch = c.unicode();
+          ExecCommand(341, &ch);
+          taken = true;
+        }
+      if (taken && FOptions.testFlag(soHideCursorOnType) && underMouse())
+        viewport()->setCursor(Qt::BlankCursor);
+    }
+  }
+  if (taken)
+    event->accept();
+  else
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void TCustomSyntaxMemo::keyReleaseEvent(QKeyEvent* event)
+{
+  QAbstractScrollArea::keyReleaseEvent(event);
+}
+
+bool TCustomSyntaxMemo::focusNextPrevChild(bool next)
+{
+  if (FTabMode != tmDialog)
+    return false;
+  return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+bool TCustomSyntaxMemo::event(QEvent* event)
+{
+  // Keys that are commands here win over the window's shortcuts.
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* ke = static_cast<QKeyEvent*>(event);
+    const quint16 key = ShortcutWord(ke);
+    if (key && (FKeyMapping ? FKeyMapping->KeyCommand(this, key) : DefaultKeyCommand(key))) {
+      event->accept();
+      return true;
+    }
+  }
+  return QAbstractScrollArea::event(event);
+}
+
+// -- input methods
+
+void TCustomSyntaxMemo::inputMethodEvent(QInputMethodEvent* event)
+{
+  for (QChar c : event->commitString()) {
+    char16_t ch = c.unicode();
+    ExecCommand(341, &ch);
+  }
+  if (FPreedit != event->preeditString()) {
+    FPreedit = event->preeditString();
+    RepaintLines(FCaretPos.Y, FCaretPos.Y);
+  }
+  event->accept();
+}
+
+QVariant TCustomSyntaxMemo::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+  switch (query) {
+  case Qt::ImCursorRectangle:
+  case Qt::ImAnchorRectangle: {
+    // The composition window sits at the caret, kept inside the text area.
+    const QRect area = TextArea();
+    QPoint pt = CaretToClient(FCaretPos);
+    pt.setX(std::clamp(pt.x(), area.left(), area.right()));
+    pt.setY(std::clamp(pt.y(), area.top(), area.bottom()));
+    return QRect(viewport()->mapTo(this, pt), QSize(1, DefTextExt().height()));
+  }
+  case Qt::ImFont:
+    return ZoomedFont();
+  case Qt::ImCursorPosition:
+    return std::min(FCaretPos.X, LineLength(FCaretPos.Y));
+  case Qt::ImSurroundingText:
+    return FCaretPos.Y < LineCount() ? Lines().Get(FCaretPos.Y) : QString();
+  case Qt::ImEnabled:
+    return !ReadOnly();
+  default:
+    return QAbstractScrollArea::inputMethodQuery(query);
+  }
+}
+
+// -- focus
+
+void TCustomSyntaxMemo::focusInEvent(QFocusEvent* event)
+{
+  QAbstractScrollArea::focusInEvent(event);
+  if (FOptions.testFlag(soAutoSelect))
+    SelectAll();
+  FCaretBlinkOn = true;
+  FCaretTimer.start(QApplication::cursorFlashTime() > 0 ? QApplication::cursorFlashTime() / 2 : 500, this);
+  viewport()->update();
+}
+
+void TCustomSyntaxMemo::focusOutEvent(QFocusEvent* event)
+{
+  QAbstractScrollArea::focusOutEvent(event);
+  FCaretTimer.stop();
+  viewport()->update();
+}
+
+// -- mouse
+
+void TCustomSyntaxMemo::MouseSelectTo(const QPoint& pt)
+{
+  const TPoint p = ValidCaretPos(ClientToCaret(pt.x(), pt.y()), false);
+  FNavigating = true;
+  ApplyCaret(p, p.Y > FCaretPos.Y || (p.Y == FCaretPos.Y && p.X >= FCaretPos.X));
+  FNavigating = false;
+}
+
+void TCustomSyntaxMemo::mousePressEvent(QMouseEvent* event)
+{
+  const QPoint pt = event->position().toPoint();
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  FMouseDownPoint = pt;
+  setFocus(Qt::MouseFocusReason);
+  if (!TextArea().contains(pt)) {
+    QAbstractScrollArea::mousePressEvent(event);
+    return;
+  }
+  bool stop = false;
+  if (event->button() == Qt::LeftButton) {
+    const bool triple = FLastDoubleClick.isValid() &&
+                        FLastDoubleClick.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    FLastDoubleClick.invalidate();
+    if (triple && !FOptions.testFlag(soDoubleClickLine)) {
+      const TPoint p = ClientToCaret(pt.x(), pt.y());
+      SelectLines(p.Y, p.Y);
+      return;
+    }
+    const TPoint click = ValidCaretPos(ClientToCaret(pt.x(), pt.y()), false);
+    if (FOptions.testFlag(soDragText) && !mods.testFlag(Qt::ShiftModifier) && HaveSelection() &&
+        IsInSelection(click)) {
+      FDragPending = true;
+      return;
+    }
+    FSelecting = selMouse;
+    FDragScrollTimer.start(100, this);
+    if (!mods.testFlag(Qt::ShiftModifier)) {
+      FSelecting = selNone;
+      ResetSelection();
+      FSelecting = selMouse;
+      FAnchorCaret = click;
+      FAnchorPos = CaretPosToStrPos(click);
+    }
+    TSyntSelectionMode mode = msNone;
+    const bool alt = mods.testFlag(Qt::AltModifier), ctrl = mods.testFlag(Qt::ControlModifier);
+    if (alt && ctrl)
+      mode = msLine;
+    else if (alt)
+      mode = msColumn;
+    else if (!mods && FOptions.testFlag(soKeepSelMode))
+      mode = FSelectMode;
+    if (OnGetMouseSelMode)
+      OnGetMouseSelMode(this, mods, mode);
+    SetSelectMode(mode);
+    TPoint target = click;
+    const int command = FSelectMode == msColumn ? 217 : FSelectMode == msNone ? 17 : 117;
+    ExecCommand(command, &target);
+  } else if (event->button() == Qt::RightButton) {
+    const TPoint click = ValidCaretPos(ClientToCaret(pt.x(), pt.y()), false);
+    if (FOptionsEx.testFlag(soRightClickMoveCaret) && !IsInSelection(click))
+      ApplyCaret(click, false);
+  }
+  FPlugins.ForEach<IKeyMouseHandler>([&](IKeyMouseHandler* h) {
+    return stop = h->HandleMouseDown(event->button(), mods, pt.x(), pt.y());
+  });
+}
+
+void TCustomSyntaxMemo::mouseMoveEvent(QMouseEvent* event)
+{
+  const QPoint pt = event->position().toPoint();
+  FLastMousePos = pt;
+  if (viewport()->cursor().shape() == Qt::BlankCursor)
+    viewport()->setCursor(Qt::IBeamCursor);
+  if (!(event->buttons() & Qt::LeftButton))
+    return;
+  if (FDragPending) {
+    if ((pt - FMouseDownPoint).manhattanLength() >= QApplication::startDragDistance()) {
+      FDragPending = false;
+      StartTextDrag();
+    }
+    return;
+  }
+  if (FSelecting == selMouse && TextArea().contains(pt))
+    MouseSelectTo(pt);
+}
+
+void TCustomSyntaxMemo::mouseReleaseEvent(QMouseEvent* event)
+{
+  if (FDragPending) {
+    // A click inside the selection without dragging just places the caret.
+    FDragPending = false;
+    const QPoint pt = event->position().toPoint();
+    ApplyCaret(ValidCaretPos(ClientToCaret(pt.x(), pt.y()), false), false);
+    ResetSelection();
+  }
+  if (FSelecting == selMouse)
+    FSelecting = selNone;
+  FDragScrollTimer.stop();
+  QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void TCustomSyntaxMemo::mouseDoubleClickEvent(QMouseEvent* event)
+{
+  const QPoint pt = event->position().toPoint();
+  if (event->button() != Qt::LeftButton || !TextArea().contains(pt)) {
+    QAbstractScrollArea::mouseDoubleClickEvent(event);
+    return;
+  }
+  FSelecting = selNone;
+  FDragScrollTimer.stop();
+  FDragPending = false;
+  const TPoint p = ClientToCaret(pt.x(), pt.y());
+  if (FOptions.testFlag(soDoubleClickLine)) {
+    SelectLines(p.Y, p.Y);
+  } else {
+    ApplyCaret(ValidCaretPos(p, false), false);
+    SelectWord();
+  }
+  FLastDoubleClick.start();
+}
+
+void TCustomSyntaxMemo::wheelEvent(QWheelEvent* event)
+{
+  const int lines = event->angleDelta().y() / 40;
+  if (lines)
+    SetScrollPosY(ScrollPosY() - lines);
+  event->accept();
+}
+
+void TCustomSyntaxMemo::enterEvent(QEnterEvent* event)
+{
+  QAbstractScrollArea::enterEvent(event);
+  if (OnMouseEnter)
+    OnMouseEnter(this);
+}
+
+void TCustomSyntaxMemo::leaveEvent(QEvent* event)
+{
+  QAbstractScrollArea::leaveEvent(event);
+  if (OnMouseLeave)
+    OnMouseLeave(this);
+}
+
+void TCustomSyntaxMemo::timerEvent(QTimerEvent* event)
+{
+  if (event->timerId() == FCaretTimer.timerId()) {
+    FCaretBlinkOn = !FCaretBlinkOn;
+    RepaintLines(FCaretPos.Y, FCaretPos.Y);
+  } else if (event->timerId() == FDragScrollTimer.timerId()) {
+    const QRect area = TextArea();
+    const QPoint pt = viewport()->mapFromGlobal(QCursor::pos());
+    const int margin = FSelecting == selDrag ? 30 : INT_MAX / 2;
+    if ((FSelecting == selMouse || FSelecting == selDrag) && !area.contains(pt) &&
+        QRect(area.adjusted(-margin, -margin, margin, margin)).contains(pt)) {
+      // Just outside the text area: the caret goes one line or column past
+      // the edge, which scrolls the view.
+      const QSize cell = DefTextExt();
+      const QPoint clamped(std::clamp(pt.x(), area.left() - cell.width(), area.right() + cell.width()),
+                           std::clamp(pt.y(), area.top() - 1, area.bottom() + 1));
+      if (FSelecting == selMouse)
+        MouseSelectTo(clamped);
+      else
+        ApplyCaret(DropCaret(clamped), true);
+    }
+  } else {
+    QAbstractScrollArea::timerEvent(event);
+  }
+}
+
+// -- drag and drop
+
+QMimeData* TCustomSyntaxMemo::SelectionMimeData() const
+{
+  auto* data = new QMimeData;
+  const QString text = SelText();
+  data->setText(text);
+  data->setData(ClipboardMimeType(CF_TEXT), QString(text).toLocal8Bit());
+  if (FSelectMode == msColumn)
+    data->setData(ClipboardMimeType(BlockTypeClipboardFormat()), QByteArray(1, char(2)));
+  return data;
+}
+
+TPoint TCustomSyntaxMemo::DropCaret(const QPoint& pt) const
+{
+  return ValidCaretPos(ClientToCaret(pt.x(), pt.y()), false);
+}
+
+void TCustomSyntaxMemo::StartTextDrag()
+{
+  auto* drag = new QDrag(this);
+  drag->setMimeData(SelectionMimeData());
+  FSelecting = selDrag;
+  FDragScrollTimer.start(100, this);
+  const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+  FDragScrollTimer.stop();
+  if (FSelecting == selDrag) {
+    // Cancelled, or dropped elsewhere.
+    FSelecting = selNone;
+    if (action == Qt::IgnoreAction)
+      ResetSelection();
+  }
+}
+
+void TCustomSyntaxMemo::dragEnterEvent(QDragEnterEvent* event)
+{
+  if (!event->mimeData()->hasText() || ReadOnly()) {
+    event->ignore();
+    return;
+  }
+  if (event->source() != this) {
+    ResetSelection();
+    FSelecting = selDrag;
+  }
+  setFocus(Qt::MouseFocusReason);
+  event->acceptProposedAction();
+}
+
+void TCustomSyntaxMemo::dragMoveEvent(QDragMoveEvent* event)
+{
+  const QPoint pt = event->position().toPoint();
+  if (!TextArea().contains(pt)) {
+    event->ignore();
+    return;
+  }
+  const TSelecting was = FSelecting;
+  FSelecting = selDrag;
+  ApplyCaret(DropCaret(pt), true);
+  FSelecting = was;
+  const bool copy = event->modifiers().testFlag(Qt::ControlModifier) || event->source() != this;
+  event->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
+  event->accept();
+}
+
+void TCustomSyntaxMemo::dragLeaveEvent(QDragLeaveEvent* event)
+{
+  if (FSelecting == selDrag && !FDragScrollTimer.isActive())
+    FSelecting = selNone;
+  event->accept();
+}
+
+void TCustomSyntaxMemo::dropEvent(QDropEvent* event)
+{
+  const QPoint pt = event->position().toPoint();
+  const bool fromSelf = event->source() == this;
+  const bool copy = event->modifiers().testFlag(Qt::ControlModifier) || !fromSelf;
+  const TPoint target = DropCaret(pt);
+  DropText(event->mimeData(), target, copy, fromSelf);
+  event->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
+  event->accept();
+}
+
+void TCustomSyntaxMemo::DropText(const QMimeData* data, TPoint target, bool copy, bool fromSelf)
+{
+  FSelecting = selNone;
+  if (fromSelf && IsInSelection(target)) {
+    ResetSelection();
+    return;
+  }
+  const bool column = data->hasFormat(ClipboardMimeType(BlockTypeClipboardFormat())) &&
+                      data->data(ClipboardMimeType(BlockTypeClipboardFormat())).startsWith(char(2));
+  const QString text = data->text();
+  if (text.isEmpty())
+    return;
+  BeginUpdate();
+  if (column) {
+    QStringList rows = text.split(QStringLiteral("\r\n"));
+    if (rows.size() > 1 && rows.back().isEmpty())
+      rows.pop_back();
+    const TRect block = FSelRect;
+    if (fromSelf && !copy) {
+      // Moving to the right of the block on a row it covers: the block's
+      // removal shifts the drop point left by the block's width there.
+      if (target.Y >= block.Top && target.Y <= block.Bottom) {
+        const int left = ColumnToCaretPos({block.Left, target.Y});
+        const int right = std::min(LineLength(target.Y), ColumnToCaretPos({block.Right, target.Y}));
+        if (target.X >= right)
+          target.X -= std::max(0, right - left);
+      }
+      ClearSelection();
+    } else {
+      ResetSelection();
+    }
+    FSelecting = selNone;
+    ApplyCaret(target, true);
+    const int column0 = CaretPosToColumn(target);
+    InsertColumnBlock(rows);
+    int width = 0;
+    for (const QString& r : rows)
+      width = std::max(width, int(r.size()));
+    SetSelRect({column0, target.Y, column0 + width, target.Y + int(rows.size()) - 1});
+  } else {
+    int pos = CaretPosToStrPos({std::min(target.X, LineLength(target.Y)), target.Y});
+    if (fromSelf && !copy) {
+      const int start = FSelStart, length = FSelLength;
+      const int before = TextLength();
+      DeleteRange(start, length, false);
+      const int removed = before - TextLength();
+      if (pos > start)
+        pos = std::max(start, pos - removed);
+    }
+    ResetSelection();
+    if (target.X > LineLength(target.Y) || target.Y > LastLine())
+      ApplyCaret(target, true);
+    else
+      ApplyCaret(StrPosToCaretPos(pos), true);
+    const int insertAt = CaretStrPos() + int(VirtualFill(FCaretPos).size());
+    InsertText(text);
+    SetSelection(std::min(insertAt, CaretStrPos()), std::abs(CaretStrPos() - insertAt), true);
+  }
+  FNeedRepaint = true;
+  EndUpdate();
+}
+
+} // namespace zn
