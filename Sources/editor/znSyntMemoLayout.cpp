@@ -271,8 +271,6 @@ void TMemoLayout::Clear()
   FExtra = 0;
   FNonUnit = 0;
   ResetAnchor();
-  FTopLine = 0;
-  FTopSub = 0;
 }
 
 int TMemoLayout::TotalScreenLines() const
@@ -347,88 +345,6 @@ int TMemoLayout::SubLineHeight(int line, int sub, bool compute)
   return info->Height(sub);
 }
 
-int TMemoLayout::VisibleLines()
-{
-  const int height = FHost.LayoutTextArea().height();
-  const int cell = std::max(1, FHost.LayoutCell().height());
-  int used = 0, whole = 0;
-  int screen = ScrollPosY();
-  while (true) {
-    int line, sub;
-    LineOfScreenLine(screen, line, sub);
-    const int h = std::max(1, SubLineHeight(line, sub, true));
-    if (used + h > height)
-      break;
-    used += h;
-    ++whole;
-    ++screen;
-  }
-  return whole + (2 * (height - used) + cell) / (2 * cell);
-}
-
-int TMemoLayout::VisibleColumns()
-{
-  const int cell = FHost.LayoutCell().width();
-  return cell > 0 ? std::max(0, FHost.LayoutTextArea().width() / cell) : 0;
-}
-
-void TMemoLayout::SetScrollPosY(int screenLine)
-{
-  int line, sub;
-  LineOfScreenLine(std::max(0, screenLine), line, sub);
-  SetScroll(FScrollPosX, line, sub);
-}
-
-bool TMemoLayout::SetScroll(int x, int top, int sub)
-{
-  bool changed = false;
-  x = std::max(0, x);
-  if (x != FScrollPosX) {
-    const int dx = (FScrollPosX - x) * FHost.LayoutCell().width();
-    FScrollPosX = x;
-    FHost.ScrollTextArea(dx, 0, false);
-    changed = true;
-  }
-  const int count = FHost.LayoutLineCount();
-  top = std::max(0, top);
-  sub = std::max(0, sub);
-  if (top != FTopLine || sub != FTopSub) {
-    int screen = ScreenLineOf(top, sub);
-    if (!FHost.ScrollLastLine())
-      screen = std::min(screen, TotalScreenLines() - VisibleLines() + 1);
-    screen = std::max(0, screen);
-    LineOfScreenLine(screen, top, sub);
-    if (top > count - 1) {
-      top = std::max(0, count - 1);
-      sub = std::max(0, ScreenLinesOfLine(top) - 1);
-    }
-    if (top != FTopLine || sub != FTopSub) {
-      const int oldScreen = ScrollPosY();
-      const int newScreen = ScreenLineOf(top, sub);
-      const bool near = std::abs(top - FTopLine) < 21;
-      int dy = 0;
-      if (near) {
-        // The old top moves by the heights of the screen lines between.
-        const int from = std::min(oldScreen, newScreen), to = std::max(oldScreen, newScreen);
-        for (int s = from; s < to; ++s) {
-          int l, b;
-          LineOfScreenLine(s, l, b);
-          dy += SubLineHeight(l, b, true);
-        }
-        if (newScreen > oldScreen)
-          dy = -dy;
-      }
-      FTopLine = top;
-      FTopSub = sub;
-      FHost.ScrollTextArea(0, dy, !near);
-      changed = true;
-    }
-  }
-  if (changed)
-    FHost.Scrolled();
-  return changed;
-}
-
 // ---------------------------------------------------------- pixels
 
 namespace {
@@ -440,9 +356,9 @@ constexpr int kMeasuredWalk = 512;
 int TMemoLayout::LineTopPixel(int line)
 {
   int y = 0;
-  for (int b = 0; b < FTopSub; ++b)
-    y -= SubLineHeight(FTopLine, b, true);
-  const int from = std::min(line, FTopLine), to = std::max(line, FTopLine);
+  for (int b = 0; b < TopSubLine(); ++b)
+    y -= SubLineHeight(TopLine(), b, true);
+  const int from = std::min(line, TopLine()), to = std::max(line, TopLine());
   int sum = 0;
   for (int l = from; l < to; ++l) {
     const int c = ScreenLinesOfLine(l);
@@ -456,7 +372,7 @@ int TMemoLayout::LineTopPixel(int line)
     const TLineInfo* info = compute ? &GetLineInfo(l) : CachedLineInfo(l);
     sum += info && !info->Dirty && !info->Hidden ? info->LineHeight() : (info && info->Hidden ? 0 : DefaultLineHeight());
   }
-  return line >= FTopLine ? y + sum : y - sum;
+  return line >= TopLine() ? y + sum : y - sum;
 }
 
 void TMemoLayout::LineAtPixel(int y, int& line, int& sub, bool virtualLines)
@@ -496,15 +412,6 @@ void TMemoLayout::LineAtPixel(int y, int& line, int& sub, bool virtualLines)
       return;
   }
   LineOfScreenLine(0, line, sub);
-}
-
-TScrollBarState TMemoLayout::VerticalBar(bool multiLine, bool textEmpty, bool scrollLastLine)
-{
-  if (!multiLine || textEmpty)
-    return {};
-  const int visible = VisibleLines();
-  const int max = TotalScreenLines() + (scrollLastLine ? visible - 1 : 0);
-  return TScrollBarState::Scaled(max, visible, ScrollPosY());
 }
 
 } // namespace zn

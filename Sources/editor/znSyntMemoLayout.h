@@ -1,8 +1,8 @@
 #pragma once
 // Line layout of an editor: where each text line breaks into sub-lines
 // under word wrap, how high and wide each sub-line is, the mapping between
-// text lines, screen lines and pixels, the view position (top line, its
-// top sub-line, horizontal scroll in cells) and the scroll bar ranges.
+// text lines, screen lines and pixels relative to the editor's view
+// position, and the scaling of scroll bar ranges.
 //
 // Layouts are computed lazily, one line at a time, by the line routine of
 // the painter in measuring mode (reached through ILayoutHost), and cached
@@ -101,11 +101,11 @@ public:
   // The caret's line got a new layout.
   virtual void CaretLineMeasured() {}
   virtual int LayoutCaretLine() { return -1; }
-  // Scrolling: move the text area's pixels (or repaint everything), then
-  // tell whoever listens.
-  virtual void ScrollTextArea(int /*dx*/, int /*dy*/, bool /*repaintAll*/) {}
-  virtual void Scrolled() {}
-  virtual bool ScrollLastLine() { return true; }
+  // The view position the editor keeps: top line, its top sub-line and
+  // the horizontal scroll in cells.
+  virtual int LayoutTopLine() = 0;
+  virtual int LayoutTopSubLine() = 0;
+  virtual int LayoutScrollPosX() = 0;
 
 protected:
   ~ILayoutHost() = default;
@@ -151,18 +151,11 @@ public:
   // Screen lines of a line: 0 when hidden or folded, 1 without a layout.
   int ScreenLinesOfLine(int line) const;
 
-  // -- view position
-  int TopLine() const { return FTopLine; }
-  int TopSubLine() const { return FTopSub; }
-  int ScrollPosX() const { return FScrollPosX; }
-  int ScrollPosY() const { return ScreenLineOf(FTopLine, FTopSub); }
-  // Answers whether anything changed.
-  bool SetScroll(int x, int top, int sub);
-  void SetScrollPosY(int screenLine);
-  // Whole screen lines that fit the text area from the top, plus the rest
-  // divided by the cell height, rounded.
-  int VisibleLines();
-  int VisibleColumns();
+  // -- view position (kept by the editor)
+  int TopLine() const { return FHost.LayoutTopLine(); }
+  int TopSubLine() const { return FHost.LayoutTopSubLine(); }
+  int ScrollPosX() const { return FHost.LayoutScrollPosX(); }
+  int ScrollPosY() const { return ScreenLineOf(TopLine(), TopSubLine()); }
 
   // -- pixels
   // Top of a line's first sub-line relative to the top of the view.
@@ -170,9 +163,6 @@ public:
   // The line and sub-line at y pixels below the view top (negative above);
   // virtual: below the last line continue in default line heights.
   void LineAtPixel(int y, int& line, int& sub, bool virtualLines = false);
-
-  // -- scroll bars
-  TScrollBarState VerticalBar(bool multiLine, bool textEmpty, bool scrollLastLine);
 
 private:
   struct TSlot;
@@ -195,9 +185,6 @@ private:
   int FLineSpacing = 1;
   int FLineSpacingBefore = 0;
   int FLineSpacingAfter = 0;
-  int FTopLine = 0;
-  int FTopSub = 0;
-  int FScrollPosX = 0;
 };
 
 } // namespace zn

@@ -368,8 +368,7 @@ void TSyntMemoPainter::MeasureLine(int line, TLineInfo& info)
   const int lineEnd = lines.LineStart(line) - 1 + lines.LineSpace(line);
   if (ISyntPaintSource* source = FHost.PaintSource())
     source->AnalyzeForPaint(lineEnd);
-  for (IStyleProvider* provider : FHost.StyleProviders())
-    provider->PrepareUpTo(lineEnd);
+  FHost.ProvidersPrepareUpTo(lineEnd);
 
   TLineData& d = *FData;
   BuildLine(line, true, d);
@@ -894,8 +893,7 @@ void TSyntMemoPainter::Paint(QPainter& p, const QRect& clip)
     const int lineEnd = lines.LineStart(line) - 1 + lines.LineSpace(line);
     if (ISyntPaintSource* source = FHost.PaintSource())
       source->AnalyzeForPaint(lineEnd);
-    for (IStyleProvider* provider : FHost.StyleProviders())
-      provider->PrepareUpTo(lineEnd);
+    FHost.ProvidersPrepareUpTo(lineEnd);
     TLineInfo& info = FLayout.GetLineInfo(line);
     if (info.Hidden || FLayout.ScreenLinesOfLine(line) == 0)
       continue;
@@ -975,7 +973,7 @@ TScrollBarState TSyntMemoPainter::HorizontalBar()
   const TPaintOptions o = FHost.PaintOptions();
   const QRect area = FHost.PaintTextArea();
   const int cell = std::max(1, DefTextExt().width());
-  const int visible = FLayout.VisibleColumns();
+  const int visible = std::max(0, area.width() / cell);
   const int x = FLayout.ScrollPosX();
   TScrollBarState s;
   if (o.WordWrap) {
@@ -988,11 +986,10 @@ TScrollBarState TSyntMemoPainter::HorizontalBar()
     // The widest sub-line among the lines in view.
     int widest = 0;
     const int count = FHost.StyleLines().GetCount();
-    const int lines = FLayout.VisibleLines();
-    for (int line = FLayout.TopLine(), n = 0; line < count && n <= lines; ++line) {
+    for (int line = FLayout.TopLine(), y = 0; line < count && y <= area.height(); ++line) {
       const TLineInfo& info = FLayout.GetLineInfo(line);
       widest = std::max(widest, info.LineWidth());
-      n += FLayout.ScreenLinesOfLine(line);
+      y += info.Hidden ? 0 : info.LineHeight();
     }
     if (!(widest >= area.width() - cell || x > 0))
       return {};

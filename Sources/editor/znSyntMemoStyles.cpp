@@ -4,90 +4,107 @@
 
 namespace zn {
 
-// ------------------------------------------------------- token styles
+// ------------------------------------------------------- analysis seam
 
-TParserResults* TTokenStyleSource::Results() const { return FSource ? FSource->SyntClient() : nullptr; }
-
-// The text source cuts the whole text whenever it changes, so its results
-// already cover every position.
-void TTokenStyleSource::AnalyzeForPaint(int) {}
-
-int TTokenStyleSource::TokenAtOrAfter(const TParserResults& r, int pos)
+void TClientStyleSource::AnalyzeForPaint(int Pos)
 {
-  const int count = r.TokenCount();
-  int i = std::clamp(FTokenHint, 0, count);
-  const auto fits = [&](int k) { return (k == count || r.Tags(k).EndPos > pos) && (k == 0 || r.Tags(k - 1).EndPos <= pos); };
-  if (!fits(i) && !(i + 1 <= count && fits(i + 1))) {
-    int lo = 0, hi = count;
-    while (lo < hi) {
-      const int mid = lo + (hi - lo) / 2;
-      if (r.Tags(mid).EndPos <= pos)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
-    i = lo;
-  } else if (!fits(i)) {
-    ++i;
-  }
-  FTokenHint = i;
-  return i;
+  if (TClientSyntAnalyzer* c = Client())
+    c->AnalyzeForPaint(Pos);
 }
 
-const TSubLexerRange* TTokenStyleSource::RegionAt(const TParserResults& r, int pos, int& next) const
+TSyntAnalyzer* TClientStyleSource::LexerAt(int Pos)
 {
-  const TSubLexerRange* found = nullptr;
-  const int length = r.Lines()->TextLength();
-  for (int i = 0; i < r.SubLexerRangeCount(); ++i) {
-    const TSubLexerRange& g = r.SubLexerRanges(i);
-    const int end = g.IsOpen() ? length : g.EndPos;
-    if (g.StartPos > pos) {
-      next = std::min(next, g.StartPos);
-      continue;
-    }
-    if (end > pos) {
-      next = std::min(next, end);
-      found = &g;
-    }
-  }
-  return found;
-}
-
-TSyntAnalyzer* TTokenStyleSource::LexerAt(int Pos)
-{
-  TParserResults* r = Results();
-  if (!r)
+  TClientSyntAnalyzer* c = Client();
+  if (!c)
     return nullptr;
-  int next = INT_MAX;
-  if (const TSubLexerRange* g = RegionAt(*r, Pos, next))
-    if (g->Rule && g->Rule->SyntAnalyzer())
-      return g->Rule->SyntAnalyzer();
-  return r->Lexer();
+  // Regions nest in order of creation: the last one containing Pos is the
+  // innermost.
+  const TSubLexerRange* found = nullptr;
+  for (int i = 0; i < c->SubLexerRangeCount(); ++i) {
+    const TSubLexerRange& g = c->SubLexerRanges(i);
+    if (g.StartPos <= Pos && (g.IsOpen() || g.EndPos > Pos))
+      found = &g;
+  }
+  if (found && found->Rule && found->Rule->SyntAnalyzer())
+    return found->Rule->SyntAnalyzer();
+  return c->Lexer();
 }
 
-int TTokenStyleSource::TokenStyles(int Pos, TStyleEntries& List)
+namespace {
+
+int Boundary(int answer) { return answer < 0 ? INT_MAX : answer; }
+
+} // namespace
+
+int TClientStyleSource::TokenStyles(int Pos, TStyleEntries& List)
 {
-  TParserResults* r = Results();
-  if (!r)
+  TClientSyntAnalyzer* c = Client();
+  if (!c)
     return INT_MAX;
-  int next = INT_MAX;
-  if (const TSubLexerRange* g = RegionAt(*r, Pos, next))
-    if (g->Rule && g->Rule->Style())
-      List.push_back({g->Rule->Style(), g->StartPos, g->IsOpen() ? r->Lines()->TextLength() : g->EndPos});
-  const int i = TokenAtOrAfter(*r, Pos);
-  if (i >= r->TokenCount())
-    return next;
-  const TSyntToken& t = r->Tags(i);
-  if (t.StartPos > Pos)
-    return std::min(next, t.StartPos);
-  if (t.Rule && t.Rule->Style())
-    List.push_back({t.Rule->Style(), t.StartPos, t.EndPos});
-  return std::min(next, t.EndPos);
+  FSpans.clear();
+  const int next = c->TokenStyleAt(Pos, FSpans);
+  for (const TSyntStyleSpan& span : FSpans)
+    List.push_back({span.Style, span.StartPos, span.EndPos});
+  return Boundary(next);
 }
 
-int TTokenStyleSource::BlockStyles(int, TStyleEntries&, bool) { return INT_MAX; }
+int TClientStyleSource::BlockStyles(int Pos, TStyleEntries& List, bool Dynamic)
+{
+  TClientSyntAnalyzer* c = Client();
+  if (!c)
+    return INT_MAX;
+  FSpans.clear();
+  const int next = c->StyledRangesAt(Pos, FSpans, Dynamic);
+  for (const TSyntStyleSpan& span : FSpans)
+    if (span.Dynamic == Dynamic)
+      List.push_back({span.Style, span.StartPos, span.EndPos});
+  return Boundary(next);
+}
 
-TLineHighlightAttr TTokenStyleSource::LineHighlight(int, bool) { return {}; }
+TLineHighlightAttr TClientStyleSource::LineHighlight(int Line, bool Dynamic)
+{
+  TLineHighlightAttr attr;
+  TClientSyntAnalyzer* c = Client();
+  if (!c)
+    return attr;
+  const TSyntLineHighlight h = c->LineHighlight(Line, Dynamic);
+  if (!h.Found)
+    return attr;
+  attr.BgColor = TColor(h.BgColor);
+  attr.TextColor = TColor(h.TextColor);
+  attr.InvertSelected = h.Invert;
+  return attr;
+}
+
+void TClientStyleSource::StaplesOfLine(int Line, std::vector<TPaintStaple>& List)
+{
+  TClientSyntAnalyzer* c = Client();
+  if (!c)
+    return;
+  for (const TSyntStaple& s : c->StaplesOfLine(Line)) {
+    TPaintStaple p;
+    p.StartPos = s.StartPos;
+    p.EndPos = s.EndPos;
+    p.Staple = s.Staple;
+    if (s.Staple && s.Staple->Rule && s.Staple->Rule->UseCustomPen()) {
+      p.Pen = s.Staple->Rule->Pen();
+      p.CustomPen = true;
+    }
+    List.push_back(p);
+  }
+}
+
+TColor TClientStyleSource::LineBreakAbove(int Line)
+{
+  TClientSyntAnalyzer* c = Client();
+  const TLineBreakRange* r = c ? c->LineBreakAbove(Line) : nullptr;
+  if (!r || !r->Rule)
+    return clNone;
+  if (r->Rule->UseCustomPen())
+    return r->Rule->Pen().Color();
+  const TSyntaxFormat* style = r->Rule->Style();
+  return style ? style->Font().Color() : clNone;
+}
 
 // ---------------------------------------------------------- settings
 
@@ -565,8 +582,7 @@ int TStyleComposer::CollectNormal(int pos, TStyleEntries& list, TStyleSources so
     next = std::min(next, AnswerOf(eventNext, pos));
   }
   if (sources.testFlag(ssProviders))
-    for (IStyleProvider* provider : FHost.StyleProviders())
-      next = std::min(next, AnswerOf(provider->GetStyleEntries(pos, list), pos));
+    next = std::min(next, AnswerOf(FHost.ProviderStyleEntries(pos, list), pos));
   if (sources.testFlag(ssSyncEdit))
     next = std::min(next, AnswerOf(FHost.EditorStyles(esSyncEdit, pos, list), pos));
   return next;
@@ -590,7 +606,7 @@ int TStyleComposer::CollectHigh(int pos, TStyleEntries& list, TStyleSources sour
         list[i].Style = style;
   }
   for (size_t i = first; i < list.size(); ++i)
-    list[i].HighPriority = true;
+    list[i].Priority = kHighPriority;
   return next;
 }
 

@@ -10,6 +10,7 @@
 // selection, focus, options, its own events and the later sources such as
 // user ranges and search marks). Painting, measuring and hit-testing all
 // compose styles through TStyleComposer so that they agree.
+#include "editor/znSyntMemoPlugins.h"
 #include "platform/znPersistent.h"
 #include "syntax/znSyntAnal.h"
 #include "syntax/znSyntResults.h"
@@ -24,31 +25,10 @@
 
 namespace zn {
 
-// A style over the text range [StartPos, EndPos). High-priority entries are
-// laid over the line style and the current line (dynamic block highlighting,
-// search marks).
-struct TStyleEntry
-{
-  TSyntaxFormat* Style = nullptr;
-  int StartPos = 0;
-  int EndPos = 0;
-  bool HighPriority = false;
-};
-using TStyleEntries = std::vector<TStyleEntry>;
-
-// A plug-in that adds style entries (highlighters, spell checking).
-class IStyleProvider
-{
-public:
-  // Adds the entries at Pos; answers the next position where they may
-  // change (-1 or any position not after Pos: no change known).
-  virtual int GetStyleEntries(int Pos, TStyleEntries& StyleList) = 0;
-  // The text up to Pos is about to be painted or measured.
-  virtual void PrepareUpTo(int Pos) = 0;
-
-protected:
-  ~IStyleProvider() = default;
-};
+// Style entries with a priority: 0 for the lexer's, user ranges' and
+// plug-ins' styles, kHighPriority for those laid over the line style and
+// the current line (dynamic block highlighting, search marks).
+constexpr int kHighPriority = 1;
 
 // Background and text colour laid over a painted line (clNone: unchanged);
 // InvertSelected applies them swapped to selected text as well.
@@ -60,9 +40,17 @@ struct TLineHighlightAttr
   bool IsSet() const { return BgColor != clNone || TextColor != clNone; }
 };
 
-// What painting asks of the analysis of one text. The results of the
-// token pass answer it today; the incremental analyzer answers the same
-// queries when it lands.
+// A staple to draw: its text range, the pen and the rule's staple cache.
+struct TPaintStaple
+{
+  int StartPos = 0;
+  int EndPos = 0;
+  TPen Pen;
+  bool CustomPen = false;
+  TBlockStaple* Staple = nullptr;
+};
+
+// What painting asks of the analysis of one text.
 class ISyntPaintSource
 {
 public:
@@ -70,42 +58,41 @@ public:
   virtual void AnalyzeForPaint(int Pos) = 0;
   // The lexer (or sub-lexer) active at Pos; null without a lexer.
   virtual TSyntAnalyzer* LexerAt(int Pos) = 0;
-  // Token and sub-lexer region styles at Pos; answers the next boundary.
+  // Token styles at Pos; answers the next boundary.
   virtual int TokenStyles(int Pos, TStyleEntries& List) = 0;
-  // Block-range highlighting at Pos (Dynamic: the caret-dependent ones);
-  // answers the next boundary.
+  // Block-range and sub-lexer region highlighting at Pos (Dynamic: only
+  // the caret-dependent ones); answers the next boundary.
   virtual int BlockStyles(int Pos, TStyleEntries& List, bool Dynamic) = 0;
   // Line highlighting by block rules.
   virtual TLineHighlightAttr LineHighlight(int Line, bool Dynamic) = 0;
+  // Staples crossing a line.
+  virtual void StaplesOfLine(int Line, std::vector<TPaintStaple>& List) = 0;
+  // The colour of a block rule's separator above a line; clNone: none.
+  virtual TColor LineBreakAbove(int Line) = 0;
 
 protected:
   ~ISyntPaintSource() = default;
 };
 
-// ISyntPaintSource over the token pass results of a text source. Block
-// analysis is not part of them yet, so block styles and line highlights
-// are empty.
-class TTokenStyleSource : public ISyntPaintSource
+// ISyntPaintSource over the analysis a text source keeps.
+class TClientStyleSource : public ISyntPaintSource
 {
 public:
-  explicit TTokenStyleSource(TSyntTextSource* source) : FSource(source) {}
+  explicit TClientStyleSource(TSyntTextSource* source) : FSource(source) {}
 
   void AnalyzeForPaint(int Pos) override;
   TSyntAnalyzer* LexerAt(int Pos) override;
   int TokenStyles(int Pos, TStyleEntries& List) override;
   int BlockStyles(int Pos, TStyleEntries& List, bool Dynamic) override;
   TLineHighlightAttr LineHighlight(int Line, bool Dynamic) override;
+  void StaplesOfLine(int Line, std::vector<TPaintStaple>& List) override;
+  TColor LineBreakAbove(int Line) override;
 
 private:
-  TParserResults* Results() const;
-  // Index of the first token that ends after pos; sequential calls from
-  // left to right start from the last answer.
-  int TokenAtOrAfter(const TParserResults& r, int pos);
-  // The innermost region containing pos, or null.
-  const TSubLexerRange* RegionAt(const TParserResults& r, int pos, int& next) const;
+  TClientSyntAnalyzer* Client() const { return FSource ? FSource->SyntClient() : nullptr; }
 
   TSyntTextSource* FSource;
-  int FTokenHint = 0;
+  std::vector<TSyntStyleSpan> FSpans;
 };
 
 // ---------------------------------------------------------------- settings
@@ -578,7 +565,11 @@ public:
   // the hide-when-unfocused options).
   virtual bool DrawSelection() = 0;
   virtual bool DrawDynamic() = 0;
-  virtual std::vector<IStyleProvider*> StyleProviders() = 0;
+  // The style-provider plug-ins (and the text source when it is one):
+  // their entries at Pos and the next change (INT_MAX: none), and the
+  // notice that the text up to Pos is about to be painted or measured.
+  virtual int ProviderStyleEntries(int /*Pos*/, TStyleEntries& /*List*/) { return INT_MAX; }
+  virtual void ProvidersPrepareUpTo(int /*Pos*/) {}
   // The editor's events; the defaults do nothing.
   virtual void GetStyleEntryEvent(int /*CurPos*/, TStyleEntries& /*StyleList*/, int& /*NextPos*/) {}
   virtual void GetLineStyleEvent(int /*Line*/, TSyntaxFormat*& /*Style*/) {}

@@ -167,26 +167,27 @@ TEST(LayoutScreenLines, WrappedAndHiddenLinesMapBothWays)
   EXPECT_EQ(f.host.Layout.ScreenLineOf(2, 0), 1);
 }
 
-TEST(LayoutScroll, LastLineReachesTheTopOnlyWithScrollLastLine)
+TEST(LayoutPixels, LinesAtPixelsFollowTheTopLineAndWrapping)
 {
-  TPaintTestHost host;
-  QStringList lines;
-  for (int i = 0; i < 100; ++i)
-    lines << QString::number(i);
-  host.SetText(lines.join(QLatin1Char('\n')));
-  host.Client = QRect(0, 0, 300, host.Layout.DefaultLineHeight() * 10);
-  host.ScrollLast = false;
-  host.Layout.SetScroll(0, 99, 0);
-  EXPECT_EQ(host.Layout.TopLine(), 100 - host.Layout.VisibleLines() + 1);
-  host.ScrollLast = true;
-  host.Layout.SetScroll(0, 99, 0);
-  EXPECT_EQ(host.Layout.TopLine(), 99);
-  host.Layout.SetScroll(0, 500, 0);
-  EXPECT_EQ(host.Layout.TopLine(), 99);
-  host.Layout.SetScroll(-3, -4, 0);
-  EXPECT_EQ(host.Layout.TopLine(), 0);
-  EXPECT_EQ(host.Layout.ScrollPosX(), 0);
-  EXPECT_GT(host.ScrollCount, 0);
+  WrapFixture f(10);
+  f.host.SetText(QStringLiteral("one\naaaa bbbb cccc\nthree\nfour"));
+  const int h = f.host.Layout.DefaultLineHeight();
+  f.host.Top = 1;
+  f.host.TopSub = 1;
+  EXPECT_EQ(f.host.Layout.LineTopPixel(1), -h);
+  EXPECT_EQ(f.host.Layout.LineTopPixel(2), h);
+  EXPECT_EQ(f.host.Layout.LineTopPixel(0), -2 * h);
+  struct Row { int y, line, sub; } rows[] = {{0, 1, 1}, {h, 2, 0}, {-1, 1, 0}, {-h - 1, 0, 0}, {100 * h, 3, 0}};
+  for (const Row& r : rows) {
+    int line = -1, sub = -1;
+    f.host.Layout.LineAtPixel(r.y, line, sub);
+    EXPECT_EQ(line, r.line) << r.y;
+    EXPECT_EQ(sub, r.sub) << r.y;
+  }
+  // Virtual lines continue below the text in default heights.
+  int line = -1, sub = -1;
+  f.host.Layout.LineAtPixel(4 * h + 1, line, sub, true);
+  EXPECT_EQ(line, 5);
 }
 
 TEST(LayoutScrollBars, LargeRangesAreScaledToSixteenBits)

@@ -72,7 +72,16 @@ public:
   }
   bool DrawSelection() override { return true; }
   bool DrawDynamic() override { return true; }
-  std::vector<IStyleProvider*> StyleProviders() override { return Providers; }
+  int ProviderStyleEntries(int Pos, TStyleEntries& List) override
+  {
+    int next = INT_MAX;
+    for (IStyleProvider* p : Providers) {
+      const int n = p->GetStyleEntries(Pos, List);
+      if (n > Pos)
+        next = std::min(next, n);
+    }
+    return next;
+  }
 
   // -- IMemoPaintHost
   TPaintOptions PaintOptions() override { return Options; }
@@ -88,11 +97,12 @@ public:
   void MeasureLine(int line, TLineInfo& info) override { Painter.MeasureLine(line, info); }
   QSize LayoutCell() override { return Painter.DefTextExt(); }
   QRect LayoutTextArea() override { return TextArea(); }
-  bool ScrollLastLine() override { return ScrollLast; }
-  void Scrolled() override { ++ScrollCount; }
+  int LayoutTopLine() override { return Top; }
+  int LayoutTopSubLine() override { return TopSub; }
+  int LayoutScrollPosX() override { return ScrollX; }
 
   TSyntTextSource Source;
-  TTokenStyleSource Tokens{&Source};
+  TClientStyleSource Tokens{&Source};
   TFont Font;
   TColor Color = clWhite;
   TPoint Caret;
@@ -102,8 +112,7 @@ public:
   TPaintOptions Options;
   TCaretState State;
   bool ShowCaret = false;
-  bool ScrollLast = true;
-  int ScrollCount = 0;
+  int Top = 0, TopSub = 0, ScrollX = 0;
   int Gutter = 0;
   QRect Client{0, 0, 400, 200};
   std::vector<IStyleProvider*> Providers;
