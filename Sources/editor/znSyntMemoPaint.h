@@ -217,4 +217,10 @@ private:
   std::unique_ptr<TLineData> FData;
 };
 
+class TCustomSyntaxMemo;
+
+// Gives an editor control this layout, style composition and painter: the
+// control keeps owning them through its layout, styles and painter seams.
+void InstallSyntMemoView(TCustomSyntaxMemo& memo);
+
 } // namespace zn
