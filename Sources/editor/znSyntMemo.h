@@ -356,6 +356,9 @@ protected:
   virtual void DoInsertChar(QChar C, int APos);
   // Runs the built-in behaviour of a command; answers whether it knew it.
   virtual bool DoBuiltinCommand(int Command, void* Data);
+  // Drops dragged text at target: moved (or copied) within this control
+  // when it comes from here, copied when it comes from elsewhere.
+  void DropText(const QMimeData* data, TPoint target, bool copy, bool fromSelf);
 
   // -- Qt
   void paintEvent(QPaintEvent* event) override;
@@ -411,7 +414,7 @@ private:
   // -- editing internals
   bool SelectionDeletable();
   QString VirtualFill(TPoint Caret) const;
-  void DeleteRange(int Start, int Count, bool Backward);
+  int DeleteRange(int Start, int Count, bool Backward);
   void ClearRange(int Start, int Count);
   bool ApplyUndoItem(bool Redo, TPoint& CaretAfter);
   bool ReplayHistory(bool Redo);
@@ -436,7 +439,6 @@ private:
   void StartTextDrag();
   TPoint DropCaret(const QPoint& pt) const;
   QMimeData* SelectionMimeData() const;
-  void DropText(const QMimeData* data, TPoint target, bool copy, bool fromSelf);
 
   std::unique_ptr<TSourceLink> FLink;
   std::unique_ptr<TSyntTextSource> FOwnSource;

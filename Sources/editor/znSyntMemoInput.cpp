@@ -541,7 +541,11 @@ void TCustomSyntaxMemo::DropText(const QMimeData* data, TPoint target, bool copy
     SetSelRect({column0, target.Y, column0 + width, target.Y + int(rows.size()) - 1});
   } else {
     int pos = CaretPosToStrPos({std::min(target.X, LineLength(target.Y)), target.Y});
-    if (fromSelf && !copy) {
+    const bool moving = fromSelf && !copy;
+    // A copy may land in virtual space; a move lands on the text that is
+    // left once the selection is gone.
+    const bool virtualTarget = !moving && (target.Y > LastLine() || target.X > LineLength(target.Y));
+    if (moving) {
       const int start = FSelStart, length = FSelLength;
       const int before = TextLength();
       DeleteRange(start, length, false);
@@ -550,10 +554,7 @@ void TCustomSyntaxMemo::DropText(const QMimeData* data, TPoint target, bool copy
         pos = std::max(start, pos - removed);
     }
     ResetSelection();
-    if (target.X > LineLength(target.Y) || target.Y > LastLine())
-      ApplyCaret(target, true);
-    else
-      ApplyCaret(StrPosToCaretPos(pos), true);
+    ApplyCaret(virtualTarget ? target : StrPosToCaretPos(pos), true);
     const int insertAt = CaretStrPos() + int(VirtualFill(FCaretPos).size());
     InsertText(text);
     SetSelection(std::min(insertAt, CaretStrPos()), std::abs(CaretStrPos() - insertAt), true);
