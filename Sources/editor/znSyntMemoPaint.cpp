@@ -3,6 +3,7 @@
 #include "platform/znGraphics.h"
 #include "text/znUnicode.h"
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <cmath>
 
 namespace zn {
@@ -34,6 +35,16 @@ bool SameFace(const TFont& a, const TFont& b)
 
 } // namespace
 
+quint32 TFontCache::TEntry::Glyph(char16_t c) const
+{
+  if (c < 128)
+    return AsciiGlyph[c];
+  if (!Raw.isValid() || !Raw.supportsCharacter(QChar(c)))
+    return 0;
+  const QList<quint32> glyph = Raw.glyphIndexesForString(QString(QChar(c)));
+  return glyph.size() == 1 ? glyph[0] : 0;
+}
+
 const TFontCache::TEntry& TFontCache::Get(const TFont& font)
 {
   if (FLast < FEntries.size() && SameFace(FEntries[FLast]->Key, font))
@@ -48,18 +59,18 @@ const TFontCache::TEntry& TFontCache::Get(const TFont& font)
   TFont scaled = font;
   scaled.SetHeight(MulDiv(font.Height(), FZoom, 100));
   e->Font = FontToQFont(scaled);
-  // Glyphs are placed by their own advances, so that measuring a run
-  // character by character agrees with drawing it as a whole.
   e->Font.setKerning(false);
-  if (FFixedCell > 0) {
-    const qreal advance = QFontMetricsF(e->Font).horizontalAdvance(QLatin1Char('W'));
-    e->Font.setLetterSpacing(QFont::AbsoluteSpacing, FFixedCell - advance);
-  }
   e->Metrics = QFontMetricsF(e->Font);
+  e->IntMetrics = QFontMetrics(e->Font);
+  e->Raw = QRawFont::fromFont(e->Font);
+  e->FixedCell = FFixedCell;
   e->Ascent = e->Metrics.ascent();
   e->Height = e->Metrics.height();
-  for (int c = 0; c < 128; ++c)
-    e->Ascii[size_t(c)] = FFixedCell > 0 ? float(FFixedCell) : float(e->Metrics.horizontalAdvance(QChar(c)));
+  for (int c = 0; c < 128; ++c) {
+    e->Ascii[size_t(c)] = FFixedCell > 0 ? FFixedCell : e->IntMetrics.horizontalAdvance(QChar(c));
+    const QList<quint32> glyph = e->Raw.isValid() ? e->Raw.glyphIndexesForString(QString(QChar(c))) : QList<quint32>();
+    e->AsciiGlyph[size_t(c)] = glyph.size() == 1 ? glyph[0] : 0;
+  }
   e->SpaceWidth = e->Ascii[' '];
   FEntries.push_back(std::move(e));
   FLast = FEntries.size() - 1;
@@ -192,7 +203,7 @@ void TSyntMemoPainter::DetectFixedPitch()
   FFonts.SetFixedCell(0);
   if (fixed) {
     const TFontCache::TEntry& e = FFonts.Get(base);
-    FCell = QSize(int(std::lround(e.Metrics.horizontalAdvance(QLatin1Char('W')))), int(std::lround(e.Height)));
+    FCell = QSize(e.IntMetrics.horizontalAdvance(QLatin1Char('W')), int(std::lround(e.Height)));
     FFonts.SetFixedCell(FCell.width());
   }
   FMetricsValid = true;
@@ -211,7 +222,7 @@ QSize TSyntMemoPainter::DefTextExt()
     if (lexer->DefaultStyle())
       lexer->DefaultStyle()->ApplyTo(style.Canvas, true);
   const TFontCache::TEntry& e = FFonts.Get(style.Canvas.Font);
-  const QSize cell(int(std::lround(e.Metrics.averageCharWidth())), int(std::lround(e.Height)));
+  const QSize cell(e.IntMetrics.averageCharWidth(), int(std::lround(e.Height)));
   if (cell.width() <= 0)
     throw Exception(QStringLiteral("Internal error: DefTextExt.cx = 0"));
   return cell;
@@ -303,7 +314,7 @@ void TSyntMemoPainter::BuildLine(int line, bool measuring, TLineData& d)
       else if (FFixed)
         x += cell.width();
       else if (QChar::isHighSurrogate(c) && i + 1 < d.Length)
-        x += s.Font->Metrics.horizontalAdvance(QString(reinterpret_cast<const QChar*>(text + i), 2));
+        x += s.Font->IntMetrics.horizontalAdvance(QString(reinterpret_cast<const QChar*>(text + i), 2));
       else
         x += s.Font->Advance(c);
     }
@@ -425,37 +436,57 @@ qreal TSyntMemoPainter::SubLineOffset(const TLineData& d, const TLineInfo& info,
   return o.Alignment == taRightJustify ? std::max(0.0, room) : std::max(0.0, room / 2);
 }
 
-QString TSyntMemoPainter::RunText(const TLineData& d, const TSegment& s, int from, int to) const
+bool TSyntMemoPainter::RunGlyphs(const TLineData& d, const TSegment& s, int from, int to, QString& text,
+                                 QList<quint32>& glyphs, QList<QPointF>& positions) const
 {
   const TPaintOptions o = FHost.PaintOptions();
-  QString out;
-  out.reserve(to - from);
+  const TFontCache::TEntry& font = *s.Font;
+  text.clear();
+  glyphs.clear();
+  positions.clear();
+  bool placeable = true;
+  const double origin = d.X[size_t(from)];
   for (int i = from; i < to; ++i) {
     const QChar c = d.Text.at(i);
     if (d.Hidden[size_t(i)])
       continue;
+    const double x = d.X[size_t(i)] - origin;
     if (c == u'\t') {
-      out.append(QString(d.Column[size_t(i) + 1] - d.Column[size_t(i)], QLatin1Char(' ')));
+      const int spaces = d.Column[size_t(i) + 1] - d.Column[size_t(i)];
+      for (int k = 0; k < spaces; ++k) {
+        text.append(QLatin1Char(' '));
+        glyphs.append(font.AsciiGlyph[' ']);
+        positions.append(QPointF(x + k * font.SpaceWidth, 0));
+      }
       continue;
     }
     if (o.CorrectNonPrinted && c.unicode() >= 28 && c.unicode() <= 31)
       continue;
-    out.append(c);
-  }
-  if (o.CharCase == ecUpperCase)
-    out = out.toUpper();
-  else if (o.CharCase == ecLowerCase)
-    out = out.toLower();
-  for (const TStyleEntry& e : s.Style.CaseEntries) {
-    const TChangeCase mode = e.Style->ChangeCase();
-    if (mode == ccTitle) {
-      if (d.Start + from == e.StartPos && !out.isEmpty())
-        out[0] = out[0].toUpper();
-    } else {
-      out = ChangeCase(out, mode);
+    QChar shown = c;
+    if (o.CharCase == ecUpperCase)
+      shown = shown.toUpper();
+    else if (o.CharCase == ecLowerCase)
+      shown = shown.toLower();
+    for (const TStyleEntry& e : s.Style.CaseEntries) {
+      switch (e.Style->ChangeCase()) {
+      case ccUpper: shown = shown.toUpper(); break;
+      case ccLower: shown = shown.toLower(); break;
+      case ccToggle: shown = shown.isUpper() ? shown.toLower() : shown.toUpper(); break;
+      case ccTitle:
+        if (i == from && d.Start + from == e.StartPos)
+          shown = shown.toUpper();
+        break;
+      default: break;
+      }
     }
+    text.append(shown);
+    const quint32 glyph = shown.isSurrogate() ? 0 : font.Glyph(shown.unicode());
+    if (glyph == 0 || shown.unicode() >= 0x0590)
+      placeable = false;
+    glyphs.append(glyph);
+    positions.append(QPointF(x, 0));
   }
-  return out;
+  return placeable;
 }
 
 namespace {
@@ -501,7 +532,10 @@ void TSyntMemoPainter::PaintRun(QPainter& p, TLineData& d, const TSegment& s, in
   if (!(prefilled && brush == FHost.BaseColor()) && brush != clNone)
     p.fillRect(rect, ColorToQColor(brush));
   const bool showHidden = FNonPrinted->Visible() && s.Style.Hidden;
-  const QString text = RunText(d, s, from, to);
+  QString text;
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
+  const bool placeable = RunGlyphs(d, s, from, to, text, glyphs, positions);
   // The text sits in the sub-line's height less the spacing, aligned as
   // the styles ask.
   const TLineInfo& info = *FLayout.CachedLineInfo(d.Line);
@@ -520,9 +554,23 @@ void TSyntMemoPainter::PaintRun(QPainter& p, TLineData& d, const TSegment& s, in
   else if (s.Style.VertAlignment == vaBottom)
     ty += avail - fh;
   if (!text.isEmpty()) {
-    p.setFont(s.Font->Font);
-    p.setPen(ColorToQColor(showHidden ? FNonPrinted->Color() : s.Style.Canvas.Font.Color()));
-    p.drawText(QPointF(x, std::round(ty + s.Font->Ascent)), text);
+    const QColor color = ColorToQColor(showHidden ? FNonPrinted->Color() : s.Style.Canvas.Font.Color());
+    const QPointF origin(x, std::round(ty + s.Font->Ascent));
+    p.setPen(color);
+    if (placeable && s.Font->Raw.isValid()) {
+      QGlyphRun run;
+      run.setRawFont(s.Font->Raw);
+      run.setGlyphIndexes(glyphs);
+      run.setPositions(positions);
+      run.setUnderline(s.Font->Font.underline());
+      run.setStrikeOut(s.Font->Font.strikeOut());
+      p.drawGlyphRun(origin, run);
+    } else {
+      // Scripts that need shaping, and characters this font lacks (found
+      // in a fallback font), go through the platform's text layout.
+      p.setFont(s.Font->Font);
+      p.drawText(origin, text);
+    }
   }
   // Borders of the entries that begin, end or run through here.
   for (const TStyleEntry& e : s.Style.BorderEntries) {
@@ -737,8 +785,13 @@ TPoint TSyntMemoPainter::ClientToCaret(QPoint point, bool virtualLines)
   const int cellWidth = DefTextExt().width();
   const int left = area.left() - FLayout.ScrollPosX() * cellWidth;
   int line, sub;
-  FLayout.LineAtPixel(point.y() - area.top(), line, sub, virtualLines);
+  FLayout.LineAtPixel(point.y() - area.top(), line, sub, true);
   const int count = FHost.StyleLines().GetCount();
+  if (line >= count && !virtualLines) {
+    // Below the text: its end.
+    const int last = std::max(0, count - 1);
+    return {count > 0 ? FHost.StyleLines().LineLength(last) : 0, last};
+  }
   if (line >= count)
     return {std::max(0, int(std::lround(double(point.x() - left) / cellWidth))), line};
   TLineRoutineArgs a;
@@ -1173,7 +1226,8 @@ public:
   TPoint ClientToCaret(int X, int Y) override
   {
     Sync();
-    return FView->Painter().ClientToCaret(QPoint(X, Y));
+    // Below the text the control decides (virtual lines or the text's end).
+    return FView->Painter().ClientToCaret(QPoint(X, Y), true);
   }
   void LinesChanged(int Line, int LineDelta) override { FView->Layout().LinesChanged(Line, LineDelta); }
   void InvalidateLines(bool Recompute, int First, int Last) override

@@ -76,7 +76,10 @@ protected:
 };
 
 // Fonts of the styles as the canvas draws them, scaled by the zoom, with
-// their metrics; ASCII advances are kept in a table.
+// their metrics. Advances are whole pixels (the cell in fixed-pitch mode)
+// and glyphs are placed at the positions the layout computed, so that
+// measuring, hit-testing and drawing agree to the pixel; ASCII advances
+// and glyph indexes are kept in tables.
 class TFontCache
 {
 public:
@@ -85,16 +88,27 @@ public:
     TFont Key;
     QFont Font;
     QFontMetricsF Metrics{QFont()};
+    QFontMetrics IntMetrics{QFont()};
+    QRawFont Raw;
+    int FixedCell = 0;
     qreal Ascent = 0;
     qreal Height = 0; // the text height of "W"
-    qreal SpaceWidth = 0;
-    std::array<float, 128> Ascii{};
-    qreal Advance(char16_t c) const { return c < 128 ? Ascii[c] : Metrics.horizontalAdvance(QChar(c)); }
+    int SpaceWidth = 0;
+    std::array<int, 128> Ascii{};
+    std::array<quint32, 128> AsciiGlyph{};
+    int Advance(char16_t c) const
+    {
+      if (c < 128)
+        return Ascii[c];
+      return FixedCell > 0 ? FixedCell : IntMetrics.horizontalAdvance(QChar(c));
+    }
+    // The glyph of a character of the basic plane; 0 when the font has none.
+    quint32 Glyph(char16_t c) const;
   };
 
   void SetZoom(int zoom);
   int Zoom() const { return FZoom; }
-  // In fixed-pitch mode every font is spaced to the cell width.
+  // In fixed-pitch mode every character advances by the cell width.
   void SetFixedCell(int width);
   const TEntry& Get(const TFont& font);
   void Clear() { FEntries.clear(); }
@@ -193,7 +207,11 @@ private:
   void PaintRuler(QPainter& p);
   void DrawLineFrame(QPainter& p, int line, const QRect& band, int firstSub);
   qreal SubLineOffset(const TLineData& d, const TLineInfo& info, int sub, int areaWidth) const;
-  QString RunText(const TLineData& d, const TSegment& s, int from, int to) const;
+  // The characters of a run as drawn (tabs as spaces, control characters
+  // left out, case conversions applied) with the x of each from the run's
+  // start; false when a character needs the platform's text layout.
+  bool RunGlyphs(const TLineData& d, const TSegment& s, int from, int to, QString& text, QList<quint32>& glyphs,
+                 QList<QPointF>& positions) const;
   void DetectFixedPitch();
 
   IMemoPaintHost& FHost;
