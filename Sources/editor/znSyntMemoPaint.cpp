@@ -277,8 +277,12 @@ void TSyntMemoPainter::BuildLine(int line, bool measuring, TLineData& d)
       d.Segments.push_back(std::move(s));
     pos = d.Start + d.Segments.back().To;
   }
+  // The line end's own style; whether the space after it shows as
+  // selected is decided where it is filled.
   int endNext = INT_MAX;
-  FComposer.Compose(d.Context, end, sources, fastPath, d.EndStyle, endNext);
+  TLineStyleContext endContext = d.Context;
+  endContext.SelFrom = endContext.SelTo = 0;
+  FComposer.Compose(endContext, end, sources, fastPath, d.EndStyle, endNext);
   d.EndFont = fastPath ? nullptr : &FFonts.Get(d.EndStyle.Canvas.Font);
 
   d.X.assign(size_t(d.Length) + 1, 0.0);
@@ -693,6 +697,75 @@ void TSyntMemoPainter::PaintLineText(TLineRoutineArgs& a, TLineData& d)
     }
     top += height;
   }
+  PaintStaples(p, d, a.Rect.left(), a.Rect.top(), top);
+}
+
+namespace {
+
+// The column of the first character that is neither space nor tab; the
+// line's width when it is blank.
+int FirstNonBlankColumn(TSyntMemoStrings& lines, int line, IMemoPaintHost& host)
+{
+  const QString text = lines.Get(line);
+  int column = 0;
+  for (const QChar c : text) {
+    if (c == u' ')
+      ++column;
+    else if (c == u'\t')
+      column = host.NextTabStop(column, false);
+    else
+      return column;
+  }
+  return INT_MAX;
+}
+
+} // namespace
+
+void TSyntMemoPainter::PaintStaples(QPainter& p, TLineData& d, int left, int top, int bottom)
+{
+  ISyntPaintSource* source = FHost.PaintSource();
+  if (!source)
+    return;
+  FStaples.clear();
+  source->StaplesOfLine(d.Line, FStaples);
+  if (FStaples.empty())
+    return;
+  TSyntMemoStrings& lines = FHost.StyleLines();
+  const int space = d.EndFont ? d.EndFont->SpaceWidth : DefTextExt().width();
+  // Leading white space of this line, in pixels from column 0.
+  int lead = 0;
+  while (lead < d.Length && (d.Text.at(lead) == u' ' || d.Text.at(lead) == u'\t'))
+    ++lead;
+  const double leadX = lead < d.Length ? d.X[size_t(lead)] : 1e9;
+  const double scale = FFonts.Zoom() / 100.0;
+  for (int level = 0; level < int(FStaples.size()); ++level) {
+    const TPaintStaple& s = FStaples[size_t(level)];
+    const int first = lines.OffsetToCaret(s.StartPos).Y;
+    const int last = lines.OffsetToCaret(std::max(s.StartPos, s.EndPos - 1)).Y;
+    int xpos = s.Staple ? s.Staple->XPos : -1;
+    if (xpos < 0) {
+      const int column = std::min(FirstNonBlankColumn(lines, first, FHost), FirstNonBlankColumn(lines, last, FHost));
+      xpos = column == INT_MAX ? 0 : column * space;
+      if (s.Staple)
+        s.Staple->XPos = xpos;
+    }
+    // Only in the leading white space (the staple stands just left of
+    // the first non-blank character at the latest).
+    if (xpos > leadX)
+      continue;
+    TPen pen = s.CustomPen ? s.Pen : FStaplePen;
+    FHost.BeforeDrawStaple(p, s, level, pen);
+    // Solid segments as rectangles: whole pixels at any pen width.
+    const QColor color = ColorToQColor(pen.Color());
+    const int width = std::max(1, int(std::lround(pen.Width() * scale)));
+    const int x = left + xpos - int(std::lround(FStapleOffset * scale));
+    const int tick = int(std::lround(10 * scale));
+    p.fillRect(x, top, width, bottom - top, color);
+    if (d.Line == first)
+      p.fillRect(x, top, tick, width, color);
+    if (d.Line == last)
+      p.fillRect(x, bottom - width, tick, width, color);
+  }
 }
 
 void TSyntMemoPainter::LineRoutine(TLineRoutineArgs& a)
@@ -900,7 +973,8 @@ void TSyntMemoPainter::DrawLineFrame(QPainter& p, int line, const QRect& band, i
     lineBand.setTop(band.top() + 1);
   }
   p.save();
-  p.setClipRect(lineBand.intersected(area), Qt::IntersectClip);
+  // Staples at column 0 stand in the text margin strip.
+  p.setClipRect(lineBand.intersected(area.adjusted(-FTextMargin, 0, 0, 0)), Qt::IntersectClip);
   FHost.BeforeLineDraw(band, line);
   TLineRoutineArgs a;
   a.Mode = lrPaint;

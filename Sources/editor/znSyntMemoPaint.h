@@ -56,6 +56,8 @@ public:
   virtual void DrawTokenEvent(const QRect& /*rect*/, TPoint /*textPos*/, int /*charCount*/) {}
   // The gutter's share of a frame and of a line band (drawn by the gutter).
   virtual void PaintGutter(QPainter& /*canvas*/, const QRect& /*band*/, int /*line*/) {}
+  // A staple is about to be drawn with pen (which may be changed).
+  virtual void BeforeDrawStaple(QPainter& /*canvas*/, const TPaintStaple& /*staple*/, int /*level*/, TPen& /*pen*/) {}
   // Line-break separator above a line (clNone: none).
   virtual TColor LineSeparatorColor(int /*line*/) { return clNone; }
   // The lexer whose styles decide the fixed-pitch mode; null: none.
@@ -204,6 +206,7 @@ private:
   void PaintRun(QPainter& p, TLineData& d, const TSegment& s, int from, int to, qreal x, int top, int height, int sub);
   void PaintLineEnd(QPainter& p, TLineData& d, qreal x, int top, int height);
   void PaintMargins(QPainter& p, const QRect& band);
+  void PaintStaples(QPainter& p, TLineData& d, int left, int top, int bottom);
   void PaintRuler(QPainter& p);
   void DrawLineFrame(QPainter& p, int line, const QRect& band, int firstSub);
   qreal SubLineOffset(const TLineData& d, const TLineInfo& info, int sub, int areaWidth) const;
@@ -233,6 +236,7 @@ private:
   bool FMetricsValid = false;
   QSize FCell;
   std::unique_ptr<TLineData> FData;
+  std::vector<TPaintStaple> FStaples;
 };
 
 class TCustomSyntaxMemo;
