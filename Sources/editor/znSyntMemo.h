@@ -10,6 +10,7 @@
 // Invariants: 0 <= SelStart, SelStart + SelLength <= TextLength; SelLength
 // is 0 in column mode; every stored text position is moved by the shifting
 // rule after a buffer change (see TextChangedInternal).
+#include "editor/znCmdConst.h"
 #include "editor/znSyntMemoPlugins.h"
 #include "editor/znTabList.h"
 #include "platform/znTypes.h"
@@ -122,15 +123,21 @@ public:
   virtual void Paint(QPainter& Canvas, const QRect& Rect) = 0;
 };
 
-// Resolves pressed keys into commands and may take over any command. The
-// key mapping implements it; without one the editor maps the basic keys.
+// Resolves pressed keys into commands and may take over any command: the
+// key mapping with the editor's key queue implements it. Without one the
+// editor maps the basic keys itself. Keys are shortcut words (key code
+// plus 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt).
 class ISyntKeyCommands
 {
 public:
   virtual ~ISyntKeyCommands() = default;
-  // Key: a shortcut word (key code plus 0x2000 Shift, 0x4000 Ctrl, 0x8000
-  // Alt). Answers the command of the keys pressed so far, 0 for none.
-  virtual int KeyCommand(TCustomSyntaxMemo* Memo, quint16 Key) = 0;
+  // Enters a pressed key into the editor's key queue.
+  virtual void AddKey(TCustomSyntaxMemo* Memo, quint16 Key) = 0;
+  // The command the queue resolves to now; 0 for none.
+  virtual int QueueCommand(TCustomSyntaxMemo* Memo) = 0;
+  // The command the queue would resolve to with Key added, leaving it as
+  // it is (asked before a key arrives, to keep it from window shortcuts).
+  virtual int PeekCommand(TCustomSyntaxMemo* Memo, quint16 Key) = 0;
   // The host's hook: true when it handled the command.
   virtual bool ExecuteCommand(TCustomSyntaxMemo* Memo, int Command, void* Data) = 0;
 };
@@ -171,7 +178,6 @@ public:
   using TCanDeleteEvent = std::function<void(TCustomSyntaxMemo* Sender, int Position, int Count, bool& AllowDelete)>;
   using TAfterInsertChar = std::function<void(TCustomSyntaxMemo* Sender, QChar C, int APos)>;
   using TGetMouseSelMode = std::function<void(TCustomSyntaxMemo* Sender, Qt::KeyboardModifiers Shift, TSyntSelectionMode& SelMode)>;
-  using TExecuteCommandEvent = std::function<void(TCustomSyntaxMemo* Sender, int Command, void* Data, bool& Handled)>;
 
   explicit TCustomSyntaxMemo(QWidget* parent = nullptr);
   ~TCustomSyntaxMemo() override;
@@ -280,8 +286,9 @@ public:
   // -- commands and keys
   void ExecCommand(int Command, void* Data = nullptr);
   virtual bool IsCommandEnabled(int Command, void* Data);
-  ISyntKeyCommands* KeyMapping() const { return FKeyMapping; }
-  void SetKeyMapping(ISyntKeyCommands* value) { FKeyMapping = value; }
+  // The key mapping in use (owned); null: the basic keys only.
+  ISyntKeyCommands* KeyMapping() const { return FKeyMapping.get(); }
+  void SetKeyMapping(std::unique_ptr<ISyntKeyCommands> value) { FKeyMapping = std::move(value); }
 
   // -- plug-ins
   void AddPlugin(TComponent* Plugin);
@@ -430,11 +437,12 @@ private:
   void BackDeleteChar();
   void DeleteChar();
   void InsertTab();
+  void DeleteLine();
   int LinesUpDown(int Line, int Delta, bool Forward);
 
   // -- input internals
-  quint16 ShortcutWord(const QKeyEvent* event) const;
   int DefaultKeyCommand(quint16 Key) const;
+  int PeekKeyCommand(quint16 Key) const;
   void MouseSelectTo(const QPoint& pt);
   void StartTextDrag();
   TPoint DropCaret(const QPoint& pt) const;
@@ -446,7 +454,7 @@ private:
   std::unique_ptr<ISyntMemoLayout> FLayout;
   std::unique_ptr<ISyntMemoStyles> FStyles;
   std::unique_ptr<ISyntMemoPainter> FPainter;
-  ISyntKeyCommands* FKeyMapping = nullptr;
+  std::unique_ptr<ISyntKeyCommands> FKeyMapping;
   TSyntMemoPluginList FPlugins;
   TTabList* FTabList;
 
@@ -487,7 +495,7 @@ private:
   QElapsedTimer FLastDoubleClick;
   QPoint FMouseDownPoint;
   bool FDragPending = false;
-  bool FSwallowChar = false;
+  quint16 FLastKey = 0;
   QString FPreedit;
   QPoint FLastMousePos;
 };

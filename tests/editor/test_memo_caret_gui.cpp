@@ -1,5 +1,6 @@
 // The caret rules, the selection modes and scrolling the caret into view.
 #include "znMemoFixture.h"
+#include "editor/znCmdConst.h"
 
 using namespace zn;
 using namespace zn::test;
@@ -53,15 +54,15 @@ TEST_F(MemoCaret, KeepCaretInTextWrapsLeftAndRightAtLineEnds)
   AddOptions(soKeepCaretInText);
   SetText(QStringLiteral("ab\ncd"));
   Memo->SetCaretPos({0, 1});
-  Memo->ExecCommand(1);
+  Memo->ExecCommand(smLeft);
   EXPECT_EQ(Memo->CaretPos(), (TPoint{2, 0}));
-  Memo->ExecCommand(2);
+  Memo->ExecCommand(smRight);
   EXPECT_EQ(Memo->CaretPos(), (TPoint{0, 1}));
   Memo->SetCaretPos({2, 1});
-  Memo->ExecCommand(2); // end of the last line: nothing
+  Memo->ExecCommand(smRight); // end of the last line: nothing
   EXPECT_EQ(Memo->CaretPos(), (TPoint{2, 1}));
   Memo->SetCaretPos({0, 0});
-  Memo->ExecCommand(1);
+  Memo->ExecCommand(smLeft);
   EXPECT_EQ(Memo->CaretPos(), (TPoint{0, 0}));
 }
 
@@ -70,9 +71,9 @@ TEST_F(MemoCaret, VerticalMovesKeepThePreferredColumnInText)
   AddOptions(soKeepCaretInText);
   SetText(QStringLiteral("abcdef\nx\nabcdef"));
   Memo->SetCaretPos({5, 0});
-  Memo->ExecCommand(4);
+  Memo->ExecCommand(smDown);
   EXPECT_EQ(Memo->CaretPos(), (TPoint{1, 1}));
-  Memo->ExecCommand(4);
+  Memo->ExecCommand(smDown);
   EXPECT_EQ(Memo->CaretPos(), (TPoint{5, 2}));
 }
 
@@ -81,16 +82,16 @@ TEST_F(MemoCaret, StreamSelectionRunsFromTheAnchor)
   SetText(QStringLiteral("hello world\nsecond"));
   Memo->SetCaretPos({6, 0});
   for (int i = 0; i < 3; ++i)
-    Memo->ExecCommand(102);
+    Memo->ExecCommand(smSelRight);
   EXPECT_EQ(Memo->SelText(), QStringLiteral("wor"));
-  Memo->ExecCommand(101);
-  Memo->ExecCommand(101);
-  Memo->ExecCommand(101);
-  Memo->ExecCommand(101);
+  Memo->ExecCommand(smSelLeft);
+  Memo->ExecCommand(smSelLeft);
+  Memo->ExecCommand(smSelLeft);
+  Memo->ExecCommand(smSelLeft);
   EXPECT_EQ(Memo->SelStart(), 5);
   EXPECT_EQ(Memo->SelLength(), 1);
   // A plain move drops the selection.
-  Memo->ExecCommand(2);
+  Memo->ExecCommand(smRight);
   EXPECT_FALSE(Memo->HaveSelection());
   EXPECT_EQ(Memo->SelStart(), Memo->CaretStrPos());
 }
@@ -100,7 +101,7 @@ TEST_F(MemoCaret, PersistentBlocksSurviveCaretMoves)
   AddOptions(soPersistentBlocks);
   SetText(QStringLiteral("hello world"));
   Memo->SetSelection(0, 5);
-  Memo->ExecCommand(2);
+  Memo->ExecCommand(smRight);
   EXPECT_EQ(Memo->SelText(), QStringLiteral("hello"));
 }
 
@@ -108,8 +109,8 @@ TEST_F(MemoCaret, DisabledSelectionMovesWithoutSelecting)
 {
   AddOptions(soDisableSelection);
   SetText(QStringLiteral("hello"));
-  Memo->ExecCommand(102);
-  Memo->ExecCommand(102);
+  Memo->ExecCommand(smSelRight);
+  Memo->ExecCommand(smSelRight);
   EXPECT_EQ(Memo->CaretPos(), (TPoint{2, 0}));
   EXPECT_FALSE(Memo->HaveSelection());
   Memo->SelectAll();
@@ -125,8 +126,8 @@ TEST_F(MemoCaret, LineSelectionCoversWholeLines)
     Memo->ResetSelection();
     Memo->SetCaretPos({1, 2});
     Memo->SetSelectMode(msLine);
-    Memo->ExecCommand(104);
-    Memo->ExecCommand(104);
+    Memo->ExecCommand(smSelDown);
+    Memo->ExecCommand(smSelDown);
     return Memo->SelText();
   };
   EXPECT_EQ(selectLines(false), QStringLiteral("l2\nl3\n"));
@@ -154,9 +155,9 @@ TEST_F(MemoCaret, ColumnNavigationSpansABlock)
 {
   SetText(QStringLiteral("abcdef\nabcdef\nabcdef"));
   Memo->SetCaretPos({1, 0});
-  Memo->ExecCommand(202);
-  Memo->ExecCommand(202);
-  Memo->ExecCommand(204);
+  Memo->ExecCommand(smColSelRight);
+  Memo->ExecCommand(smColSelRight);
+  Memo->ExecCommand(smColSelDown);
   EXPECT_EQ(Memo->SelectMode(), msColumn);
   EXPECT_EQ(Memo->SelRect(), (TRect{1, 0, 3, 1}));
   EXPECT_EQ(Memo->GetSelectedLines(), (TPoint{0, 1}));

@@ -2,6 +2,7 @@
 // events, undo records and groups, read-only styles, and how stored
 // positions follow changes of the text.
 #include "znMemoFixture.h"
+#include "editor/znCmdConst.h"
 #include "syntax/znSyntAnal.h"
 #include "syntax/znSyntTextSource.h"
 
@@ -41,14 +42,14 @@ TEST_F(MemoEdit, TypingInVirtualSpaceFillsFirst)
   SetText(QStringLiteral("abc"));
   Memo->SetCaretPos({6, 0});
   char16_t x = u'x';
-  Memo->ExecCommand(341, &x);
+  Memo->ExecCommand(smChar, &x);
   EXPECT_EQ(Text(), QStringLiteral("abc   x"));
   EXPECT_EQ(Memo->CaretPos(), (TPoint{7, 0}));
 
   AddOptionsEx(soVirtualCaretPos);
   SetText(QStringLiteral("abc"));
   Memo->SetCaretPos({1, 2});
-  Memo->ExecCommand(341, &x);
+  Memo->ExecCommand(smChar, &x);
   EXPECT_EQ(Text(), QStringLiteral("abc\r\n\r\n x"));
   EXPECT_EQ(Memo->CaretPos(), (TPoint{2, 2}));
 }
@@ -57,7 +58,7 @@ TEST_F(MemoEdit, LineBreakPairsAreNeverSplit)
 {
   SetText(QStringLiteral("ab\r\ncd"));
   Memo->SetCaretPos({0, 1});
-  Memo->ExecCommand(331);
+  Memo->ExecCommand(smDeleteLastChar);
   EXPECT_EQ(Text(), QStringLiteral("abcd"));
   EXPECT_EQ(Memo->CaretPos(), (TPoint{2, 0}));
   // A deletion ending between CR and LF takes the LF too.
@@ -91,7 +92,7 @@ TEST_F(MemoEdit, VetoEventsMayChangeOrRefuse)
     accept = false;
   };
   Memo->SetCaretPos({6, 0});
-  Memo->ExecCommand(331);
+  Memo->ExecCommand(smDeleteLastChar);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(Text(), QStringLiteral("Xhello"));
 }
@@ -108,7 +109,7 @@ TEST_F(MemoEdit, PrimitivesLeaveUndoRecords)
   EXPECT_EQ(lines.UndoRec(0).InsertedText, QStringLiteral(","));
   EXPECT_TRUE(lines.UndoRec(0).CaretAfter);
 
-  Memo->ExecCommand(331);
+  Memo->ExecCommand(smDeleteLastChar);
   ASSERT_EQ(lines.UndoCount(), 2);
   EXPECT_EQ(lines.UndoRec(1).Kind, 1);
   EXPECT_EQ(lines.UndoRec(1).RemovedText, QStringLiteral(","));
@@ -149,11 +150,11 @@ TEST_F(MemoEdit, GroupedUndoTakesConsecutiveTyping)
   SetText(QString());
   for (char16_t c : u"abc") {
     if (c)
-      Memo->ExecCommand(341, &c);
+      Memo->ExecCommand(smChar, &c);
   }
   Memo->SetCaretPos({0, 0});
   char16_t z = u'z';
-  Memo->ExecCommand(341, &z);
+  Memo->ExecCommand(smChar, &z);
   EXPECT_EQ(Text(), QStringLiteral("zabc"));
   Memo->Undo(); // the typing at another place is its own step
   EXPECT_EQ(Text(), QStringLiteral("abc"));
@@ -270,10 +271,10 @@ TEST_F(MemoEdit, OverwriteModeReplacesInsideTheLine)
   SetText(QStringLiteral("abc"));
   Memo->SetReplaceMode(true);
   char16_t c = u'X';
-  Memo->ExecCommand(341, &c);
-  Memo->ExecCommand(341, &c);
+  Memo->ExecCommand(smChar, &c);
+  Memo->ExecCommand(smChar, &c);
   Memo->SetCaretPos({3, 0});
-  Memo->ExecCommand(341, &c);
+  Memo->ExecCommand(smChar, &c);
   EXPECT_EQ(Text(), QStringLiteral("XXcX"));
   EXPECT_EQ(Memo->CaretPos(), (TPoint{4, 0}));
 }
@@ -282,7 +283,7 @@ TEST_F(MemoEdit, BackspaceUnindentsToTheLineAbove)
 {
   SetText(QStringLiteral("a\n  b\n      c"));
   Memo->SetCaretPos({6, 2});
-  Memo->ExecCommand(331);
+  Memo->ExecCommand(smDeleteLastChar);
   EXPECT_EQ(Line(2), QStringLiteral("  c"));
   EXPECT_EQ(Memo->CaretPos(), (TPoint{2, 2}));
 }
@@ -291,7 +292,7 @@ TEST_F(MemoEdit, NewLineIndentsLikeTheLineAbove)
 {
   SetText(QStringLiteral("    abc"));
   Memo->SetCaretPos({7, 0});
-  Memo->ExecCommand(339);
+  Memo->ExecCommand(smLineBreak);
   EXPECT_EQ(Text(), QStringLiteral("    abc\r\n    "));
   EXPECT_EQ(Memo->CaretPos(), (TPoint{4, 1}));
 }

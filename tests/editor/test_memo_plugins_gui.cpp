@@ -1,5 +1,6 @@
 // The plug-in list and the order in which the editor calls the hooks.
 #include "znMemoFixture.h"
+#include "editor/znCmdConst.h"
 #include <QTest>
 
 using namespace zn;
@@ -102,20 +103,20 @@ TEST_F(MemoPlugins, CommandHooksCanTakeOverOrDisable)
   SetText(QStringLiteral("abc"));
   a.TakeCommand = 2;
   log.clear();
-  Memo->ExecCommand(2);
+  Memo->ExecCommand(smRight);
   EXPECT_EQ(log, (std::vector<QString>{"a:before 2"}));
   EXPECT_EQ(Memo->CaretPos(), (TPoint{0, 0}));
   log.clear();
-  Memo->ExecCommand(16);
+  Memo->ExecCommand(smEditorBottom);
   EXPECT_EQ(log, (std::vector<QString>{"a:before 16", "b:before 16", "a:caret", "b:caret", "a:after 16", "b:after 16"}));
   b.DisableCommand = 15;
   log.clear();
-  Memo->ExecCommand(15);
+  Memo->ExecCommand(smEditorTop);
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(Memo->CaretPos(), (TPoint{3, 0}));
   // The host's event comes first and may handle the command itself.
-  Memo->OnExecuteCommand = [](TCustomSyntaxMemo*, int, void*, bool& handled) { handled = true; };
-  Memo->ExecCommand(1);
+  Memo->OnExecuteCommand = [](QObject*, int, void*, bool& handled) { handled = true; };
+  Memo->ExecCommand(smLeft);
   EXPECT_EQ(Memo->CaretPos(), (TPoint{3, 0}));
 }
 
