@@ -25,6 +25,15 @@
 
 namespace zn {
 
+// Stores value and tells onChange when it differs from field.
+template <class T, class F> void ChangeField(T& field, const T& value, F&& onChange)
+{
+  if (field == value)
+    return;
+  field = value;
+  onChange();
+}
+
 // Style entries with a priority: 0 for the lexer's, user ranges' and
 // plug-ins' styles, kHighPriority for those laid over the line style and
 // the current line (dynamic block highlighting, search marks).
@@ -173,11 +182,10 @@ public:
 private:
   template <class T> void Set(T& field, const T& value)
   {
-    if (field == value)
-      return;
-    field = value;
-    if (OnChange)
-      OnChange();
+    ChangeField(field, value, [this] {
+      if (OnChange)
+        OnChange();
+    });
   }
 
   bool FVisible = false;
@@ -265,10 +273,7 @@ public:
 private:
   template <class T> void Set(T& field, const T& value)
   {
-    if (field == value)
-      return;
-    field = value;
-    Changed(false);
+    ChangeField(field, value, [this] { Changed(false); });
   }
 
   bool FVisible = true;
@@ -371,10 +376,7 @@ public:
 private:
   template <class T> void Set(T& field, const T& value)
   {
-    if (field == value)
-      return;
-    field = value;
-    Changed();
+    ChangeField(field, value, [this] { Changed(); });
   }
   void Changed()
   {
@@ -502,11 +504,10 @@ public:
 private:
   template <class T> void Set(T& field, const T& value)
   {
-    if (field == value)
-      return;
-    field = value;
-    if (OnChange)
-      OnChange();
+    ChangeField(field, value, [this] {
+      if (OnChange)
+        OnChange();
+    });
   }
 
   bool FVisible = false;
