@@ -30,7 +30,7 @@ LANGUAGES = {
     'cpp': ('C++', 'cpp', ['/usr/include/c++/*/bits/*.h', '/usr/include/c++/*/bits/*.tcc', '/usr/src/googletest/**/*.cc',
                            '/usr/include/x86_64-linux-gnu/qt6/QtCore/*.h', '/usr/include/benchmark/*.h', '/usr/include/unicode/*.h']),
     'csharp': ('C#', 'csharp', ['/usr/lib/node_modules/**/*.cs']),
-    'java': ('Java', 'java', ['/usr/share/doc/**/*.java', '/usr/lib/**/*.java']),
+    'java': ('Java', 'java', ['/usr/share/doc/source-highlight/*.java', '/usr/lib/node_modules/**/*.java']),
     'javascript': ('JavaScript', 'javascript', ['/usr/lib/node_modules/npm/lib/**/*.js', '/usr/share/javascript/**/*.js',
                                                '/usr/lib/node_modules/npm/node_modules/**/*.js']),
     'typescript': ('TypeScript', 'typescript', ['/usr/lib/node_modules/**/*.ts', '/usr/share/**/*.ts']),
