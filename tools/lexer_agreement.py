@@ -56,7 +56,20 @@ OUR_CLASSES = {
 }
 
 
-def pygments_class(ttype):
+# Where Pygments files comments under another class.
+PYGMENTS_OVERRIDES = {
+    'rust': {T.String.Doc: 'comment'},   # doc comments
+    'php': {T.String.Doc: 'comment'},    # /** ... */
+}
+# Where our styles mean a class for one language only: character entities
+# of markup are no part of a string.
+OUR_OVERRIDES = {'html': {'Escape': 'other'}, 'xml': {'Escape': 'other'}, 'php': {'Escape': 'other'}}
+
+
+def pygments_class(ttype, overrides):
+    for parent, cls in overrides.items():
+        if ttype in parent:
+            return cls
     if ttype in T.Comment.Preproc or ttype in T.Comment.PreprocFile:
         return 'other'
     if ttype in T.Comment:
@@ -97,7 +110,7 @@ def utf16_index(text):
     return table
 
 
-def classify(path, lexer_name, pyg_lexer, zn_edit):
+def classify(path, lexer_name, pyg_lexer, zn_edit, overrides, our_classes):
     with open(path, 'rb') as f:
         raw = f.read()
     try:
@@ -116,13 +129,15 @@ def classify(path, lexer_name, pyg_lexer, zn_edit):
         parts = line.split('\t')
         if parts[0] == 'range' or len(parts) < 4:
             continue
-        cls = OUR_CLASSES.get(parts[3])
+        cls = our_classes.get(parts[3])
+        if parts[3] == 'Value' and parts[2] == 'String':
+            cls = 'string'  # a quoted value (markup attributes)
         if cls:
             for i in range(int(parts[0]), min(int(parts[1]), n)):
                 ours[i] = cls
     theirs = ['other'] * n
     for index, ttype, value in pyg_lexer.get_tokens_unprocessed(text):
-        cls = pygments_class(ttype)
+        cls = pygments_class(ttype, overrides)
         if cls != 'other':
             for i in range(units[index], units[min(index + len(value), len(text))]):
                 theirs[i] = cls
@@ -174,7 +189,8 @@ def main():
         both, either = Counter(), Counter()
         nbytes, shown, left = 0, [], args.show
         for path in paths:
-            result = classify(path, lexer_name, pyg, zn_edit)
+            result = classify(path, lexer_name, pyg, zn_edit, PYGMENTS_OVERRIDES.get(language, {}),
+                              {**OUR_CLASSES, **OUR_OVERRIDES.get(language, {})})
             if not result:
                 continue
             ours, theirs, blank, text, units = result
