@@ -1,8 +1,11 @@
 #include "znHeadless.h"
+#include "output/znExports.h"
+#include "output/znExportsTextSource.h"
 #include "platform/znException.h"
 #include "syntax/znSyntManager.h"
 #include "syntax/znSyntTextSource.h"
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
@@ -90,7 +93,7 @@ QString TokenTypeName(const TSyntAnalyzer& lexer, int type)
   return QString::number(type);
 }
 
-void PrintTokens(const TParserResults& results, const TSyntAnalyzer& lexer)
+void PrintTokens(const TClientSyntAnalyzer& results, const TSyntAnalyzer& lexer)
 {
   QByteArray out;
   for (int i = 0; i < results.TokenCount(); ++i) {
@@ -103,6 +106,12 @@ void PrintTokens(const TParserResults& results, const TSyntAnalyzer& lexer)
       std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
       out.clear();
     }
+  }
+  for (int i = 0; i < results.RangeCount(); ++i) {
+    const TTextRange* r = results.Ranges(i);
+    const int end = r->IsClosed() && r->EndIdx < results.TokenCount() ? results.Tags(r->EndIdx).EndPos : -1;
+    out += "range\t" + QByteArray::number(r->StartPos) + '\t' + QByteArray::number(end) + '\t'
+      + (r->Rule ? r->Rule->DisplayName().toUtf8() : QByteArray()) + '\n';
   }
   std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
 }
@@ -127,9 +136,44 @@ int DumpTokens(int argc, char** argv, int jobIndex)
     TSyntTextSource source;
     source.Lines().LoadFromFile(args->File);
     source.SetSyntaxAnalyzer(lexer);
-    TParserResults* results = source.SyntClient();
-    results->Analyze();
+    TClientSyntAnalyzer* results = source.SyntClient();
+    results->CompleteAnalysis();
     PrintTokens(*results, *lexer);
+  } catch (const std::exception& e) {
+    return Fail(QString::fromUtf8(e.what()));
+  }
+  return 0;
+}
+
+// Exports FILE, highlighted by its lexer, as html, rtf or txt to OUT.
+int ExportFile(int argc, char** argv, int jobIndex)
+{
+  // Colours of the desktop palette resolve without a display.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  QString error;
+  std::optional<TJobArgs> args = ParseJobArgs(argc, argv, jobIndex, 1, error);
+  if (!args)
+    return Fail(error);
+  const QString format = jobIndex + 1 < argc ? QString::fromLocal8Bit(argv[jobIndex + 1]) : QString();
+  std::unique_ptr<TPlainTextSyntExport> exporter = CreateExporter(format);
+  if (!exporter)
+    return Fail(QStringLiteral("--export needs html, rtf or txt"));
+  if (args->Output.isEmpty())
+    return Fail(QStringLiteral("--export needs -o OUT"));
+  try {
+    TSyntaxManager library;
+    if (QFileInfo::exists(LibraryPath()))
+      library.LoadFromFile(LibraryPath());
+    TSyntAnalyzer* lexer = ChooseLexer(library, *args);
+    if (!lexer && !args->Lexer.isEmpty())
+      return Fail(QStringLiteral("no lexer named %1 in %2").arg(args->Lexer, LibraryPath()));
+    TSyntTextSource source;
+    source.Lines().LoadFromFile(args->File);
+    source.SetSyntaxAnalyzer(lexer);
+    exporter->SetSource(std::make_unique<TTextSourceExportSource>(&source));
+    exporter->SetExportType(etAllText);
+    exporter->SaveToFile(args->Output);
   } catch (const std::exception& e) {
     return Fail(QString::fromUtf8(e.what()));
   }
@@ -143,6 +187,8 @@ std::optional<int> RunHeadlessJob(int argc, char** argv)
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--dump-tokens") == 0)
       return DumpTokens(argc, argv, i);
+    if (std::strcmp(argv[i], "--export") == 0)
+      return ExportFile(argc, argv, i);
   }
   return std::nullopt;
 }

@@ -766,6 +766,21 @@ QVariant ConvertValue(const TTextValue& v, const TPropInfo& info, int codePage)
   }
 }
 
+// A list of integers, for legacy properties that are only read.
+QVariant IntegerList(const TTextValue& v)
+{
+  if (v.Kind != TTextValue::vkList)
+    InvalidValue();
+  QList<int> values;
+  values.reserve(qsizetype(v.Items.size()));
+  for (const TTextValue& item : v.Items) {
+    if (item.Kind != TTextValue::vkInteger)
+      InvalidValue();
+    values.append(MakeInteger(QMetaType::fromType<int>(), item.Int).toInt());
+  }
+  return QVariant::fromValue(values);
+}
+
 // The stored properties of a class in declaration order, and an index by
 // name (exact and lower-case: names are matched ignoring case).
 struct TClassProps
@@ -1289,10 +1304,13 @@ private:
     case pkReference:
       ReadReference(h, p, value);
       return;
+    case pkUnsupported:
+      if (p.metaType() == QMetaType::fromType<QList<int>>() && h.Write(p, IntegerList(value)))
+        return;
+      InvalidValue();
     case pkGadget:
     case pkNested:
     case pkStringList:
-    case pkUnsupported:
       InvalidValue();
     default:
       if (!h.Write(p, ConvertValue(value, *info, FCodePage)))

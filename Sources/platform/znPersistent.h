@@ -42,6 +42,9 @@
 //   under the list's StreamedPropertyName() ("Name.WideStrings" UTF-16
 //   values, or "Name.Strings" UTF-8 lines for a text buffer), or as narrow
 //   "Name.Strings" with kind "narrow"; written only when it has lines.
+// * A legacy property that older streams hold and that is never written
+//   again is a `QList<int>` property whose READ answers an empty list: it
+//   is read from a list of integers "( 1 2 3 )" and skipped by the writer.
 // * A reference to another component is a pointer property to a TComponent
 //   descendant WITH a WRITE accessor; it is written as the component's name
 //   and resolved by name among the root's components after the whole

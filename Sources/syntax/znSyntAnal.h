@@ -21,6 +21,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace zn {
@@ -498,15 +501,24 @@ public:
   // length above 0 (tcMask) or covers all of text (tcStrictMask). Invalid
   // expressions never match.
   bool MaskMatches(const QString& text) const;
+  // Whether text is one of the tags (ignoring case with IgnoreCase); one
+  // hash lookup, no allocation for tokens of usual length.
+  bool HasTag(QStringView text) const;
   void Assign(const TPersistent& source) override;
 
 private:
   void ListChanged();
+  void BuildTagSet() const;
 
   // One compiled expression per tag, built on first use; dropped whenever
   // the tags change.
   mutable std::vector<std::unique_ptr<TznRegExpr>> FMasks;
   mutable bool FMasksBuilt = false;
+  // The tags (case-folded per code unit with IgnoreCase) and a set of
+  // views into them; built on first use, dropped whenever tags change.
+  mutable std::vector<std::u16string> FTagKeys;
+  mutable std::unordered_set<std::u16string_view> FTagSet;
+  mutable bool FTagSetBuilt = false;
 
   std::unique_ptr<TWideStringList> FTagList;
   TTagConditionType FCondType = tcEqual;

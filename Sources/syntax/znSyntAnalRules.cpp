@@ -98,7 +98,59 @@ void TSingleTagCondition::ListChanged()
 {
   FMasks.clear();
   FMasksBuilt = false;
+  FTagSet.clear();
+  FTagKeys.clear();
+  FTagSetBuilt = false;
   Changed(false);
+}
+
+namespace {
+
+char16_t FoldUnit(char16_t c)
+{
+  if (c < 128)
+    return c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c;
+  return QChar(c).toCaseFolded().unicode();
+}
+
+} // namespace
+
+void TSingleTagCondition::BuildTagSet() const
+{
+  FTagKeys.clear();
+  FTagSet.clear();
+  FTagKeys.reserve(size_t(FTagList->Count()));
+  for (int i = 0; i < FTagList->Count(); ++i) {
+    const QString tag = FTagList->Strings(i);
+    std::u16string key(tag.utf16(), tag.utf16() + tag.size());
+    if (FIgnoreCase)
+      for (char16_t& c : key)
+        c = FoldUnit(c);
+    FTagKeys.push_back(std::move(key));
+  }
+  // Views are taken after the vector is complete, so they stay valid.
+  for (const std::u16string& key : FTagKeys)
+    FTagSet.insert(std::u16string_view(key));
+  FTagSetBuilt = true;
+}
+
+bool TSingleTagCondition::HasTag(QStringView text) const
+{
+  if (!FTagSetBuilt)
+    BuildTagSet();
+  const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+  if (!FIgnoreCase)
+    return FTagSet.count(std::u16string_view(units, size_t(text.size()))) != 0;
+  char16_t local[64];
+  std::u16string heap;
+  char16_t* folded = local;
+  if (text.size() > 64) {
+    heap.resize(size_t(text.size()));
+    folded = heap.data();
+  }
+  for (qsizetype i = 0; i < text.size(); ++i)
+    folded[i] = FoldUnit(units[i]);
+  return FTagSet.count(std::u16string_view(folded, size_t(text.size()))) != 0;
 }
 
 bool TSingleTagCondition::MaskMatches(const QString& text) const
@@ -144,6 +196,7 @@ void TSingleTagCondition::SetIgnoreCase(bool v)
     return;
   FIgnoreCase = v;
   FTagList->SetCaseSensitive(!v);
+  FTagSetBuilt = false;
   Changed(false);
 }
 

@@ -62,11 +62,14 @@ void TParserResults::ApplyStates(const TRuleCollectionItem* rule)
   FState = (FState & ~quint32(rule->StatesRemove())) | quint32(rule->StatesAdd());
 }
 
+// Runs once a token and its block analysis are done: the record keeps the
+// state that holds from then on, so that cutting the tokens back to any
+// count restores exactly the state the pass had there.
 void TParserResults::RecordParserState()
 {
   const quint32 last = FStateRecords.empty() ? 0 : FStateRecords.back().State;
   if (FState != last)
-    FStateRecords.push_back({TokenCount(), FState});
+    FStateRecords.push_back({TokenCount() - 1, FState});
 }
 
 void TParserResults::RestoreParserState()
@@ -247,9 +250,9 @@ bool TParserResults::NextToken(const TTextView& text, int& pos)
     token = ParseToken(active, text, false, pos);
   if (token) {
     CutAtRegionStart(*token);
-    RecordParserState();
     FTokens.push_back(*token);
     TokenAdded(TokenCount() - 1, active);
+    RecordParserState();
     pos = token->EndPos + 1;
   } else {
     ++pos;
@@ -268,8 +271,7 @@ void TParserResults::Analyze()
   while (!NextToken(text, pos)) {
   }
   FFinished = true;
-  FEventText = QString();
-  FEventView = {};
+  DropEventText();
 }
 
 } // namespace zn

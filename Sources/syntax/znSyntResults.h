@@ -52,7 +52,8 @@ struct TSubLexerRange : TRange
   int CondEndPos = -1;
 };
 
-// From token index TokenIndex on, the rule states had the value State.
+// After token TokenIndex (and the block rules it triggered), the rule
+// states had the value State.
 struct TParserStateRecord
 {
   int TokenIndex;
@@ -98,7 +99,8 @@ public:
   void RecordParserState();
   void RestoreParserState();
   int NextParsePos() const;
-  // Drops everything and cuts the whole buffer into tokens.
+  // Drops everything and cuts the whole buffer into tokens (no block
+  // analysis beyond what the hooks do).
   void Analyze();
 
   // -- ISyntAnalyzerClient
@@ -122,7 +124,10 @@ private:
   int SkipSpaces(TSyntAnalyzer* lexer, const TTextView& text, int pos) const;
   int FirstTokenAt(int pos) const;
   void CutAtRegionStart(TSyntToken& token) const;
+
+protected:
   const QString& EventText(const TTextView& text);
+  void DropEventText() { FEventText = QString(); FEventView = {}; }
 
   // Cleared when the lexer is destroyed, which then no longer needs to be
   // told that these results go.

@@ -24,18 +24,19 @@ void TSyntTextSource::SetSyntaxAnalyzer(TSyntAnalyzer* value)
     RemoveFreeNotification(FSyntaxAnalyzer);
   FSyntaxAnalyzer = value;
   if (value) {
-    FClient = std::make_unique<TParserResults>(value, this, [this] { return &FLines; });
+    FClient = std::make_unique<TClientSyntAnalyzer>(value, this, [this] { return &FLines; });
     FreeNotification(value);
   }
   TextChanged(-1, 0, 0);
-  if (!FClient)
+  if (FClient)
+    StartAnalysis();
+  else
     Finished();
 }
 
 void TSyntTextSource::StartAnalysis()
 {
-  FClient->Analyze();
-  Finished();
+  FClient->RestartTimer();
 }
 
 void TSyntTextSource::AddClient(TComponent* client)
@@ -69,13 +70,9 @@ void TSyntTextSource::ForEachClient(F f)
 
 void TSyntTextSource::TextChanged(int pos, int count, int lineChange)
 {
-  // Results are not yet kept across edits: any change drops them all and
-  // the text is cut again once the clients know of the change.
   if (FClient)
-    FClient->Clear();
+    FClient->TextChanged(pos, count);
   ForEachClient<ITextChangeClient>([&](ITextChangeClient* c) { c->TextChanged(this, pos, count, lineChange); });
-  if (FClient)
-    StartAnalysis();
 }
 
 void TSyntTextSource::FormatChanged()

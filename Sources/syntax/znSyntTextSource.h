@@ -2,7 +2,7 @@
 // The text source: one text buffer joined to one lexer and to the editors
 // and companions that show the text.
 #include "platform/znPersistent.h"
-#include "syntax/znSyntResults.h"
+#include "syntax/znSyntClient.h"
 #include "text/znMemoStrings.h"
 #include <memory>
 #include <vector>
@@ -30,7 +30,7 @@ public:
   void SetReadOnly(bool value) { FReadOnly = value; }
 
   // Present exactly while a lexer is set.
-  TParserResults* SyntClient() const { return FClient.get(); }
+  TClientSyntAnalyzer* SyntClient() const { return FClient.get(); }
 
   // Each client is linked once and unlinked when it is destroyed.
   void AddClient(TComponent* client);
@@ -51,8 +51,7 @@ public:
 
 protected:
   void Notification(TComponent* component, TOperation operation) override;
-  // Starts analysing the text of a newly set lexer. Analysis in idle steps
-  // replaces this; until then the whole text is cut at once.
+  // Starts analysing the text of a newly set lexer in idle steps.
   virtual void StartAnalysis();
 
 private:
@@ -62,7 +61,7 @@ private:
   TSyntMemoStrings FLines;
   TSyntAnalyzer* FSyntaxAnalyzer = nullptr;
   bool FReadOnly = false;
-  std::unique_ptr<TParserResults> FClient;
+  std::unique_ptr<TClientSyntAnalyzer> FClient;
   // Linked clients, each once, in linking order; every one is watched for
   // destruction.
   std::vector<TComponent*> FClients;

@@ -281,11 +281,17 @@ TEST(SyntSource, TextSourceJoinsBufferLexerAndClients)
   log.clear();
   source.SetSyntaxAnalyzer(&lexers->main);
   ASSERT_NE(source.SyntClient(), nullptr);
+  EXPECT_TRUE(source.SyntClient()->TimerActive()) << "analysis waits for idle time";
+  EXPECT_EQ(source.SyntClient()->TokenCount(), 0);
+  source.SyntClient()->CompleteAnalysis();
+  source.SyntClient()->WaitForFinish();
   EXPECT_EQ(Dump(*source.SyntClient()), "x/4 1/3");
   EXPECT_EQ(log.join(QLatin1Char(',')), QStringLiteral("b changed -1 0 0,a changed -1 0 0,b finished,a finished"));
 
   log.clear();
   source.Lines().InsertText(QStringLiteral("y "), 0);
+  source.SyntClient()->CompleteAnalysis();
+  source.SyntClient()->WaitForFinish();
   EXPECT_EQ(Dump(*source.SyntClient()), "y/4 x/4 1/3");
   EXPECT_EQ(log.join(QLatin1Char(',')), QStringLiteral("b changed 0 2 0,a changed 0 2 0,b finished,a finished"));
 

@@ -1,0 +1,531 @@
+#pragma once
+// The multi-line editing control. It addresses text in five kinds of
+// position (text offsets, caret positions, visual columns, screen lines,
+// client pixels), keeps the caret and the selection of one view, changes
+// the text only through four primitives with veto events and undo records,
+// and turns mouse and keyboard input into commands. The text lives in a
+// text source (linked, or one of its own); line layout, style composition
+// and painting are helpers behind the three seams declared here.
+//
+// Invariants: 0 <= SelStart, SelStart + SelLength <= TextLength; SelLength
+// is 0 in column mode; every stored text position is moved by the shifting
+// rule after a buffer change (see TextChangedInternal).
+#include "editor/znCmdConst.h"
+#include "editor/znSyntMemoPlugins.h"
+#include "editor/znTabList.h"
+#include "platform/znTypes.h"
+#include "syntax/znSyntResults.h"
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QElapsedTimer>
+#include <functional>
+#include <memory>
+
+class QMimeData;
+
+namespace zn {
+
+class TSyntAnalyzer;
+class TSyntTextSource;
+class TSyntMemoStrings;
+class TCustomSyntaxMemo;
+
+// A rectangle of columns and lines: Left inclusive, Right exclusive, Top and
+// Bottom both inclusive.
+struct TRect
+{
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+  friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+namespace SyntMemoTypes {
+Q_NAMESPACE
+enum TSyntSelectionMode : uint8_t { msNone, msNormal, msColumn, msLine };
+Q_ENUM_NS(TSyntSelectionMode)
+enum TTabMode : uint8_t { tmSpaces, tmTabChar, tmSmartTab, tmDialog };
+Q_ENUM_NS(TTabMode)
+enum TSyntaxMemoOption : uint32_t {
+  soOverwriteBlocks = 1u << 0, soPersistentBlocks = 1u << 1, soEnableBlockSel = 1u << 2,
+  soDoubleClickLine = 1u << 3, soKeepCaretInText = 1u << 4, soCopyAsRTF = 1u << 5,
+  soHideSelection = 1u << 6, soHideDynamic = 1u << 7, soAutoIndentMode = 1u << 8,
+  soBackUnindent = 1u << 9, soGroupUndo = 1u << 10, soGroupRedo = 1u << 11,
+  soFixedLineHeight = 1u << 12, soDragText = 1u << 13, soCallapseEmptyLines = 1u << 14,
+  soAutoSelect = 1u << 15, soKeepTrailingBlanks = 1u << 16, soFloatMarkers = 1u << 17,
+  soUndoAfterSave = 1u << 18, soDisableSelection = 1u << 19, soAlwaysShowCaret = 1u << 20,
+  soDrawCurLineFocus = 1u << 21, soHideCursorOnType = 1u << 22, soScrollLastLine = 1u << 23,
+  soGreedySelect = 1u << 24, soKeepSelMode = 1u << 25, soSmartCaret = 1u << 26,
+  soBreakOnRightMargin = 1u << 27, soOptimalFill = 1u << 28, soFixedColumnMove = 1u << 29,
+  soVariableHorzScrollBar = 1u << 30, soUnindentKeepAlign = 1u << 31
+};
+Q_DECLARE_FLAGS(TSyntaxMemoOptions, TSyntaxMemoOption)
+Q_FLAG_NS(TSyntaxMemoOptions)
+enum TSyntaxMemoOptionEx : uint32_t {
+  soSmartPaste = 1u << 0, soUseCaseFormat = 1u << 1, soAutoFormat = 1u << 2,
+  soKeepSearchMarks = 1u << 3, soExtractAnsiParts = 1u << 4, soCorrectNonPrinted = 1u << 5,
+  soVirtualCaretPos = 1u << 6, soUnlimitedCaretPos = 1u << 7, soNormalSelToLineEnd = 1u << 8,
+  soRightClickMoveCaret = 1u << 9, soDisableAutoClose = 1u << 10, soAllowZeroTab = 1u << 11,
+  soNotSuppressAltNNNN = 1u << 12, eoShowCaretWhenUnfocused = 1u << 13, soKeepCaretPaste = 1u << 14,
+  soMultiAutoClose = 1u << 15, soMiddleAutoScroll = 1u << 16, soWordWrapAtSpace = 1u << 17,
+  soNoReadOnly = 1u << 18, soNoWMText = 1u << 19
+};
+Q_DECLARE_FLAGS(TSyntaxMemoOptionsEx, TSyntaxMemoOptionEx)
+Q_FLAG_NS(TSyntaxMemoOptionsEx)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TSyntaxMemoOptions)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TSyntaxMemoOptionsEx)
+} // namespace SyntMemoTypes
+using namespace SyntMemoTypes;
+
+// -- seams to the helpers that lay out, style and paint lines
+
+// The line layout: per-line cache, word wrap, line heights, the screen-line
+// mapping and pixel hit-testing. Client points are in viewport pixels.
+class ISyntMemoLayout
+{
+public:
+  virtual ~ISyntMemoLayout() = default;
+  virtual int ScreenLineCount() = 0;
+  // Screen line of (line, sub-line), and back (X: sub-line, Y: line).
+  virtual int ScreenLineOf(int Line, int SubLine) = 0;
+  virtual TPoint LineOfScreenLine(int ScreenLine) = 0;
+  virtual int SubLineCount(int Line) = 0;
+  // The sub-line holding character index CharIndex of the line.
+  virtual int SubLineOf(int Line, int CharIndex) = 0;
+  // The character index where the sub-line starts.
+  virtual int SubLineStart(int Line, int SubLine) = 0;
+  virtual int SubLineHeight(int Line, int SubLine) = 0;
+  virtual QPoint CaretToClient(TPoint Caret) = 0;
+  virtual TPoint ClientToCaret(int X, int Y) = 0;
+  // Lines were inserted (LineDelta > 0) or deleted after Line, whose own
+  // layout changed; LineDelta 0: only Line changed.
+  virtual void LinesChanged(int Line, int LineDelta) = 0;
+  virtual void InvalidateLines(bool Recompute, int First, int Last) = 0;
+  // The whole text was replaced: drop every layout.
+  virtual void Reset() = 0;
+  // The default character cell and the text area when the layout knows
+  // them better than the control (fixed-pitch cell, margins); an empty
+  // answer leaves them to the control.
+  virtual QSize DefTextExt() { return {}; }
+  virtual QRect TextArea() { return {}; }
+};
+
+// Style composition: the entries that apply at Pos; answers the next
+// position where they change (or -1).
+class ISyntMemoStyles
+{
+public:
+  virtual ~ISyntMemoStyles() = default;
+  virtual int GetStyleEntries(int Pos, TStyleEntries& List) = 0;
+};
+
+// Paints the rectangle of the viewport: text, selection, caret and margins.
+class ISyntMemoPainter
+{
+public:
+  virtual ~ISyntMemoPainter() = default;
+  virtual void Paint(QPainter& Canvas, const QRect& Rect) = 0;
+};
+
+// Resolves pressed keys into commands and may take over any command: the
+// key mapping with the editor's key queue implements it. Without one the
+// editor maps the basic keys itself. Keys are shortcut words (key code
+// plus 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt).
+class ISyntKeyCommands
+{
+public:
+  virtual ~ISyntKeyCommands() = default;
+  // Enters a pressed key into the editor's key queue.
+  virtual void AddKey(TCustomSyntaxMemo* Memo, quint16 Key) = 0;
+  // The command the queue resolves to now; 0 for none.
+  virtual int QueueCommand(TCustomSyntaxMemo* Memo) = 0;
+  // The command the queue would resolve to with Key added, leaving it as
+  // it is (asked before a key arrives, to keep it from window shortcuts).
+  virtual int PeekCommand(TCustomSyntaxMemo* Memo, quint16 Key) = 0;
+  // The host's hook: true when it handled the command.
+  virtual bool ExecuteCommand(TCustomSyntaxMemo* Memo, int Command, void* Data) = 0;
+};
+
+class TCustomSyntaxMemo : public QAbstractScrollArea
+{
+  Q_OBJECT
+  Q_PROPERTY(zn::SyntMemoTypes::TSyntaxMemoOptions Options READ Options WRITE SetOptions STORED true)
+  Q_CLASSINFO("default:Options", "[soOverwriteBlocks, soEnableBlockSel, soHideSelection, soHideDynamic, soAutoIndentMode, soBackUnindent, soGroupUndo, soDragText, soScrollLastLine]")
+  Q_PROPERTY(zn::SyntMemoTypes::TSyntaxMemoOptionsEx OptionsEx READ OptionsEx WRITE SetOptionsEx STORED true)
+  Q_CLASSINFO("default:OptionsEx", "[soSmartPaste, soCorrectNonPrinted, soRightClickMoveCaret, soMiddleAutoScroll]")
+  Q_PROPERTY(bool ReadOnly READ ReadOnly WRITE SetReadOnly STORED true)
+  Q_CLASSINFO("default:ReadOnly", "False")
+  Q_PROPERTY(bool ReplaceMode READ ReplaceMode WRITE SetReplaceMode STORED true)
+  Q_CLASSINFO("default:ReplaceMode", "False")
+  Q_PROPERTY(bool MultiLine READ MultiLine WRITE SetMultiLine STORED true)
+  Q_CLASSINFO("default:MultiLine", "True")
+  Q_PROPERTY(int BlockIndent READ BlockIndent WRITE SetBlockIndent STORED true)
+  Q_CLASSINFO("default:BlockIndent", "2")
+  Q_PROPERTY(zn::SyntMemoTypes::TTabMode TabMode READ TabMode WRITE SetTabMode STORED true)
+  Q_CLASSINFO("default:TabMode", "tmSpaces")
+  Q_PROPERTY(int UndoLimit READ UndoLimit WRITE SetUndoLimit STORED true)
+  Q_CLASSINFO("default:UndoLimit", "1000")
+  Q_PROPERTY(zn::TTabList* TabList READ TabList STORED true)
+  Q_PROPERTY(int Zoom READ Zoom WRITE SetZoom STORED true)
+  Q_CLASSINFO("default:Zoom", "100")
+  Q_PROPERTY(bool WordWrap READ WordWrap WRITE SetWordWrap STORED true)
+  Q_CLASSINFO("default:WordWrap", "False")
+  Q_PROPERTY(bool DefaultPopup READ DefaultPopup WRITE SetDefaultPopup STORED true)
+  Q_CLASSINFO("default:DefaultPopup", "True")
+  Q_PROPERTY(QString About READ About WRITE SetAbout STORED false)
+
+public:
+  using TNotifyEvent = std::function<void(TCustomSyntaxMemo* Sender)>;
+  using TCheckCharEvent = std::function<void(TCustomSyntaxMemo* Sender, QChar C, bool& IsWord)>;
+  using TTextChangedEvent = std::function<void(TCustomSyntaxMemo* Sender, int Pos, int Count, int LineChange)>;
+  using TBeforeInsertEvent = std::function<void(TCustomSyntaxMemo* Sender, int& Pos, QString& S, bool& Accept)>;
+  using TBeforeDeleteEvent = std::function<void(TCustomSyntaxMemo* Sender, int& Pos, int& Count, bool& Accept)>;
+  using TCanInsertEvent = std::function<void(TCustomSyntaxMemo* Sender, int Position, bool& AllowInsert)>;
+  using TCanDeleteEvent = std::function<void(TCustomSyntaxMemo* Sender, int Position, int Count, bool& AllowDelete)>;
+  using TAfterInsertChar = std::function<void(TCustomSyntaxMemo* Sender, QChar C, int APos)>;
+  using TGetMouseSelMode = std::function<void(TCustomSyntaxMemo* Sender, Qt::KeyboardModifiers Shift, TSyntSelectionMode& SelMode)>;
+
+  explicit TCustomSyntaxMemo(QWidget* parent = nullptr);
+  ~TCustomSyntaxMemo() override;
+
+  // -- text and its source
+  TSyntMemoStrings& Lines() const;
+  TSyntTextSource* TextSource() const;
+  // Links a shared text source (null: back to the control's own buffer).
+  void SetTextSource(TSyntTextSource* value);
+  // The text source in use: the linked one or the control's own.
+  TSyntTextSource& Source() const;
+  TSyntAnalyzer* SyntaxAnalyzer() const;
+  void SetSyntaxAnalyzer(TSyntAnalyzer* value);
+  // The token results of the source in use; null without a lexer.
+  TParserResults* SyntClient() const;
+  QString Text() const;
+  void SetText(const QString& value);
+
+  // -- coordinates
+  int TextLength() const;
+  int LineCount() const;
+  int LineLength(int Line) const;
+  int CaretPosToStrPos(TPoint P) const;
+  TPoint StrPosToCaretPos(int Pos) const;
+  int CaretPosToColumn(TPoint P) const;
+  int ColumnToCaretPos(TPoint P) const;
+  // The column of the tab stop a tab at line/index reaches from column.
+  int NextTabStop(int Column, int Line, int Index) const;
+  QPoint CaretToClient(TPoint P) const;
+  TPoint ClientToCaret(int X, int Y) const;
+  // The default character cell; raises "Internal error: DefTextExt.cx = 0".
+  QSize DefTextExt() const;
+  int VisibleColumns() const;
+  int VisibleLines() const;
+  // The part of the viewport that shows text (right of the gutter).
+  QRect TextArea() const;
+  // The control's font scaled by Zoom.
+  QFont ZoomedFont() const;
+
+  // -- view position
+  int TopLine() const { return FTopLine; }
+  void SetTopLine(int value);
+  int TopSubLine() const { return FTopSubLine; }
+  int ScrollPosX() const { return FScrollPosX; }
+  void SetScrollPosX(int value);
+  int ScrollPosY() const;
+  void SetScrollPosY(int value);
+  // Sets the horizontal position and the top (line, sub-line); answers
+  // whether anything moved.
+  bool SetScroll(int X, int Top, int Sub);
+  void UpdateScrollBars();
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool value);
+
+  // -- caret and selection
+  TPoint CaretPos() const { return FCaretPos; }
+  void SetCaretPos(TPoint value);
+  int CaretStrPos() const;
+  void SetCaretStrPos(int value);
+  int SelStart() const { return FSelStart; }
+  void SetSelStart(int value);
+  int SelLength() const { return FSelLength; }
+  void SetSelLength(int value);
+  TSyntSelectionMode SelectMode() const { return FSelectMode; }
+  void SetSelectMode(TSyntSelectionMode value);
+  TRect SelRect() const { return FSelRect; }
+  void SetSelRect(const TRect& value);
+  QString SelText() const;
+  void SetSelText(const QString& value);
+  bool HaveSelection() const;
+  bool IsInSelection(int TextPos) const;
+  bool IsInSelection(TPoint P) const;
+  // First and last selected line (X: first, Y: last).
+  TPoint GetSelectedLines() const;
+  void SetSelection(int Start, int Length, bool KeepCaret = false);
+  void ResetSelection();
+  void SelectLines(int First, int Last);
+  void SelectWord();
+  void SelectAll();
+  TPoint ValidCaretPos(TPoint P, bool Forward) const;
+  // Modes: 0 keep, 1 only if needed, 2 top/left edge, 3 centred, 4 bottom/right edge.
+  void MakeVisible(TPoint P, int VerticalMode = 1, int HorizontalMode = 1);
+  bool IsWordChar(QChar C) const;
+  int BlockStartMark() const { return FBlockStart; }
+  void SetBlockStartMark(int value) { FBlockStart = value; }
+
+  // -- editing
+  void BeginUpdate();
+  void EndUpdate(bool UpdateView = true);
+  int UpdateCount() const { return FUpdateCount; }
+  bool CanInsert(int TextPos);
+  bool CanDelete(int TextPos, int Count);
+  void InsertText(const QString& S);
+  void DeleteText(int Count);
+  bool ReplaceText(int Pos, int Count, const QString& S);
+  void ClearSelection();
+  // Undo or redo one command's changes; false when there was nothing to do.
+  bool Undo();
+  bool Redo();
+  bool CanUndo() const;
+  bool CanRedo() const;
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+
+  // -- commands and keys
+  void ExecCommand(int Command, void* Data = nullptr);
+  virtual bool IsCommandEnabled(int Command, void* Data);
+  // The key mapping in use (owned); null: the basic keys only.
+  ISyntKeyCommands* KeyMapping() const { return FKeyMapping.get(); }
+  void SetKeyMapping(std::unique_ptr<ISyntKeyCommands> value) { FKeyMapping = std::move(value); }
+
+  // -- plug-ins
+  void AddPlugin(TComponent* Plugin);
+  void RemovePlugin(TComponent* Plugin);
+  TComponent* FindPlugin(const QMetaObject& Class) const { return FPlugins.Find(Class); }
+  const TSyntMemoPluginList& Plugins() const { return FPlugins; }
+  // Style entries from the plug-ins' and the text source's providers;
+  // answers the smallest next change position after Pos (or -1).
+  int PluginStyleEntries(int Pos, TStyleEntries& List);
+  // Tells the plug-ins the text up to Pos is about to be painted.
+  void PluginPrepareUpTo(int Pos);
+
+  // -- helpers behind the seams (the control owns them)
+  ISyntMemoLayout& Layout() const { return *FLayout; }
+  void SetLayout(std::unique_ptr<ISyntMemoLayout> value);
+  ISyntMemoStyles& Styles() const { return *FStyles; }
+  void SetStyles(std::unique_ptr<ISyntMemoStyles> value);
+  void SetPainter(std::unique_ptr<ISyntMemoPainter> value);
+  // Whether the caret is drawn now (focus, blink phase, read-only rules).
+  bool CaretShown() const;
+  // Whether the selection is drawn (focus or soHideSelection off).
+  bool SelectionShown() const;
+  // The text an input method is composing at the caret.
+  const QString& PreeditText() const { return FPreedit; }
+
+  // -- properties
+  TSyntaxMemoOptions Options() const { return FOptions; }
+  void SetOptions(TSyntaxMemoOptions value);
+  TSyntaxMemoOptionsEx OptionsEx() const { return FOptionsEx; }
+  void SetOptionsEx(TSyntaxMemoOptionsEx value);
+  bool ReadOnly() const;
+  void SetReadOnly(bool value);
+  bool ReplaceMode() const { return FReplaceMode; }
+  void SetReplaceMode(bool value);
+  bool MultiLine() const { return FMultiLine; }
+  void SetMultiLine(bool value);
+  int BlockIndent() const { return FBlockIndent; }
+  void SetBlockIndent(int value) { FBlockIndent = value; }
+  TTabMode TabMode() const { return FTabMode; }
+  void SetTabMode(TTabMode value) { FTabMode = value; }
+  int UndoLimit() const;
+  void SetUndoLimit(int value);
+  TTabList* TabList() const { return FTabList; }
+  int Zoom() const { return FZoom; }
+  void SetZoom(int value);
+  QString About() const { return QStringLiteral("Version 3.00"); }
+  void SetAbout(const QString&) {}
+  bool Modified() const;
+  void SetModified(bool value);
+  // A built-in context menu with the standard edit commands when the
+  // control's context-menu policy leaves it the default.
+  bool DefaultPopup() const { return FDefaultPopup; }
+  void SetDefaultPopup(bool value) { FDefaultPopup = value; }
+  // Kept in the buffer in use (and, when linked, in the control's own).
+  void SetOnModifiedChanged(const TNotifyEvent& value);
+
+  // -- events
+  TNotifyEvent OnCaretPosChanged;
+  TNotifyEvent OnSelectionChanged;
+  TCheckCharEvent OnCheckChar;
+  TNotifyEvent OnChange;
+  TTextChangedEvent OnTextChanged;
+  TBeforeInsertEvent OnBeforeInsert;
+  TBeforeDeleteEvent OnBeforeDelete;
+  TCanInsertEvent OnCanInsert;
+  TCanDeleteEvent OnCanDelete;
+  TAfterInsertChar OnInsertChar;
+  TGetMouseSelMode OnGetMouseSelMode;
+  TExecuteCommandEvent OnExecuteCommand;
+  TNotifyEvent OnScroll;
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
+
+protected:
+  // -- overridable firing of events
+  virtual void DoCaretPosChanged();
+  virtual void DoSelectionChanged();
+  virtual void DoChange();
+  virtual void DoTextChanged(int Pos, int Count, int LineChange);
+  virtual void DoInsertChar(QChar C, int APos);
+  // Runs the built-in behaviour of a command; answers whether it knew it.
+  virtual bool DoBuiltinCommand(int Command, void* Data);
+  // Drops dragged text at target: moved (or copied) within this control
+  // when it comes from here, copied when it comes from elsewhere.
+  void DropText(const QMimeData* data, TPoint target, bool copy, bool fromSelf);
+
+  // -- Qt
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  bool event(QEvent* event) override;
+
+private:
+  class TSourceLink;
+  class TPlainLayout;
+  class TPlainPainter;
+  class TPluginStyles;
+  friend class TSourceLink;
+
+  enum TSelecting : uint8_t { selNone, selKeyboard, selMouse, selDrag };
+
+  // -- caret and selection internals
+  void ApplyCaret(TPoint P, bool Forward);
+  void SetSelectionInternal(int Start, int Length, bool Repaint);
+  void SelectLineRange(int Start, int Length);
+  void ExtendSelectionTo(TPoint Old);
+  void CaretMovedNotify();
+  void RepaintLines(int First, int Last);
+  bool Selecting() const { return FSelecting != selNone && !FOptions.testFlag(soDisableSelection); }
+  int LastLine() const;
+
+  // -- change tracking
+  void TextChangedInternal(QObject* Sender, int Pos, int Count, int LineChange);
+  void WholeTextReplaced();
+  void FormatChangedInternal();
+  static int ShiftPos(int P, int Pos, int Delta) { return P <= Pos ? P : std::max(Pos, P + Delta); }
+  void LinkSource(TSyntTextSource* source);
+  void TakeBackModifiedHandler();
+
+  // -- editing internals
+  bool SelectionDeletable();
+  QString VirtualFill(TPoint Caret) const;
+  int DeleteRange(int Start, int Count, bool Backward);
+  void ClearRange(int Start, int Count);
+  bool ApplyUndoItem(bool Redo, TPoint& CaretAfter);
+  bool ReplayHistory(bool Redo);
+  // The index of the first character that is neither space nor tab.
+  int FirstNonBlank(int Line) const;
+  void InsertColumnBlock(const QStringList& Rows);
+
+  // -- commands
+  bool Navigate(int Command, void* Data);
+  void MoveCaret(int Code, void* Data);
+  void NewLine();
+  void TypeChar(QChar C);
+  void BackDeleteChar();
+  void DeleteChar();
+  void InsertTab();
+  void DeleteLine();
+  int LinesUpDown(int Line, int Delta, bool Forward);
+
+  // -- input internals
+  int DefaultKeyCommand(quint16 Key) const;
+  int PeekKeyCommand(quint16 Key) const;
+  void MouseSelectTo(const QPoint& pt);
+  void StartTextDrag();
+  TPoint DropCaret(const QPoint& pt) const;
+  QMimeData* SelectionMimeData() const;
+
+  std::unique_ptr<TSourceLink> FLink;
+  std::unique_ptr<TSyntTextSource> FOwnSource;
+  TComponentRef<TSyntTextSource> FTextSource;
+  std::unique_ptr<ISyntMemoLayout> FLayout;
+  std::unique_ptr<ISyntMemoStyles> FStyles;
+  std::unique_ptr<ISyntMemoPainter> FPainter;
+  std::unique_ptr<ISyntKeyCommands> FKeyMapping;
+  TSyntMemoPluginList FPlugins;
+  TTabList* FTabList;
+
+  TPoint FCaretPos;
+  int FSelStart = 0;
+  int FSelLength = 0;
+  TRect FSelRect;
+  TSyntSelectionMode FSelectMode = msNone;
+  int FAnchorPos = 0;
+  TPoint FAnchorCaret;
+  int FPrefColumn = -1;
+  TPoint FNavCaret{-1, -1};
+  int FBlockStart = -1;
+  TSelecting FSelecting = selNone;
+  bool FNavigating = false;
+  bool FCaretMovedByChange = false;
+
+  int FTopLine = 0;
+  int FTopSubLine = 0;
+  int FScrollPosX = 0;
+  bool FWordWrap = false;
+
+  TSyntaxMemoOptions FOptions = TSyntaxMemoOptions(8398789u);
+  TSyntaxMemoOptionsEx FOptionsEx = TSyntaxMemoOptionsEx(66081u);
+  bool FReplaceMode = false;
+  bool FReadOnly = false;
+  bool FMultiLine = true;
+  int FBlockIndent = 2;
+  TTabMode FTabMode = tmSpaces;
+  int FZoom = 100;
+  int FUpdateCount = 0;
+  bool FNeedRepaint = false;
+  bool FDefaultPopup = true;
+  TNotifyEvent FOnModifiedChanged;
+  bool FGaveModifiedHandler = false;
+
+  // -- input state
+  QBasicTimer FCaretTimer;
+  QBasicTimer FDragScrollTimer;
+  bool FCaretBlinkOn = true;
+  QElapsedTimer FLastDoubleClick;
+  QPoint FMouseDownPoint;
+  bool FDragPending = false;
+  quint16 FLastKey = 0;
+  QString FPreedit;
+  QPoint FLastMousePos;
+};
+
+class TSyntaxMemo : public TCustomSyntaxMemo
+{
+  Q_OBJECT
+
+public:
+  explicit TSyntaxMemo(QWidget* parent = nullptr) : TCustomSyntaxMemo(parent) {}
+};
+
+} // namespace zn

@@ -1,0 +1,543 @@
+// Keyboard, mouse, input-method and drag-and-drop input of the control.
+#include "editor/znSyntMemo.h"
+#include "editor/znCmdConst.h"
+#include "platform/znKeys.h"
+#include "platform/znClipboard.h"
+#include "syntax/znSyntTextSource.h"
+#include "text/znClipboardText.h"
+#include "text/znMemoStrings.h"
+#include <QApplication>
+#include <QDrag>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QStyleHints>
+
+namespace zn {
+
+// The basic keys of the default key list, for an editor without a key
+// mapping.
+int TCustomSyntaxMemo::DefaultKeyCommand(quint16 Key) const
+{
+  const uint8_t vk = ShortCutKey(Key);
+  const TShortCut mods = Key & (scShift | scCtrl | scAlt);
+  // A move, its selecting form with Shift, its column form with Shift+Alt.
+  auto nav = [&](int plain, int ctrl) -> int {
+    const int base = (mods & scCtrl) ? ctrl : plain;
+    if (!base)
+      return 0;
+    if ((mods & (scShift | scAlt)) == (scShift | scAlt))
+      return base + smColumnSelection;
+    if (mods & scAlt)
+      return 0;
+    return (mods & scShift) ? base + smSelection : base;
+  };
+  switch (vk) {
+  case VK_LEFT: return nav(smLeft, smWordLeft);
+  case VK_RIGHT: return nav(smRight, smWordRight);
+  case VK_UP: return mods == scCtrl ? smScrollUp : nav(smUp, 0);
+  case VK_DOWN: return mods == scCtrl ? smScrollDown : nav(smDown, 0);
+  case VK_PRIOR: return nav(smPageUp, smPageTop);
+  case VK_NEXT: return nav(smPageDown, smPageBottom);
+  case VK_HOME: return nav(smFirstChar, smEditorTop);
+  case VK_END: return nav(smLastChar, smEditorBottom);
+  default: break;
+  }
+  switch (Key) {
+  case VK_BACK: return smDeleteLastChar;
+  case VK_DELETE: return smDeleteChar;
+  case VK_RETURN: return smLineBreak;
+  case VK_TAB: return smTab;
+  case VK_TAB | scShift: return smBlockUnindent;
+  case VK_INSERT: return smToggleMode;
+  case VK_ESCAPE: return smResetSelection;
+  case 'Z' | scCtrl: case VK_BACK | scAlt: return smUndo;
+  case 'Z' | scCtrl | scShift: return smRedo;
+  case 'Y' | scCtrl: return smDeleteLine;
+  case 'C' | scCtrl: case VK_INSERT | scCtrl: return smCopy;
+  case 'X' | scCtrl: case VK_DELETE | scShift: return smCut;
+  case 'V' | scCtrl: case VK_INSERT | scShift: return smPaste;
+  case 'A' | scCtrl: return smSelectAll;
+  case VK_DELETE | scCtrl: return smClearSelection;
+  default: return 0;
+  }
+}
+
+int TCustomSyntaxMemo::PeekKeyCommand(quint16 Key) const
+{
+  return FKeyMapping ? FKeyMapping->PeekCommand(const_cast<TCustomSyntaxMemo*>(this), Key) : DefaultKeyCommand(Key);
+}
+
+// -- keyboard
+
+void TCustomSyntaxMemo::keyPressEvent(QKeyEvent* event)
+{
+  if (IsModifierQtKey(event->key())) {
+    QAbstractScrollArea::keyPressEvent(event);
+    return;
+  }
+  const quint16 key = event->key() == Qt::Key_Backtab ? MakeShortCut(VK_TAB, ModifierBits(event->modifiers()) | scShift)
+                                                       : ShortCutFromKeyEvent(*event);
+  bool taken = false;
+  if (key) {
+    FLastKey = key;
+    if (FKeyMapping)
+      FKeyMapping->AddKey(this, key);
+    FPlugins.ForEach<IKeyMouseHandler>([&](IKeyMouseHandler* h) { return taken = h->HandleKey(key); });
+    if (!taken) {
+      const int command = FKeyMapping ? FKeyMapping->QueueCommand(this) : DefaultKeyCommand(key);
+      if (command) {
+        ExecCommand(command);
+        taken = true;
+      }
+    }
+  }
+  if (!taken) {
+    // A character reaches the control as the insert-character command;
+    // Ctrl chords without AltGr produce no text of their own.
+    const QString text = event->text();
+    const bool ctrlChord = event->modifiers().testFlag(Qt::ControlModifier) &&
+                           !event->modifiers().testFlag(Qt::AltModifier);
+    if (!text.isEmpty() && !ctrlChord) {
+      for (QChar c : text)
+        if (c.unicode() >= 32 && c.unicode() != 127) {
+          char16_t ch = c.unicode();
+          ExecCommand(smChar, &ch);
+          taken = true;
+        }
+      if (taken && FOptions.testFlag(soHideCursorOnType) && underMouse())
+        viewport()->setCursor(Qt::BlankCursor);
+    }
+  }
+  if (taken)
+    event->accept();
+  else
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void TCustomSyntaxMemo::keyReleaseEvent(QKeyEvent* event)
+{
+  QAbstractScrollArea::keyReleaseEvent(event);
+}
+
+bool TCustomSyntaxMemo::focusNextPrevChild(bool next)
+{
+  if (FTabMode != tmDialog)
+    return false;
+  return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+bool TCustomSyntaxMemo::event(QEvent* event)
+{
+  // Keys that are commands here win over the window's shortcuts.
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto* ke = static_cast<const QKeyEvent*>(event);
+    const quint16 key = ShortCutFromKeyEvent(*ke);
+    if (key && PeekKeyCommand(key)) {
+      event->accept();
+      return true;
+    }
+  }
+  return QAbstractScrollArea::event(event);
+}
+
+// -- input methods
+
+void TCustomSyntaxMemo::inputMethodEvent(QInputMethodEvent* event)
+{
+  for (QChar c : event->commitString()) {
+    char16_t ch = c.unicode();
+    ExecCommand(smChar, &ch);
+  }
+  if (FPreedit != event->preeditString()) {
+    FPreedit = event->preeditString();
+    RepaintLines(FCaretPos.Y, FCaretPos.Y);
+  }
+  event->accept();
+}
+
+QVariant TCustomSyntaxMemo::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+  switch (query) {
+  case Qt::ImCursorRectangle:
+  case Qt::ImAnchorRectangle: {
+    // The composition window sits at the caret, kept inside the text area.
+    const QRect area = TextArea();
+    QPoint pt = CaretToClient(FCaretPos);
+    pt.setX(std::clamp(pt.x(), area.left(), area.right()));
+    pt.setY(std::clamp(pt.y(), area.top(), area.bottom()));
+    return QRect(viewport()->mapTo(this, pt), QSize(1, DefTextExt().height()));
+  }
+  case Qt::ImFont:
+    return ZoomedFont();
+  case Qt::ImCursorPosition:
+    return std::min(FCaretPos.X, LineLength(FCaretPos.Y));
+  case Qt::ImSurroundingText:
+    return FCaretPos.Y < LineCount() ? Lines().Get(FCaretPos.Y) : QString();
+  case Qt::ImEnabled:
+    return !ReadOnly();
+  default:
+    return QAbstractScrollArea::inputMethodQuery(query);
+  }
+}
+
+// -- focus
+
+void TCustomSyntaxMemo::focusInEvent(QFocusEvent* event)
+{
+  QAbstractScrollArea::focusInEvent(event);
+  if (FOptions.testFlag(soAutoSelect))
+    SelectAll();
+  FCaretBlinkOn = true;
+  FCaretTimer.start(QApplication::cursorFlashTime() > 0 ? QApplication::cursorFlashTime() / 2 : 500, this);
+  viewport()->update();
+}
+
+void TCustomSyntaxMemo::focusOutEvent(QFocusEvent* event)
+{
+  QAbstractScrollArea::focusOutEvent(event);
+  FCaretTimer.stop();
+  viewport()->update();
+}
+
+// -- mouse
+
+void TCustomSyntaxMemo::MouseSelectTo(const QPoint& pt)
+{
+  const TPoint p = ValidCaretPos(ClientToCaret(pt.x(), pt.y()), false);
+  FNavigating = true;
+  ApplyCaret(p, p.Y > FCaretPos.Y || (p.Y == FCaretPos.Y && p.X >= FCaretPos.X));
+  FNavigating = false;
+}
+
+void TCustomSyntaxMemo::mousePressEvent(QMouseEvent* event)
+{
+  const QPoint pt = event->position().toPoint();
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  FMouseDownPoint = pt;
+  setFocus(Qt::MouseFocusReason);
+  if (!TextArea().contains(pt)) {
+    QAbstractScrollArea::mousePressEvent(event);
+    return;
+  }
+  bool stop = false;
+  if (event->button() == Qt::LeftButton) {
+    const bool triple = FLastDoubleClick.isValid() &&
+                        FLastDoubleClick.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    FLastDoubleClick.invalidate();
+    if (triple && !FOptions.testFlag(soDoubleClickLine)) {
+      const TPoint p = ClientToCaret(pt.x(), pt.y());
+      SelectLines(p.Y, p.Y);
+      return;
+    }
+    const TPoint click = ValidCaretPos(ClientToCaret(pt.x(), pt.y()), false);
+    if (FOptions.testFlag(soDragText) && !mods.testFlag(Qt::ShiftModifier) && HaveSelection() &&
+        IsInSelection(click)) {
+      FDragPending = true;
+      return;
+    }
+    FSelecting = selMouse;
+    FDragScrollTimer.start(100, this);
+    if (!mods.testFlag(Qt::ShiftModifier)) {
+      FSelecting = selNone;
+      ResetSelection();
+      FSelecting = selMouse;
+      FAnchorCaret = click;
+      FAnchorPos = CaretPosToStrPos(click);
+    }
+    TSyntSelectionMode mode = msNone;
+    const bool alt = mods.testFlag(Qt::AltModifier), ctrl = mods.testFlag(Qt::ControlModifier);
+    if (alt && ctrl)
+      mode = msLine;
+    else if (alt)
+      mode = msColumn;
+    else if (!mods && FOptions.testFlag(soKeepSelMode))
+      mode = FSelectMode;
+    if (OnGetMouseSelMode)
+      OnGetMouseSelMode(this, mods, mode);
+    SetSelectMode(mode);
+    TPoint target = click;
+    const int command = FSelectMode == msColumn ? smColSelGotoXY : FSelectMode == msNone ? smGotoXY : smSelGotoXY;
+    ExecCommand(command, &target);
+  } else if (event->button() == Qt::RightButton) {
+    const TPoint click = ValidCaretPos(ClientToCaret(pt.x(), pt.y()), false);
+    if (FOptionsEx.testFlag(soRightClickMoveCaret) && !IsInSelection(click))
+      ApplyCaret(click, false);
+  }
+  FPlugins.ForEach<IKeyMouseHandler>([&](IKeyMouseHandler* h) {
+    return stop = h->HandleMouseDown(event->button(), mods, pt.x(), pt.y());
+  });
+}
+
+void TCustomSyntaxMemo::mouseMoveEvent(QMouseEvent* event)
+{
+  const QPoint pt = event->position().toPoint();
+  FLastMousePos = pt;
+  if (viewport()->cursor().shape() == Qt::BlankCursor)
+    viewport()->setCursor(Qt::IBeamCursor);
+  if (!(event->buttons() & Qt::LeftButton))
+    return;
+  if (FDragPending) {
+    if ((pt - FMouseDownPoint).manhattanLength() >= QApplication::startDragDistance()) {
+      FDragPending = false;
+      StartTextDrag();
+    }
+    return;
+  }
+  if (FSelecting == selMouse && TextArea().contains(pt))
+    MouseSelectTo(pt);
+}
+
+void TCustomSyntaxMemo::mouseReleaseEvent(QMouseEvent* event)
+{
+  if (FDragPending) {
+    // A click inside the selection without dragging just places the caret.
+    FDragPending = false;
+    const QPoint pt = event->position().toPoint();
+    ApplyCaret(ValidCaretPos(ClientToCaret(pt.x(), pt.y()), false), false);
+    ResetSelection();
+  }
+  if (FSelecting == selMouse)
+    FSelecting = selNone;
+  FDragScrollTimer.stop();
+  QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void TCustomSyntaxMemo::mouseDoubleClickEvent(QMouseEvent* event)
+{
+  const QPoint pt = event->position().toPoint();
+  if (event->button() != Qt::LeftButton || !TextArea().contains(pt)) {
+    QAbstractScrollArea::mouseDoubleClickEvent(event);
+    return;
+  }
+  FSelecting = selNone;
+  FDragScrollTimer.stop();
+  FDragPending = false;
+  const TPoint p = ClientToCaret(pt.x(), pt.y());
+  if (FOptions.testFlag(soDoubleClickLine)) {
+    SelectLines(p.Y, p.Y);
+  } else {
+    ApplyCaret(ValidCaretPos(p, false), false);
+    SelectWord();
+  }
+  FLastDoubleClick.start();
+}
+
+void TCustomSyntaxMemo::wheelEvent(QWheelEvent* event)
+{
+  const int lines = event->angleDelta().y() / 40;
+  if (lines)
+    SetScrollPosY(ScrollPosY() - lines);
+  event->accept();
+}
+
+void TCustomSyntaxMemo::contextMenuEvent(QContextMenuEvent* event)
+{
+  if (!FDefaultPopup || contextMenuPolicy() != Qt::DefaultContextMenu) {
+    QAbstractScrollArea::contextMenuEvent(event);
+    return;
+  }
+  // Built anew for every request, so the enabled states are current.
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (int command : {smUndo, smRedo, 0, smCut, smCopy, smPaste, smClearSelection, 0, smSelectAll}) {
+    if (!command) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* action = menu->addAction(CommandCaption(command));
+    action->setEnabled(IsCommandEnabled(command, nullptr));
+    connect(action, &QAction::triggered, this, [this, command] { ExecCommand(command); });
+  }
+  menu->popup(event->globalPos());
+  event->accept();
+}
+
+void TCustomSyntaxMemo::enterEvent(QEnterEvent* event)
+{
+  QAbstractScrollArea::enterEvent(event);
+  if (OnMouseEnter)
+    OnMouseEnter(this);
+}
+
+void TCustomSyntaxMemo::leaveEvent(QEvent* event)
+{
+  QAbstractScrollArea::leaveEvent(event);
+  if (OnMouseLeave)
+    OnMouseLeave(this);
+}
+
+void TCustomSyntaxMemo::timerEvent(QTimerEvent* event)
+{
+  if (event->timerId() == FCaretTimer.timerId()) {
+    FCaretBlinkOn = !FCaretBlinkOn;
+    RepaintLines(FCaretPos.Y, FCaretPos.Y);
+  } else if (event->timerId() == FDragScrollTimer.timerId()) {
+    const QRect area = TextArea();
+    const QPoint pt = viewport()->mapFromGlobal(QCursor::pos());
+    const int margin = FSelecting == selDrag ? 30 : INT_MAX / 2;
+    if ((FSelecting == selMouse || FSelecting == selDrag) && !area.contains(pt) &&
+        QRect(area.adjusted(-margin, -margin, margin, margin)).contains(pt)) {
+      // Just outside the text area: the caret goes one line or column past
+      // the edge, which scrolls the view.
+      const QSize cell = DefTextExt();
+      const QPoint clamped(std::clamp(pt.x(), area.left() - cell.width(), area.right() + cell.width()),
+                           std::clamp(pt.y(), area.top() - 1, area.bottom() + 1));
+      if (FSelecting == selMouse)
+        MouseSelectTo(clamped);
+      else
+        ApplyCaret(DropCaret(clamped), true);
+    }
+  } else {
+    QAbstractScrollArea::timerEvent(event);
+  }
+}
+
+// -- drag and drop
+
+QMimeData* TCustomSyntaxMemo::SelectionMimeData() const
+{
+  auto* data = new QMimeData;
+  const QString text = SelText();
+  data->setText(text);
+  data->setData(ClipboardMimeType(CF_TEXT), QString(text).toLocal8Bit());
+  if (FSelectMode == msColumn)
+    data->setData(ClipboardMimeType(BlockTypeClipboardFormat()), QByteArray(1, char(2)));
+  return data;
+}
+
+TPoint TCustomSyntaxMemo::DropCaret(const QPoint& pt) const
+{
+  return ValidCaretPos(ClientToCaret(pt.x(), pt.y()), false);
+}
+
+void TCustomSyntaxMemo::StartTextDrag()
+{
+  auto* drag = new QDrag(this);
+  drag->setMimeData(SelectionMimeData());
+  FSelecting = selDrag;
+  FDragScrollTimer.start(100, this);
+  const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+  FDragScrollTimer.stop();
+  if (FSelecting == selDrag) {
+    // Cancelled, or dropped elsewhere.
+    FSelecting = selNone;
+    if (action == Qt::IgnoreAction)
+      ResetSelection();
+  }
+}
+
+void TCustomSyntaxMemo::dragEnterEvent(QDragEnterEvent* event)
+{
+  if (!event->mimeData()->hasText() || ReadOnly()) {
+    event->ignore();
+    return;
+  }
+  if (event->source() != this) {
+    ResetSelection();
+    FSelecting = selDrag;
+  }
+  setFocus(Qt::MouseFocusReason);
+  event->acceptProposedAction();
+}
+
+void TCustomSyntaxMemo::dragMoveEvent(QDragMoveEvent* event)
+{
+  const QPoint pt = event->position().toPoint();
+  if (!TextArea().contains(pt)) {
+    event->ignore();
+    return;
+  }
+  const TSelecting was = FSelecting;
+  FSelecting = selDrag;
+  ApplyCaret(DropCaret(pt), true);
+  FSelecting = was;
+  const bool copy = event->modifiers().testFlag(Qt::ControlModifier) || event->source() != this;
+  event->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
+  event->accept();
+}
+
+void TCustomSyntaxMemo::dragLeaveEvent(QDragLeaveEvent* event)
+{
+  if (FSelecting == selDrag && !FDragScrollTimer.isActive())
+    FSelecting = selNone;
+  event->accept();
+}
+
+void TCustomSyntaxMemo::dropEvent(QDropEvent* event)
+{
+  const QPoint pt = event->position().toPoint();
+  const bool fromSelf = event->source() == this;
+  const bool copy = event->modifiers().testFlag(Qt::ControlModifier) || !fromSelf;
+  const TPoint target = DropCaret(pt);
+  DropText(event->mimeData(), target, copy, fromSelf);
+  event->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
+  event->accept();
+}
+
+void TCustomSyntaxMemo::DropText(const QMimeData* data, TPoint target, bool copy, bool fromSelf)
+{
+  FSelecting = selNone;
+  if (fromSelf && IsInSelection(target)) {
+    ResetSelection();
+    return;
+  }
+  const bool column = data->hasFormat(ClipboardMimeType(BlockTypeClipboardFormat())) &&
+                      data->data(ClipboardMimeType(BlockTypeClipboardFormat())).startsWith(char(2));
+  const QString text = data->text();
+  if (text.isEmpty())
+    return;
+  BeginUpdate();
+  if (column) {
+    QStringList rows = text.split(QStringLiteral("\r\n"));
+    if (rows.size() > 1 && rows.back().isEmpty())
+      rows.pop_back();
+    const TRect block = FSelRect;
+    if (fromSelf && !copy) {
+      // Moving to the right of the block on a row it covers: the block's
+      // removal shifts the drop point left by the block's width there.
+      if (target.Y >= block.Top && target.Y <= block.Bottom) {
+        const int left = ColumnToCaretPos({block.Left, target.Y});
+        const int right = std::min(LineLength(target.Y), ColumnToCaretPos({block.Right, target.Y}));
+        if (target.X >= right)
+          target.X -= std::max(0, right - left);
+      }
+      ClearSelection();
+    } else {
+      ResetSelection();
+    }
+    FSelecting = selNone;
+    ApplyCaret(target, true);
+    const int column0 = CaretPosToColumn(target);
+    InsertColumnBlock(rows);
+    int width = 0;
+    for (const QString& r : rows)
+      width = std::max(width, int(r.size()));
+    SetSelRect({column0, target.Y, column0 + width, target.Y + int(rows.size()) - 1});
+  } else {
+    int pos = CaretPosToStrPos({std::min(target.X, LineLength(target.Y)), target.Y});
+    const bool moving = fromSelf && !copy;
+    // A copy may land in virtual space; a move lands on the text that is
+    // left once the selection is gone.
+    const bool virtualTarget = !moving && (target.Y > LastLine() || target.X > LineLength(target.Y));
+    if (moving) {
+      const int start = FSelStart, length = FSelLength;
+      const int before = TextLength();
+      DeleteRange(start, length, false);
+      const int removed = before - TextLength();
+      if (pos > start)
+        pos = std::max(start, pos - removed);
+    }
+    ResetSelection();
+    ApplyCaret(virtualTarget ? target : StrPosToCaretPos(pos), true);
+    const int insertAt = CaretStrPos() + int(VirtualFill(FCaretPos).size());
+    InsertText(text);
+    SetSelection(std::min(insertAt, CaretStrPos()), std::abs(CaretStrPos() - insertAt), true);
+  }
+  FNeedRepaint = true;
+  EndUpdate();
+}
+
+} // namespace zn

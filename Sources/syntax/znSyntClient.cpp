@@ -1,0 +1,399 @@
+// Keeping the analysis of a text up to date: invalidation after edits,
+// idle analysis in time slices, synchronous analysis for painting, and the
+// finish step on a worker thread.
+#include "syntax/znSyntClient.h"
+#include "syntax/znSyntFinish.h"
+#include "platform/znErrors.h"
+#include "text/znMemoStrings.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
+
+namespace zn {
+
+namespace {
+
+// Work done per idle time slice before the event loop gets its turn.
+constexpr qint64 kSliceNs = 4'000'000;
+
+} // namespace
+
+TClientSyntAnalyzer::TClientSyntAnalyzer(TSyntAnalyzer* lexer, IznSyntClient* owner, TTextAccessor textAccessor)
+  : TParserResults(lexer, owner, std::move(textAccessor)), FTimer(std::make_unique<QTimer>()),
+    FShared(std::make_shared<TFinishShared>())
+{
+  FShared->Client = this;
+  FTimer->setSingleShot(true);
+  FTimer->setInterval(100);
+  QObject::connect(FTimer.get(), &QTimer::timeout, [this] { IdleStep(); });
+}
+
+TClientSyntAnalyzer::~TClientSyntAnalyzer()
+{
+  StopThread();
+  // Wait until a detached thread no longer reads the lists.
+  std::lock_guard<std::mutex> lock(FShared->Lock);
+  FShared->Client = nullptr;
+}
+
+TTextView TClientSyntAnalyzer::CurrentText() const
+{
+  return Lines()->TextView();
+}
+
+bool TClientSyntAnalyzer::IsDeferred() const
+{
+  return !FForceImmediate && Lexer() && Lexer()->IsDeferredBlockAnalysis();
+}
+
+bool TClientSyntAnalyzer::TimerActive() const
+{
+  return FTimer->isActive();
+}
+
+// ------------------------------------------------------------ invalidation
+
+void TClientSyntAnalyzer::TextChanged(int pos, int count)
+{
+  if (pos < 0) {
+    Clear();
+    return;
+  }
+  Invalidate(pos);
+  FChangeFixer.Add(pos, count);
+}
+
+void TClientSyntAnalyzer::Clear()
+{
+  StopThread();
+  {
+    std::lock_guard<std::mutex> lock(FShared->Lock);
+    TParserResults::Clear();
+    FRanges.clear();
+    FOpenRanges.clear();
+    FLineBreaks.clear();
+    FDerived.reset();
+    FChangeFixer.Clear();
+    FOldTokens.clear();
+    FActiveRanges.clear();
+    FAnalysedOnce = false;
+    FRestart = true;
+    FLastPos = 0;
+    FDeferredPos = 0;
+    FTokenCache = 0;
+  }
+  RestartTimer();
+}
+
+void TClientSyntAnalyzer::Invalidate(int pos)
+{
+  StopThread();
+  {
+    std::lock_guard<std::mutex> lock(FShared->Lock);
+    FFinished = false;
+    FRestart = true;
+    FTimer->stop();
+    const TSyntMemoStrings* lines = Lines();
+    const TSyntAnalyzer* lexer = Lexer();
+    int c = 0;
+    if (!lexer || lines->TextLength() > lexer->FullRefreshSize()) {
+      c = std::max(pos - 1, 0);
+      if (lexer && lexer->RestartFromLineStart())
+        c = std::min(c, lines->LineStart(lines->OffsetToCaret(std::min(pos, lines->TextLength())).Y) - 1);
+    }
+    // Regions that start behind the restart point go; closed ones that end
+    // behind it open again; either may move the restart point back.
+    for (int i = SubLexerRangeCount() - 1; i >= 0; --i) {
+      TSubLexerRange& r = FSubLexerRanges[size_t(i)];
+      if (r.StartPos > c) {
+        c = std::min(c, r.CondStartPos);
+        FSubLexerRanges.erase(FSubLexerRanges.begin() + i);
+      } else if (!r.IsOpen() && r.CondEndPos > c) {
+        c = std::min(c, r.EndPos);
+        r.EndPos = r.CondEndPos = -1;
+      }
+    }
+    auto cut = std::lower_bound(FTokens.begin(), FTokens.end(), c, [](const TSyntToken& t, int p) { return t.EndPos <= p; });
+    if (FOldTokens.empty())
+      FOldTokens.assign(cut, FTokens.end());
+    FTokens.erase(cut, FTokens.end());
+    FLastPos = 0;
+    const int d = TokenCount();
+    FDeferredPos = std::min(FDeferredPos, d);
+    FTokenCache = 0;
+
+    auto beyond = [d](const TTextRange* r) { return r->StartCondIdx >= d || r->StartIdx >= d; };
+    auto endBeyond = [d](const TTextRange* r) { return r->IsClosed() && (r->EndCondIdx >= d || r->EndIdx >= d); };
+    FOpenRanges.erase(std::remove_if(FOpenRanges.begin(), FOpenRanges.end(),
+                                     [&](const TTextRange* r) { return beyond(r) || endBeyond(r); }),
+                      FOpenRanges.end());
+    for (int i = RangeCount() - 1; i >= 0; --i) {
+      TTextRange* r = FRanges[size_t(i)].get();
+      if (beyond(r)) {
+        FRanges.erase(FRanges.begin() + i);
+      } else if (r->EndCondIdx >= d || r->EndIdx >= d) {
+        r->EndIdx = r->EndCondIdx = -1;
+        PutOpenRange(r);
+      }
+    }
+    FLineBreaks.erase(std::remove_if(FLineBreaks.begin(), FLineBreaks.end(), [d](const TLineBreak& b) { return b.TokenIndex >= d; }),
+                      FLineBreaks.end());
+    RestoreParserState();
+  }
+  RestartTimer();
+}
+
+// ------------------------------------------------------------ running the pass
+
+void TClientSyntAnalyzer::RestartTimer()
+{
+  if (FFinished || !Lexer())
+    return;
+  FTimer->stop();
+  FTimer->setInterval(int(FAnalysedOnce ? Lexer()->IdleAppendDelay() : Lexer()->IdleAppendDelayInit()));
+  FTimer->start();
+}
+
+void TClientSyntAnalyzer::DeferredBlockStep(int k)
+{
+  const TRuleCollectionItem* rule = Tags(k - 1).Rule;
+  TSyntAnalyzer* owner = rule ? rule->SyntOwner() : nullptr;
+  const bool inSub = owner && owner != Lexer();
+  BlockPass(Lexer(), k, inSub);
+  if (inSub)
+    BlockPass(owner, k, false);
+}
+
+// The block pass behind the token pass; with sliced, stops when the time
+// slice is used up and answers false.
+bool TClientSyntAnalyzer::RunDeferredBlocks(bool sliced)
+{
+  QElapsedTimer clock;
+  clock.start();
+  while (FDeferredPos < TokenCount()) {
+    DeferredBlockStep(FDeferredPos + 1);
+    if (sliced && (FRestart || clock.nsecsElapsed() > kSliceNs))
+      return false;
+  }
+  return true;
+}
+
+bool TClientSyntAnalyzer::IdleStep()
+{
+  if (FInIdle || !Lexer())
+    return false;
+  FTimer->stop();
+  FRestart = false;
+  FInIdle = true;
+  FText = CurrentText();
+  QElapsedTimer clock;
+  clock.start();
+  bool more = false;
+  try {
+    while (!FRestart && !FFinished) {
+      if (clock.nsecsElapsed() > kSliceNs) {
+        more = true;
+        break;
+      }
+      int pos = NextParsePos();
+      if (!NextToken(FText, pos))
+        continue;
+      if (IsDeferred() && !RunDeferredBlocks(true)) {
+        more = !FRestart;
+        break;
+      }
+      Finish();
+    }
+  } catch (const std::exception&) {
+    // A failing step ends; the next change restarts analysis.
+    more = false;
+  }
+  FInIdle = false;
+  DropEventText();
+  if (more) {
+    FTimer->setInterval(0);
+    FTimer->start();
+  }
+  return more;
+}
+
+void TClientSyntAnalyzer::AnalyzeUpTo(int pos)
+{
+  if (FFinished || !Lexer() || Lines()->TextLength() == 0)
+    return;
+  FText = CurrentText();
+  bool atEnd = false;
+  while (NextParsePos() <= pos + 2) {
+    int p = NextParsePos();
+    if (NextToken(FText, p)) {
+      atEnd = true;
+      break;
+    }
+  }
+  DropEventText();
+  if (!atEnd)
+    return;
+  if (!IsDeferred())
+    Finish();
+  else if (!FInIdle)
+    RestartTimer();
+}
+
+void TClientSyntAnalyzer::AnalyzeForPaint(int pos)
+{
+  if (!FOldTokens.empty()) {
+    const int b = FChangeFixer.OldToCur(FOldTokens.front().StartPos);
+    const int c = std::max(FChangeFixer.ChangedEnd(), b);
+    if (c > 0 && c < pos)
+      pos = c;
+  }
+  AnalyzeUpTo(pos);
+}
+
+int TClientSyntAnalyzer::TokenIndexAt(int pos)
+{
+  AnalyzeUpTo(pos);
+  auto it = std::upper_bound(FTokens.begin(), FTokens.end(), pos, [](int p, const TSyntToken& t) { return p < t.StartPos; });
+  if (it == FTokens.begin())
+    return -1;
+  --it;
+  return pos < it->EndPos ? int(it - FTokens.begin()) : -1;
+}
+
+void TClientSyntAnalyzer::AnalyzeAll(bool restart)
+{
+  if (!restart) {
+    AnalyzeUpTo(Lines()->TextLength());
+    return;
+  }
+  Clear();
+  FForceImmediate = true;
+  FText = CurrentText();
+  int pos = NextParsePos();
+  while (!NextToken(FText, pos))
+    pos = NextParsePos();
+  DropEventText();
+  Finish();
+  FForceImmediate = false;
+}
+
+void TClientSyntAnalyzer::CompleteAnalysis()
+{
+  AnalyzeUpTo(Lines()->TextLength());
+  if (!FFinished && Lexer()) {
+    if (IsDeferred()) {
+      FText = CurrentText();
+      RunDeferredBlocks(false);
+      DropEventText();
+    }
+    FRestart = true;
+    Finish();
+  }
+}
+
+void TClientSyntAnalyzer::Finish()
+{
+  if (FFinished)
+    return;
+  FFinished = true;
+  FTimer->stop();
+  const int length = Lines()->TextLength();
+  for (TSubLexerRange& r : FSubLexerRanges)
+    if (r.IsOpen() && r.Rule->ToTextEnd())
+      r.EndPos = r.CondEndPos = length;
+  CloseAtRegionEnd(0);
+  FAnalysedOnce = true;
+  // Token arrays grow by doubling; a finished text gives back the spare.
+  if (FTokens.capacity() > FTokens.size() + FTokens.size() / 8)
+    FTokens.shrink_to_fit();
+  StartThread();
+}
+
+// ------------------------------------------------------------ finish thread
+
+void TClientSyntAnalyzer::StartThread()
+{
+  FThread = TSyntFinishThread::Start(FShared, this, Lines()->TextLength());
+}
+
+void TClientSyntAnalyzer::StopThread()
+{
+  if (!FThread)
+    return;
+  FThread->Terminate();
+  FThread.reset();
+}
+
+void TClientSyntAnalyzer::WaitForFinish()
+{
+  if (!FThread)
+    return;
+  std::shared_ptr<TSyntFinishThread> thread = FThread;
+  thread->WaitDone();
+  if (FThread == thread)
+    ThreadFinished(thread->TakeResult());
+}
+
+void TClientSyntAnalyzer::OnThreadDone(const std::shared_ptr<TSyntFinishThread>& thread)
+{
+  if (FThread == thread)
+    ThreadFinished(thread->TakeResult());
+}
+
+void TClientSyntAnalyzer::ThreadFinished(std::unique_ptr<TDerivedRanges> result)
+{
+  {
+    std::lock_guard<std::mutex> lock(FShared->Lock);
+    FChangeFixer.Clear();
+    FOldTokens.clear();
+    FDerived = std::move(result);
+    FThread.reset();
+  }
+  FActiveRanges.clear();
+  if (FLastCaretPos >= 0)
+    UpdateActiveRanges(FLastCaretPos, FLastExclusive);
+  if (Owner())
+    Owner()->Finished();
+}
+
+// ------------------------------------------------------------ change fixer
+
+int TChangeFixer::CurToOld(int pos) const
+{
+  for (auto it = FChanges.rbegin(); it != FChanges.rend(); ++it) {
+    if (it->Pos >= pos)
+      continue;
+    if (it->Count > 0 && pos < it->Pos + it->Count)
+      pos = it->Pos;
+    else
+      pos -= it->Count;
+  }
+  return pos;
+}
+
+int TChangeFixer::OldToCur(int pos) const
+{
+  for (const TTextChangeInfo& c : FChanges) {
+    if (pos < c.Pos)
+      continue;
+    if (c.Count < 0 && pos < c.Pos - c.Count)
+      pos = c.Pos;
+    else
+      pos += c.Count;
+  }
+  return pos;
+}
+
+int TChangeFixer::ChangedEnd() const
+{
+  int end = 0;
+  for (const TTextChangeInfo& c : FChanges) {
+    if (end >= c.Pos)
+      end = (c.Count < 0 && end < c.Pos - c.Count) ? c.Pos : end + c.Count;
+    end = std::max(end, c.Count > 0 ? c.Pos + c.Count : c.Pos);
+  }
+  return end;
+}
+
+} // namespace zn

@@ -1,0 +1,181 @@
+#pragma once
+// The per-text analysis a text source owns while it has a lexer: the token
+// pass of its base, block analysis after every token, re-analysis after
+// edits, idle analysis in short time slices, and the finish step that
+// builds the display ranges on a worker thread. Editors, export and the
+// syntax tree read it through the queries at the end.
+#include "syntax/znSyntBlocks.h"
+#include "syntax/znSyntResults.h"
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QTimer;
+
+namespace zn {
+
+class TSyntFinishThread;
+struct TFinishShared;
+
+// A style over [StartPos, EndPos) as the painting queries answer it.
+struct TSyntStyleSpan
+{
+  int StartPos;
+  int EndPos;
+  TSyntaxFormat* Style;
+  // Shown because the caret is in (or out of) its block.
+  bool Dynamic = false;
+};
+
+// The colours whole-line block styles give one line.
+struct TSyntLineHighlight
+{
+  bool Found = false;
+  bool Invert = false;
+  quint32 BgColor = 0x1FFFFFFF;
+  quint32 TextColor = 0x1FFFFFFF;
+};
+
+// A staple in current text positions.
+struct TSyntStaple
+{
+  int StartPos;
+  int EndPos;
+  TBlockStaple* Staple;
+};
+
+class TClientSyntAnalyzer : public TParserResults
+{
+public:
+  TClientSyntAnalyzer(TSyntAnalyzer* lexer, IznSyntClient* owner, TTextAccessor textAccessor);
+  ~TClientSyntAnalyzer() override;
+
+  // -- block structure
+  int RangeCount() const { return int(FRanges.size()); }
+  TTextRange* Ranges(int index) const { return FRanges.at(size_t(index)).get(); }
+  int OpenRangeCount() const { return int(FOpenRanges.size()); }
+  TTextRange* OpenRanges(int index) const { return FOpenRanges.at(size_t(index)); }
+  int LineBreakCount() const { return int(FLineBreaks.size()); }
+  const TLineBreak& LineBreaks(int index) const { return FLineBreaks.at(size_t(index)); }
+  int IndexOfRange(const TTextRange* range) const;
+
+  // -- block analysis (token counts; -1 for all tokens)
+  bool Check(TTagBlockCondition* rule, int count, int& refIdx);
+  void BlockPass(TSyntAnalyzer* lexer, int count, bool onlyAlwaysEnabled);
+  void TagDetectPass(TSyntAnalyzer* lexer, bool onlyAlwaysEnabled);
+  void AddRange(std::unique_ptr<TTextRange> range);
+  bool CloseRange(TTagBlockCondition* rule, int refIdx);
+  void CloseAtRegionEnd(int fromIdx);
+
+  // -- range texts
+  QString FormatRangeText(const TTextRange* range, const QString& format) const;
+  QString GetRangeName(const TTextRange* range) const;
+  QString GetRangeGroup(const TTextRange* range) const;
+  QString GetCollapsedText(const TTextRange* range) const;
+  QString GetAutoCloseText(const TTextRange* range, const QString& indent) const;
+
+  // -- keeping up with the text
+  // The buffer's change notification: pos -1 clears everything.
+  void TextChanged(int pos, int count);
+  void Clear() override;
+  void Invalidate(int pos);
+  void AnalyzeUpTo(int pos);
+  void AnalyzeForPaint(int pos);
+  int TokenIndexAt(int pos);
+  void AnalyzeAll(bool restart);
+  void CompleteAnalysis();
+  void RestartTimer() override;
+  void StopThread();
+  // Waits for a running finish thread and installs its result; for callers
+  // that cannot wait for the event loop (command-line jobs, tests).
+  void WaitForFinish();
+  // One idle time slice, as the timer runs it; true while work remains.
+  bool IdleStep();
+
+  bool IsFinished() const { return FFinished; }
+  bool AnalysedOnce() const { return FAnalysedOnce; }
+  bool InIdle() const { return FInIdle; }
+  bool ThreadRunning() const { return FThread != nullptr; }
+  bool IsDeferred() const;
+  int DeferredPos() const { return FDeferredPos; }
+  bool TimerActive() const;
+  const TChangeFixer& ChangeFixer() const { return FChangeFixer; }
+  int OldTokenCount() const { return int(FOldTokens.size()); }
+  const TDerivedRanges* Derived() const { return FDerived.get(); }
+
+  // -- caret-dependent styles
+  // Answers whether the set of active ranges changed.
+  bool UpdateActiveRanges(int caretPos, bool exclusiveEnd);
+  bool IsRangeActive(const TTextRange* range) const;
+
+  // -- painting queries (current text positions)
+  // The token style at pos; answers the next position where it changes.
+  int TokenStyleAt(int pos, std::vector<TSyntStyleSpan>& list);
+  // Block and region styles at pos (not the whole-line ones).
+  int StyledRangesAt(int pos, std::vector<TSyntStyleSpan>& list, bool dynamic) const;
+  TSyntLineHighlight LineHighlight(int line, bool dynamic) const;
+  // 0 a block starts here and ends later, -1 one ends here, -2 inside one,
+  // -3 none.
+  int LineFoldState(int line) const;
+  TTextRange* RangeStartingOnLine(int line) const;
+  TTextRange* RangeAtPos(int pos) const;
+  std::vector<TSyntStaple> StaplesOfLine(int line) const;
+  void InvalidateStaples();
+  const TLineBreakRange* LineBreakAbove(int line) const;
+  // First and last line of a range in the current text.
+  std::pair<int, int> RangeLines(const TTextRange* range) const;
+
+protected:
+  bool ParentTest(const TRuleCollectionItem* rule) const override;
+  void TokenAdded(int index, TSyntAnalyzer* active) override;
+  void RegionClosed(int firstToken) override;
+
+private:
+  friend class TSyntFinishThread;
+
+  bool Accepts(const TSingleTagCondition& cond, int tokenIndex);
+  QStringView TokenView(int index, QString& scratch) const;
+  int Lookahead(const TTagBlockCondition* rule) const;
+  bool MatchRule(TTagBlockCondition* rule, int count, int& refIdx);
+  void ApplyBlock(TTagBlockCondition* rule, int count, int refIdx);
+  void TakeOpenRange(TTextRange* range);
+  void PutOpenRange(TTextRange* range);
+  bool SameIdentText(const TTextRange& candidate, int tokenIndex) const;
+  void CloseFound(TTextRange* range, int endIdx, int endCondIdx);
+  void DeferredBlockStep(int k);
+  bool RunDeferredBlocks(bool sliced);
+  void Finish();
+  void StartThread();
+  void ThreadFinished(std::unique_ptr<TDerivedRanges> result);
+  // A thread's completion, delivered on the user-interface thread.
+  void OnThreadDone(const std::shared_ptr<TSyntFinishThread>& thread);
+  bool LineBounds(int line, int& start, int& end) const;
+  TTextView CurrentText() const;
+
+  std::vector<std::unique_ptr<TTextRange>> FRanges;
+  std::vector<TTextRange*> FOpenRanges;
+  std::vector<TLineBreak> FLineBreaks;
+  std::vector<TSyntToken> FOldTokens;
+  std::unique_ptr<TDerivedRanges> FDerived;
+  TChangeFixer FChangeFixer;
+  std::vector<const TTextRange*> FActiveRanges;
+  int FLastCaretPos = -1;
+  bool FLastExclusive = false;
+
+  bool FRestart = false;
+  bool FInIdle = false;
+  bool FAnalysedOnce = false;
+  // In deferred mode: the token count the block pass has reached.
+  int FDeferredPos = 0;
+  // Set while AnalyzeAll forces block analysis to follow every token.
+  bool FForceImmediate = false;
+  // The text view of the pass that runs now.
+  TTextView FText;
+  int FTokenCache = 0;
+
+  std::unique_ptr<QTimer> FTimer;
+  std::shared_ptr<TFinishShared> FShared;
+  std::shared_ptr<TSyntFinishThread> FThread;
+};
+
+} // namespace zn

@@ -1,0 +1,193 @@
+#include "znTestLexer.h"
+#include <gtest/gtest.h>
+
+namespace zn {
+namespace {
+
+using namespace test;
+
+struct Blocks : ::testing::Test
+{
+  TTestLexer t;
+  TSyntTextSource source;
+
+  TClientSyntAnalyzer& Run(const char* text)
+  {
+    source.SetSyntaxAnalyzer(&t.lexer);
+    source.Lines().SetTextStr(QString::fromUtf8(text));
+    Settle(source);
+    return *source.SyntClient();
+  }
+};
+
+TEST_F(Blocks, NestedPairsCloseInnermostFirst)
+{
+  t.Pair("begin", "end", "be");
+  EXPECT_EQ(Ranges(Run("begin begin end end")), "be[0 begin..end] be[1 begin..end]");
+  const TClientSyntAnalyzer& c = *source.SyntClient();
+  EXPECT_EQ(c.Ranges(0)->EndIdx, 3);
+  EXPECT_EQ(c.Ranges(1)->EndIdx, 2);
+  EXPECT_EQ(c.Ranges(1)->Parent, c.Ranges(0));
+  EXPECT_EQ(c.Ranges(1)->Level(), 1);
+  EXPECT_EQ(Ranges(Run("end begin")), "be[1 begin..?]") << "an unmatched end changes nothing";
+  EXPECT_EQ(source.SyntClient()->OpenRangeCount(), 1);
+}
+
+TEST_F(Blocks, SameIdentAndAutoCloseInternal)
+{
+  TTagBlockCondition* end = t.Block(btRangeEnd, {{"", tIdent}, {"</"}}, "close");
+  TTagBlockCondition* start = t.Block(btRangeStart, {{"", tIdent}, {"<"}}, "tag");
+  start->SetBlockEnd(QStringLiteral("close"));
+  start->SetBlockOffset(1);
+  end->SetSameIdent(true);
+  end->SetBlockOffset(1);
+  EXPECT_EQ(Ranges(Run("<a><b></a>")), "tag[0 <..</] tag[3 <..?]");
+  end->SetAutoCloseInternal(true);
+  EXPECT_EQ(Ranges(Run("<a><b></a>")), "tag[0 <..</] tag[3 <..a]");
+  EXPECT_EQ(source.SyntClient()->OpenRangeCount(), 0);
+}
+
+TEST_F(Blocks, SelfCloseEndsBeforeTheNextStart)
+{
+  TTagBlockCondition* c = t.Block(btRangeStart, {{"case"}}, "case");
+  c->SetSelfClose(true);
+  EXPECT_EQ(Ranges(Run("case 1: x; case 2: y;")), "case[0 case..;] case[5 case..?]");
+}
+
+TEST_F(Blocks, SkipConditionsAndNotEqualBeforeTheText)
+{
+  // An identifier, any number of comments, then «{».
+  t.Block(btRangeStart, {{"{"}, {"", tComment, tcSkip}, {"", tIdent}}, "fn")->SetBlockOffset(0);
+  EXPECT_EQ(Ranges(Run("f /* a */ /* b */ {")), "fn[3 {..?]");
+  EXPECT_EQ(Ranges(Run("1 /* a */ {")), "");
+  TTestLexer other;
+  other.Block(btRangeStart, {{"x"}, {"y", 0, tcNotEqual}}, "noty");
+  source.SetSyntaxAnalyzer(&other.lexer);
+  source.Lines().SetTextStr(QStringLiteral("x y x"));
+  Settle(source);
+  EXPECT_EQ(Ranges(*source.SyntClient()), "noty[0 x..?]") << "a tcNotEqual before the start is satisfied";
+}
+
+TEST_F(Blocks, EndOfTextCloseAndTagDetect)
+{
+  t.Pair("{", "}", "br")->SetEndOfTextClose(true);
+  TTagBlockCondition* kw = t.Block(btTagDetect, {{"if while", tIdent}}, "kw");
+  kw->SetStyleName(QStringLiteral("Keyword"));
+  kw->SetTokenType(tKeyword);
+  TClientSyntAnalyzer& c = Run("if { while x");
+  EXPECT_EQ(Ranges(c), "br[1 {..x]");
+  EXPECT_EQ(c.Tags(0).TokenType, tKeyword);
+  EXPECT_EQ(c.Tags(0).Rule, kw);
+  EXPECT_EQ(c.Tags(0).Rule->Style(), t.keyword);
+  EXPECT_EQ(c.Tags(3).TokenType, tIdent);
+}
+
+TEST_F(Blocks, ParentTestsWithStrictParent)
+{
+  TTagBlockCondition* outer = t.Pair("begin", "end", "be");
+  TTagBlockCondition* inner = t.Block(btRangeStart, {{"x"}}, "x");
+  inner->SetNoEndRule(true);
+  inner->SetBlockName(outer->DisplayName());
+  EXPECT_EQ(Ranges(Run("x begin x end x")), "be[1 begin..end] x[2 x..x]");
+  inner->SetStrictParent(true);
+  TTagBlockCondition* mid = t.Pair("(", ")", "par");
+  (void)mid;
+  EXPECT_EQ(Ranges(Run("begin ( x ) x end")), "be[0 begin..end] par[1 (..)] x[4 x..x]");
+  inner->SetNotParent(true);
+  EXPECT_EQ(Ranges(Run("x begin x end")), "x[0 x..x] be[1 begin..end]");
+}
+
+TEST_F(Blocks, NameFormats)
+{
+  TTagBlockCondition* proc = t.Block(btRangeStart, {{"procedure"}}, "proc");
+  // Changing a rule resets the analysis: formats are set first.
+  proc->SetGroupFmt(QStringLiteral("%ps0"));
+  proc->SetNameFmt(QStringLiteral("%ps0"));
+  proc->SetAutoCloseText(QStringLiteral("end; // %s-1\r\n"));
+  TClientSyntAnalyzer& c = Run("procedure Foo(x) begin");
+  const TTextRange* r = c.Ranges(0);
+  struct Case
+  {
+    const char* Format;
+    const char* Expected;
+  } cases[] = {
+    {"%s0 %s-1", "procedure Foo"},
+    {"%s0~s-4", "procedure Foo(x)"},
+    {"%s0~s-4~2", "procedure Foo ..."},
+    {"%s[(]", "("},
+    {"<%s[)]-1>", "<begin>"},
+    {"%:label:s-1!", "Foo!"},
+    {"%sz0", "procedure Foo(x) begin"},
+    {"100%", "100%"},
+    {"%q0 %s", "%q0 %s"},
+    {"%e0", ""},
+    {"%ps0", ""},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(c.FormatRangeText(r, QString::fromUtf8(k.Format)).toStdString(), k.Expected) << k.Format;
+  EXPECT_EQ(c.GetRangeGroup(r), QString());
+  EXPECT_EQ(c.GetRangeName(r), QStringLiteral("procedure")) << "an empty name falls back to the identifier";
+  EXPECT_EQ(c.GetAutoCloseText(r, QStringLiteral("  ")), QStringLiteral("  end; // Foo"));
+}
+
+TEST_F(Blocks, LineBreaksAndDerivedRanges)
+{
+  TTagBlockCondition* br = t.Pair("{", "}", "br");
+  br->SetDrawStaple(true);
+  br->SetStyleName(QStringLiteral("Block"));
+  br->SetDynHighlight(dhBound);
+  br->SetHighlightPos(cpBoundTag);
+  t.Block(btLineBreak, {{"fn"}}, "sep");
+  TClientSyntAnalyzer& c = Run("fn a {\n  b {\n  }\n}\nz");
+  ASSERT_EQ(c.LineBreakCount(), 1);
+  EXPECT_EQ(c.LineBreaks(0).Line, 0);
+  ASSERT_NE(c.Derived(), nullptr);
+  // Fold states per line: outer block starts on 0, inner on 1, inner ends
+  // on 2, outer on 3, line 4 is outside.
+  std::vector<int> states;
+  for (int line = 0; line < 5; ++line)
+    states.push_back(c.LineFoldState(line));
+  EXPECT_EQ(states, (std::vector<int>{0, 0, -1, -1, -3}));
+  EXPECT_EQ(c.RangeStartingOnLine(1), c.Ranges(1));
+  EXPECT_EQ(c.RangeAtPos(13), c.Ranges(1)) << "the innermost block";
+  EXPECT_EQ(c.StaplesOfLine(2).size(), 2u);
+  ASSERT_NE(c.LineBreakAbove(0), nullptr);
+  EXPECT_EQ(c.LineBreakAbove(1), nullptr);
+
+  // Caret-dependent bounds: shown only while the caret is on a brace.
+  std::vector<TSyntStyleSpan> spans;
+  c.StyledRangesAt(5, spans, true);
+  EXPECT_TRUE(spans.empty());
+  EXPECT_TRUE(c.UpdateActiveRanges(5, false));
+  c.StyledRangesAt(5, spans, true);
+  ASSERT_EQ(spans.size(), 1u);
+  EXPECT_EQ(spans[0].Style, t.style);
+  EXPECT_TRUE(spans[0].Dynamic);
+  EXPECT_FALSE(c.UpdateActiveRanges(5, false)) << "same zones, no change";
+  EXPECT_TRUE(c.UpdateActiveRanges(0, false));
+}
+
+TEST(ChangeFixer, MapsPositionsAcrossChanges)
+{
+  TChangeFixer f;
+  f.Add(10, 5);  // insert 5 at 10
+  f.Add(2, -3);  // delete 3 at 2
+  struct Case
+  {
+    int Old, Cur;
+  } forward[] = {{0, 0}, {3, 2}, {9, 6}, {10, 12}, {20, 22}};
+  for (const Case& k : forward)
+    EXPECT_EQ(f.OldToCur(k.Old), k.Cur) << k.Old;
+  struct Back
+  {
+    int Cur, Old;
+  } back[] = {{0, 0}, {2, 2}, {3, 6}, {7, 10}, {9, 10}, {12, 10}, {13, 11}};
+  for (const Back& k : back)
+    EXPECT_EQ(f.CurToOld(k.Cur), k.Old) << k.Cur;
+  EXPECT_EQ(f.ChangedEnd(), 12);
+  f.Clear();
+  EXPECT_EQ(f.CurToOld(7), 7);
+}
+
+} // namespace
+} // namespace zn
