@@ -104,6 +104,11 @@ public:
   virtual void InvalidateLines(bool Recompute, int First, int Last) = 0;
   // The whole text was replaced: drop every layout.
   virtual void Reset() = 0;
+  // The default character cell and the text area when the layout knows
+  // them better than the control (fixed-pitch cell, margins); an empty
+  // answer leaves them to the control.
+  virtual QSize DefTextExt() { return {}; }
+  virtual QRect TextArea() { return {}; }
 };
 
 // Style composition: the entries that apply at Pos; answers the next
@@ -166,6 +171,8 @@ class TCustomSyntaxMemo : public QAbstractScrollArea
   Q_CLASSINFO("default:Zoom", "100")
   Q_PROPERTY(bool WordWrap READ WordWrap WRITE SetWordWrap STORED true)
   Q_CLASSINFO("default:WordWrap", "False")
+  Q_PROPERTY(bool DefaultPopup READ DefaultPopup WRITE SetDefaultPopup STORED true)
+  Q_CLASSINFO("default:DefaultPopup", "True")
   Q_PROPERTY(QString About READ About WRITE SetAbout STORED false)
 
 public:
@@ -311,6 +318,8 @@ public:
   bool CaretShown() const;
   // Whether the selection is drawn (focus or soHideSelection off).
   bool SelectionShown() const;
+  // The text an input method is composing at the caret.
+  const QString& PreeditText() const { return FPreedit; }
 
   // -- properties
   TSyntaxMemoOptions Options() const { return FOptions; }
@@ -336,6 +345,12 @@ public:
   void SetAbout(const QString&) {}
   bool Modified() const;
   void SetModified(bool value);
+  // A built-in context menu with the standard edit commands when the
+  // control's context-menu policy leaves it the default.
+  bool DefaultPopup() const { return FDefaultPopup; }
+  void SetDefaultPopup(bool value) { FDefaultPopup = value; }
+  // Kept in the buffer in use (and, when linked, in the control's own).
+  void SetOnModifiedChanged(const TNotifyEvent& value);
 
   // -- events
   TNotifyEvent OnCaretPosChanged;
@@ -382,6 +397,7 @@ protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
@@ -417,6 +433,7 @@ private:
   void FormatChangedInternal();
   static int ShiftPos(int P, int Pos, int Delta) { return P <= Pos ? P : std::max(Pos, P + Delta); }
   void LinkSource(TSyntTextSource* source);
+  void TakeBackModifiedHandler();
 
   // -- editing internals
   bool SelectionDeletable();
@@ -487,6 +504,9 @@ private:
   int FZoom = 100;
   int FUpdateCount = 0;
   bool FNeedRepaint = false;
+  bool FDefaultPopup = true;
+  TNotifyEvent FOnModifiedChanged;
+  bool FGaveModifiedHandler = false;
 
   // -- input state
   QBasicTimer FCaretTimer;

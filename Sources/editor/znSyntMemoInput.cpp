@@ -10,6 +10,7 @@
 #include <QDrag>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QStyleHints>
@@ -329,6 +330,28 @@ void TCustomSyntaxMemo::wheelEvent(QWheelEvent* event)
   const int lines = event->angleDelta().y() / 40;
   if (lines)
     SetScrollPosY(ScrollPosY() - lines);
+  event->accept();
+}
+
+void TCustomSyntaxMemo::contextMenuEvent(QContextMenuEvent* event)
+{
+  if (!FDefaultPopup || contextMenuPolicy() != Qt::DefaultContextMenu) {
+    QAbstractScrollArea::contextMenuEvent(event);
+    return;
+  }
+  // Built anew for every request, so the enabled states are current.
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (int command : {smUndo, smRedo, 0, smCut, smCopy, smPaste, smClearSelection, 0, smSelectAll}) {
+    if (!command) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* action = menu->addAction(CommandCaption(command));
+    action->setEnabled(IsCommandEnabled(command, nullptr));
+    connect(action, &QAction::triggered, this, [this, command] { ExecCommand(command); });
+  }
+  menu->popup(event->globalPos());
   event->accept();
 }
 

@@ -296,3 +296,27 @@ TEST_F(MemoEdit, NewLineIndentsLikeTheLineAbove)
   EXPECT_EQ(Text(), QStringLiteral("    abc\r\n    "));
   EXPECT_EQ(Memo->CaretPos(), (TPoint{4, 1}));
 }
+
+TEST_F(MemoEdit, ModifiedHandlerFollowsTheBufferInUse)
+{
+  SetText(QStringLiteral("abc"));
+  Memo->SetModified(false);
+  int told = 0;
+  Memo->SetOnModifiedChanged([&](TCustomSyntaxMemo* sender) {
+    EXPECT_EQ(sender, Memo.get());
+    ++told;
+  });
+  Memo->InsertText(QStringLiteral("x"));
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(Memo->Modified());
+  // A linked source without a handler of its own gets the editor's.
+  TSyntTextSource source;
+  Memo->SetTextSource(&source);
+  const int before = told;
+  Memo->InsertText(QStringLiteral("y"));
+  EXPECT_GT(told, before);
+  // The shared buffer outlives the editor without calling into it.
+  Memo.reset();
+  source.Lines().InsertText(QStringLiteral("z"), 0);
+  EXPECT_FALSE(source.Lines().OnModifiedChanged);
+}
