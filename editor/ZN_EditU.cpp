@@ -11,6 +11,7 @@ namespace {
 constexpr const char* kUsage =
   "Usage: zn_edit [FILE [r]]\n"
   "       zn_edit --dump-tokens FILE [--lexer NAME]\n"
+  "       zn_edit --export html|rtf|txt FILE -o OUT [--lexer NAME]\n"
   "       zn_edit --version | --help\n"
   "\n"
   "Opens FILE in the editor; a second parameter \"r\" opens it read-only.\n"
@@ -18,6 +19,8 @@ constexpr const char* kUsage =
   "Options:\n"
   "  --dump-tokens FILE   analyse FILE and print its tokens (start, end,\n"
   "                       token type, style), tab-separated\n"
+  "  --export FORMAT FILE  write FILE, highlighted, as an HTML page, an RTF\n"
+  "                       document or plain text to the file given by -o\n"
   "  --lexer NAME         use the lexer NAME instead of the one for the\n"
   "                       file's extension\n"
   "  --version   print the program's version and exit\n"

@@ -1,5 +1,6 @@
 #include "main.h"
 #include "editor/znSyntMemo.h"
+#include "input/znSyntMemoKeys.h"
 #include "platform/znErrors.h"
 #include "syntax/znSyntManager.h"
 #include "text/znMemoStrings.h"
@@ -10,14 +11,22 @@
 namespace zn {
 
 TSyntEditMain::TSyntEditMain(QWidget* parent)
-  : QMainWindow(parent), FLibrary(std::make_unique<TSyntaxManager>()), FEditor(new TSyntaxMemo(this))
+  : QMainWindow(parent), FLibrary(std::make_unique<TSyntaxManager>()), FKeyMapping(new TSyntKeyMapping()),
+    FEditor(new TSyntaxMemo(this))
 {
+  FKeyMapping->LoadDefaults();
+  FKeyMapping->SetUseFirstControlKeys(true);
+  FEditor->SetKeyMapping(std::make_unique<TSyntMemoKeys>(FKeyMapping));
   setWindowTitle(QStringLiteral("Zenobar syntax (unicode) editor"));
   resize(900, 640);
   setCentralWidget(FEditor);
 }
 
-TSyntEditMain::~TSyntEditMain() = default;
+TSyntEditMain::~TSyntEditMain()
+{
+  delete FEditor;
+  delete FKeyMapping;
+}
 
 void TSyntEditMain::OpenFile(const QString& fileName, bool readOnly)
 {

@@ -8,6 +8,7 @@ namespace zn {
 
 class TSyntaxManager;
 class TSyntaxMemo;
+class TSyntKeyMapping;
 
 class TSyntEditMain : public QMainWindow
 {
@@ -24,6 +25,7 @@ public:
 
 private:
   std::unique_ptr<TSyntaxManager> FLibrary;
+  TSyntKeyMapping* FKeyMapping;
   TSyntaxMemo* FEditor;
 };
 

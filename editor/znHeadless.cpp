@@ -1,8 +1,11 @@
 #include "znHeadless.h"
+#include "output/znExports.h"
+#include "output/znExportsTextSource.h"
 #include "platform/znException.h"
 #include "syntax/znSyntManager.h"
 #include "syntax/znSyntTextSource.h"
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
@@ -142,6 +145,41 @@ int DumpTokens(int argc, char** argv, int jobIndex)
   return 0;
 }
 
+// Exports FILE, highlighted by its lexer, as html, rtf or txt to OUT.
+int ExportFile(int argc, char** argv, int jobIndex)
+{
+  // Colours of the desktop palette resolve without a display.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  QString error;
+  std::optional<TJobArgs> args = ParseJobArgs(argc, argv, jobIndex, 1, error);
+  if (!args)
+    return Fail(error);
+  const QString format = jobIndex + 1 < argc ? QString::fromLocal8Bit(argv[jobIndex + 1]) : QString();
+  std::unique_ptr<TPlainTextSyntExport> exporter = CreateExporter(format);
+  if (!exporter)
+    return Fail(QStringLiteral("--export needs html, rtf or txt"));
+  if (args->Output.isEmpty())
+    return Fail(QStringLiteral("--export needs -o OUT"));
+  try {
+    TSyntaxManager library;
+    if (QFileInfo::exists(LibraryPath()))
+      library.LoadFromFile(LibraryPath());
+    TSyntAnalyzer* lexer = ChooseLexer(library, *args);
+    if (!lexer && !args->Lexer.isEmpty())
+      return Fail(QStringLiteral("no lexer named %1 in %2").arg(args->Lexer, LibraryPath()));
+    TSyntTextSource source;
+    source.Lines().LoadFromFile(args->File);
+    source.SetSyntaxAnalyzer(lexer);
+    exporter->SetSource(std::make_unique<TTextSourceExportSource>(&source));
+    exporter->SetExportType(etAllText);
+    exporter->SaveToFile(args->Output);
+  } catch (const std::exception& e) {
+    return Fail(QString::fromUtf8(e.what()));
+  }
+  return 0;
+}
+
 } // namespace
 
 std::optional<int> RunHeadlessJob(int argc, char** argv)
@@ -149,6 +187,8 @@ std::optional<int> RunHeadlessJob(int argc, char** argv)
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--dump-tokens") == 0)
       return DumpTokens(argc, argv, i);
+    if (std::strcmp(argv[i], "--export") == 0)
+      return ExportFile(argc, argv, i);
   }
   return std::nullopt;
 }

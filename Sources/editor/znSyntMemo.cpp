@@ -1,4 +1,5 @@
 #include "editor/znSyntMemo.h"
+#include "editor/znSyntMemoPaint.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/znMemoStrings.h"
 #include <QApplication>
@@ -152,6 +153,7 @@ TCustomSyntaxMemo::TCustomSyntaxMemo(QWidget* parent)
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   setFrameShape(QFrame::StyledPanel);
+  InstallSyntMemoView(*this);
   UpdateScrollBars();
 }
 
@@ -161,6 +163,7 @@ TCustomSyntaxMemo::~TCustomSyntaxMemo()
     if (auto* plugin = qobject_cast<TSyntMemoPlugin*>(FPlugins.Items(i)))
       if (plugin->SyntMemo() == this)
         plugin->EditorDestroyed();
+  TakeBackModifiedHandler();
   if (TSyntTextSource* source = FTextSource.Get())
     source->RemoveClient(FLink.get());
   FOwnSource->RemoveClient(FLink.get());
@@ -195,11 +198,17 @@ void TCustomSyntaxMemo::SetTextSource(TSyntTextSource* value)
 void TCustomSyntaxMemo::LinkSource(TSyntTextSource* source)
 {
   const bool wasModified = Modified();
+  TakeBackModifiedHandler();
   if (TSyntTextSource* old = FTextSource.Get())
     old->RemoveClient(FLink.get());
   FTextSource.Set(source);
-  if (source)
+  if (source) {
     source->AddClient(FLink.get());
+    if (!source->Lines().OnModifiedChanged && FOwnSource->Lines().OnModifiedChanged) {
+      source->Lines().OnModifiedChanged = FOwnSource->Lines().OnModifiedChanged;
+      FGaveModifiedHandler = true;
+    }
+  }
   WholeTextReplaced();
   ApplyCaret({0, 0}, true);
   viewport()->update();
@@ -281,6 +290,29 @@ void TCustomSyntaxMemo::SetMultiLine(bool value)
 }
 
 int TCustomSyntaxMemo::UndoLimit() const { return Lines().UndoLimit(); }
+void TCustomSyntaxMemo::SetOnModifiedChanged(const TNotifyEvent& value)
+{
+  FOnModifiedChanged = value;
+  auto forward = [this](TSyntMemoStrings*) {
+    if (FOnModifiedChanged)
+      FOnModifiedChanged(this);
+  };
+  FOwnSource->Lines().OnModifiedChanged = value ? TSyntMemoStrings::TNotifyEvent(forward) : nullptr;
+  if (TSyntTextSource* linked = FTextSource.Get()) {
+    linked->Lines().OnModifiedChanged = FOwnSource->Lines().OnModifiedChanged;
+    FGaveModifiedHandler = true;
+  }
+}
+
+// A handler this control gave a shared buffer calls into the control, so
+// it leaves with the control.
+void TCustomSyntaxMemo::TakeBackModifiedHandler()
+{
+  if (TSyntTextSource* linked = FTextSource.Get(); linked && FGaveModifiedHandler)
+    linked->Lines().OnModifiedChanged = nullptr;
+  FGaveModifiedHandler = false;
+}
+
 void TCustomSyntaxMemo::SetUndoLimit(int value) { Lines().SetUndoLimit(value); }
 bool TCustomSyntaxMemo::Modified() const { return Lines().Modified(); }
 void TCustomSyntaxMemo::SetModified(bool value) { Lines().SetModified(value); }
@@ -318,16 +350,21 @@ QFont TCustomSyntaxMemo::ZoomedFont() const
 
 QSize TCustomSyntaxMemo::DefTextExt() const
 {
-  const QFontMetrics fm(ZoomedFont());
-  const int width = fm.horizontalAdvance(QLatin1Char('W'));
-  if (width <= 0)
+  // An invalid answer leaves the cell to the control's own font.
+  QSize cell = FLayout->DefTextExt();
+  if (!cell.isValid()) {
+    const QFontMetrics fm(ZoomedFont());
+    cell = {fm.horizontalAdvance(QLatin1Char('W')), fm.height()};
+  }
+  if (cell.width() <= 0)
     throw Exception(QStringLiteral("Internal error: DefTextExt.cx = 0"));
-  return {width, fm.height()};
+  return cell;
 }
 
 QRect TCustomSyntaxMemo::TextArea() const
 {
-  return viewport()->rect();
+  const QRect area = FLayout->TextArea();
+  return area.isValid() ? area : viewport()->rect();
 }
 
 int TCustomSyntaxMemo::VisibleColumns() const

@@ -10,6 +10,7 @@
 // Invariants: 0 <= SelStart, SelStart + SelLength <= TextLength; SelLength
 // is 0 in column mode; every stored text position is moved by the shifting
 // rule after a buffer change (see TextChangedInternal).
+#include "editor/znCmdConst.h"
 #include "editor/znSyntMemoPlugins.h"
 #include "editor/znTabList.h"
 #include "platform/znTypes.h"
@@ -103,6 +104,11 @@ public:
   virtual void InvalidateLines(bool Recompute, int First, int Last) = 0;
   // The whole text was replaced: drop every layout.
   virtual void Reset() = 0;
+  // The default character cell and the text area when the layout knows
+  // them better than the control (fixed-pitch cell, margins); an empty
+  // answer leaves them to the control.
+  virtual QSize DefTextExt() { return {}; }
+  virtual QRect TextArea() { return {}; }
 };
 
 // Style composition: the entries that apply at Pos; answers the next
@@ -122,15 +128,21 @@ public:
   virtual void Paint(QPainter& Canvas, const QRect& Rect) = 0;
 };
 
-// Resolves pressed keys into commands and may take over any command. The
-// key mapping implements it; without one the editor maps the basic keys.
+// Resolves pressed keys into commands and may take over any command: the
+// key mapping with the editor's key queue implements it. Without one the
+// editor maps the basic keys itself. Keys are shortcut words (key code
+// plus 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt).
 class ISyntKeyCommands
 {
 public:
   virtual ~ISyntKeyCommands() = default;
-  // Key: a shortcut word (key code plus 0x2000 Shift, 0x4000 Ctrl, 0x8000
-  // Alt). Answers the command of the keys pressed so far, 0 for none.
-  virtual int KeyCommand(TCustomSyntaxMemo* Memo, quint16 Key) = 0;
+  // Enters a pressed key into the editor's key queue.
+  virtual void AddKey(TCustomSyntaxMemo* Memo, quint16 Key) = 0;
+  // The command the queue resolves to now; 0 for none.
+  virtual int QueueCommand(TCustomSyntaxMemo* Memo) = 0;
+  // The command the queue would resolve to with Key added, leaving it as
+  // it is (asked before a key arrives, to keep it from window shortcuts).
+  virtual int PeekCommand(TCustomSyntaxMemo* Memo, quint16 Key) = 0;
   // The host's hook: true when it handled the command.
   virtual bool ExecuteCommand(TCustomSyntaxMemo* Memo, int Command, void* Data) = 0;
 };
@@ -159,6 +171,8 @@ class TCustomSyntaxMemo : public QAbstractScrollArea
   Q_CLASSINFO("default:Zoom", "100")
   Q_PROPERTY(bool WordWrap READ WordWrap WRITE SetWordWrap STORED true)
   Q_CLASSINFO("default:WordWrap", "False")
+  Q_PROPERTY(bool DefaultPopup READ DefaultPopup WRITE SetDefaultPopup STORED true)
+  Q_CLASSINFO("default:DefaultPopup", "True")
   Q_PROPERTY(QString About READ About WRITE SetAbout STORED false)
 
 public:
@@ -171,7 +185,6 @@ public:
   using TCanDeleteEvent = std::function<void(TCustomSyntaxMemo* Sender, int Position, int Count, bool& AllowDelete)>;
   using TAfterInsertChar = std::function<void(TCustomSyntaxMemo* Sender, QChar C, int APos)>;
   using TGetMouseSelMode = std::function<void(TCustomSyntaxMemo* Sender, Qt::KeyboardModifiers Shift, TSyntSelectionMode& SelMode)>;
-  using TExecuteCommandEvent = std::function<void(TCustomSyntaxMemo* Sender, int Command, void* Data, bool& Handled)>;
 
   explicit TCustomSyntaxMemo(QWidget* parent = nullptr);
   ~TCustomSyntaxMemo() override;
@@ -280,8 +293,9 @@ public:
   // -- commands and keys
   void ExecCommand(int Command, void* Data = nullptr);
   virtual bool IsCommandEnabled(int Command, void* Data);
-  ISyntKeyCommands* KeyMapping() const { return FKeyMapping; }
-  void SetKeyMapping(ISyntKeyCommands* value) { FKeyMapping = value; }
+  // The key mapping in use (owned); null: the basic keys only.
+  ISyntKeyCommands* KeyMapping() const { return FKeyMapping.get(); }
+  void SetKeyMapping(std::unique_ptr<ISyntKeyCommands> value) { FKeyMapping = std::move(value); }
 
   // -- plug-ins
   void AddPlugin(TComponent* Plugin);
@@ -304,6 +318,8 @@ public:
   bool CaretShown() const;
   // Whether the selection is drawn (focus or soHideSelection off).
   bool SelectionShown() const;
+  // The text an input method is composing at the caret.
+  const QString& PreeditText() const { return FPreedit; }
 
   // -- properties
   TSyntaxMemoOptions Options() const { return FOptions; }
@@ -329,6 +345,12 @@ public:
   void SetAbout(const QString&) {}
   bool Modified() const;
   void SetModified(bool value);
+  // A built-in context menu with the standard edit commands when the
+  // control's context-menu policy leaves it the default.
+  bool DefaultPopup() const { return FDefaultPopup; }
+  void SetDefaultPopup(bool value) { FDefaultPopup = value; }
+  // Kept in the buffer in use (and, when linked, in the control's own).
+  void SetOnModifiedChanged(const TNotifyEvent& value);
 
   // -- events
   TNotifyEvent OnCaretPosChanged;
@@ -356,6 +378,9 @@ protected:
   virtual void DoInsertChar(QChar C, int APos);
   // Runs the built-in behaviour of a command; answers whether it knew it.
   virtual bool DoBuiltinCommand(int Command, void* Data);
+  // Drops dragged text at target: moved (or copied) within this control
+  // when it comes from here, copied when it comes from elsewhere.
+  void DropText(const QMimeData* data, TPoint target, bool copy, bool fromSelf);
 
   // -- Qt
   void paintEvent(QPaintEvent* event) override;
@@ -372,6 +397,7 @@ protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
@@ -407,11 +433,12 @@ private:
   void FormatChangedInternal();
   static int ShiftPos(int P, int Pos, int Delta) { return P <= Pos ? P : std::max(Pos, P + Delta); }
   void LinkSource(TSyntTextSource* source);
+  void TakeBackModifiedHandler();
 
   // -- editing internals
   bool SelectionDeletable();
   QString VirtualFill(TPoint Caret) const;
-  void DeleteRange(int Start, int Count, bool Backward);
+  int DeleteRange(int Start, int Count, bool Backward);
   void ClearRange(int Start, int Count);
   bool ApplyUndoItem(bool Redo, TPoint& CaretAfter);
   bool ReplayHistory(bool Redo);
@@ -427,16 +454,16 @@ private:
   void BackDeleteChar();
   void DeleteChar();
   void InsertTab();
+  void DeleteLine();
   int LinesUpDown(int Line, int Delta, bool Forward);
 
   // -- input internals
-  quint16 ShortcutWord(const QKeyEvent* event) const;
   int DefaultKeyCommand(quint16 Key) const;
+  int PeekKeyCommand(quint16 Key) const;
   void MouseSelectTo(const QPoint& pt);
   void StartTextDrag();
   TPoint DropCaret(const QPoint& pt) const;
   QMimeData* SelectionMimeData() const;
-  void DropText(const QMimeData* data, TPoint target, bool copy, bool fromSelf);
 
   std::unique_ptr<TSourceLink> FLink;
   std::unique_ptr<TSyntTextSource> FOwnSource;
@@ -444,7 +471,7 @@ private:
   std::unique_ptr<ISyntMemoLayout> FLayout;
   std::unique_ptr<ISyntMemoStyles> FStyles;
   std::unique_ptr<ISyntMemoPainter> FPainter;
-  ISyntKeyCommands* FKeyMapping = nullptr;
+  std::unique_ptr<ISyntKeyCommands> FKeyMapping;
   TSyntMemoPluginList FPlugins;
   TTabList* FTabList;
 
@@ -477,6 +504,9 @@ private:
   int FZoom = 100;
   int FUpdateCount = 0;
   bool FNeedRepaint = false;
+  bool FDefaultPopup = true;
+  TNotifyEvent FOnModifiedChanged;
+  bool FGaveModifiedHandler = false;
 
   // -- input state
   QBasicTimer FCaretTimer;
@@ -485,7 +515,7 @@ private:
   QElapsedTimer FLastDoubleClick;
   QPoint FMouseDownPoint;
   bool FDragPending = false;
-  bool FSwallowChar = false;
+  quint16 FLastKey = 0;
   QString FPreedit;
   QPoint FLastMousePos;
 };

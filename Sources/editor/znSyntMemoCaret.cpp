@@ -357,12 +357,8 @@ void TCustomSyntaxMemo::SetSelectMode(TSyntSelectionMode value)
     } else {
       FSelRect = {};
     }
-    FAnchorCaret = FCaretPos;
-    FAnchorPos = CaretStrPos();
   } else if (value == msLine) {
-    FAnchorPos = CaretStrPos();
-    FAnchorCaret = FCaretPos;
-    SelectLineRange(FAnchorPos, 0);
+    SelectLineRange(CaretStrPos(), 0);
   }
   viewport()->update();
   DoSelectionChanged();
@@ -371,13 +367,12 @@ void TCustomSyntaxMemo::SetSelectMode(TSyntSelectionMode value)
 void TCustomSyntaxMemo::SetSelRect(const TRect& value)
 {
   BeginUpdate();
+  // Entering the mode may seed a block of its own; the given one wins.
+  SetSelectMode(msColumn);
   FSelRect = {std::min(value.Left, value.Right), std::min(value.Top, value.Bottom), std::max(value.Left, value.Right),
               std::max(value.Top, value.Bottom)};
   FSelLength = 0;
-  if (FSelectMode == msColumn)
-    DoSelectionChanged();
-  else
-    SetSelectMode(msColumn);
+  DoSelectionChanged();
   FNeedRepaint = true;
   EndUpdate();
 }

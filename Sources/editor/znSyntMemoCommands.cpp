@@ -1,6 +1,7 @@
 // Command dispatch and the built-in commands the control needs to be used:
 // navigation, the standard edit actions, deletion, insertion, scrolling.
 #include "editor/znSyntMemo.h"
+#include "editor/znCmdConst.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/znMemoStrings.h"
 #include "text/znUnicode.h"
@@ -38,13 +39,17 @@ bool TCustomSyntaxMemo::IsCommandEnabled(int Command, void* Data)
 {
   bool enabled = true;
   switch (Command) {
-  case 301: case 302: enabled = HaveSelection(); break;
-  case 304: enabled = CanUndo(); break;
-  case 305: enabled = CanRedo(); break;
-  default: break;
+  case smCopy: enabled = HaveSelection(); break;
+  case smCut: enabled = HaveSelection() && !ReadOnly(); break;
+  case smUndo: enabled = CanUndo(); break;
+  case smRedo: enabled = CanRedo(); break;
+  case smPaste: case smTab: enabled = !ReadOnly(); break;
+  default:
+    // Deleting and inserting commands.
+    if (Command >= smDeleteLastChar && Command <= smLineBreakSoft)
+      enabled = !ReadOnly();
+    break;
   }
-  if ((Command == 302 || Command == 303 || (Command >= 331 && Command <= 343) || Command == 352) && ReadOnly())
-    enabled = false;
   FPlugins.ForEach<ICommandHandler>([&](ICommandHandler* h) {
     h->IsCommandEnabled(Command, Data, enabled);
     return false;
@@ -54,41 +59,49 @@ bool TCustomSyntaxMemo::IsCommandEnabled(int Command, void* Data)
 
 bool TCustomSyntaxMemo::DoBuiltinCommand(int Command, void* Data)
 {
-  if (Command >= 1 && Command <= 299)
+  if (Command >= smLeft && Command < 300)
     return Navigate(Command, Data);
   switch (Command) {
-  case 301: CopyToClipboard(); return true;
-  case 302: CutToClipboard(); return true;
-  case 303: PasteFromClipboard(); return true;
-  case 304: Undo(); return true;
-  case 305: Redo(); return true;
-  case 306: SelectAll(); return true;
-  case 307: ClearSelection(); return true;
-  case 311: SetScrollPosY(ScrollPosY() - 1); return true;
-  case 312: SetScrollPosY(ScrollPosY() + 1); return true;
-  case 315: SetScrollPosY(ScrollPosY() - VisibleLines()); return true;
-  case 316: SetScrollPosY(ScrollPosY() + VisibleLines()); return true;
-  case 319: SetScrollPosY(0); return true;
-  case 320: SetScrollPosY(std::max(0, Layout().ScreenLineCount() - 1)); return true;
-  case 331: BackDeleteChar(); return true;
-  case 332: DeleteChar(); return true;
-  case 339: NewLine(); return true;
-  case 341:
+  case smCopy: CopyToClipboard(); return true;
+  case smCut: CutToClipboard(); return true;
+  case smPaste: PasteFromClipboard(); return true;
+  case smUndo: Undo(); return true;
+  case smRedo: Redo(); return true;
+  case smSelectAll: SelectAll(); return true;
+  case smClearSelection: ClearSelection(); return true;
+  case smScrollUp: SetScrollPosY(ScrollPosY() - 1); return true;
+  case smScrollDown: SetScrollPosY(ScrollPosY() + 1); return true;
+  case smScrollPageUp: SetScrollPosY(ScrollPosY() - VisibleLines()); return true;
+  case smScrollPageDown: SetScrollPosY(ScrollPosY() + VisibleLines()); return true;
+  case smScrollAbsUp: SetScrollPosY(0); return true;
+  case smScrollAbsDown: SetScrollPosY(std::max(0, Layout().ScreenLineCount() - 1)); return true;
+  case smDeleteLastChar: BackDeleteChar(); return true;
+  case smDeleteChar: DeleteChar(); return true;
+  case smDeleteLine: DeleteLine(); return true;
+  case smLineBreak: NewLine(); return true;
+  case smChar:
     if (Data)
       TypeChar(QChar(*static_cast<const char16_t*>(Data)));
     return true;
-  case 342:
+  case smString:
     if (Data)
       InsertText(QString::fromUtf16(static_cast<const char16_t*>(Data)));
     return true;
-  case 352: InsertTab(); return true;
-  case 371: SetReplaceMode(false); return true;
-  case 372: SetReplaceMode(true); return true;
-  case 373: SetReplaceMode(!FReplaceMode); return true;
-  case 374: SetSelectMode(msNormal); return true;
-  case 375: SetSelectMode(msColumn); return true;
-  case 376: SetSelectMode(msLine); return true;
-  case 379:
+  case smTab: InsertTab(); return true;
+  case smInsertMode: SetReplaceMode(false); return true;
+  case smOverwriteMode: SetReplaceMode(true); return true;
+  case smToggleMode: SetReplaceMode(!FReplaceMode); return true;
+  case smNormalSelect: SetSelectMode(msNormal); return true;
+  case smColumnSelect: SetSelectMode(msColumn); return true;
+  case smLineSelect: SetSelectMode(msLine); return true;
+  case smMarkSelStart: FBlockStart = CaretStrPos(); return true;
+  case smMarkSelEnd:
+    if (FBlockStart >= 0) {
+      const int caret = CaretStrPos();
+      SetSelection(std::min(FBlockStart, caret), std::abs(caret - FBlockStart), true);
+    }
+    return true;
+  case smResetSelection:
     SetSelectMode(msNone);
     ResetSelection();
     return true;
@@ -100,32 +113,32 @@ bool TCustomSyntaxMemo::Navigate(int Command, void* Data)
 {
   int code = Command;
   const TSelecting was = FSelecting;
-  if (code < 101) {
+  if (code <= smSelection) {
     if (FOptions.testFlag(soKeepSelMode) && FSelectMode != msNone) {
       FSelecting = selKeyboard;
     } else if (FSelecting != selMouse) {
       if (FSelectMode != msNone)
         SetSelectMode(msNone);
     }
-  } else if (code < 201) {
+  } else if (code <= smColumnSelection) {
     if (FSelectMode == msNone || FSelectMode == msColumn)
       SetSelectMode(msNormal);
     if (FSelecting != selMouse)
       FSelecting = selKeyboard;
-    code -= 100;
+    code -= smSelection;
   } else {
     SetSelectMode(msColumn);
     if (FSelectMode != msColumn)
       return true;
     if (FSelecting != selMouse)
       FSelecting = selKeyboard;
-    code -= 200;
+    code -= smColumnSelection;
   }
-  FNavigating = code != 17;
+  FNavigating = code != smGotoXY;
   const int pref = FPrefColumn;
   MoveCaret(code, Data);
   FNavigating = false;
-  if (code != 3 && code != 4 && pref == FPrefColumn)
+  if (code != smUp && code != smDown && pref == FPrefColumn)
     FPrefColumn = -1;
   FNavCaret = FCaretPos;
   FSelecting = was;
@@ -147,10 +160,10 @@ void TCustomSyntaxMemo::MoveCaret(int Code, void* Data)
   const TPoint c = FCaretPos;
   const bool keepIn = FOptions.testFlag(soKeepCaretInText);
   switch (Code) {
-  case 1:
-  case 20:
+  case smLeft:
+  case smLeftUp:
     if (c.X == 0) {
-      if (c.Y > 0 && (keepIn || Code == 20))
+      if (c.Y > 0 && (keepIn || Code == smLeftUp))
         ApplyCaret({LineLength(c.Y - 1), c.Y - 1}, false);
       else if (c.Y > 0 || c.X > 0)
         ApplyCaret(c, false);
@@ -158,7 +171,7 @@ void TCustomSyntaxMemo::MoveCaret(int Code, void* Data)
       ApplyCaret({c.X - 1, c.Y}, false);
     }
     break;
-  case 2:
+  case smRight:
     if (keepIn && c.X >= LineLength(c.Y)) {
       if (c.Y < LastLine())
         ApplyCaret({0, c.Y + 1}, true);
@@ -166,8 +179,8 @@ void TCustomSyntaxMemo::MoveCaret(int Code, void* Data)
       ApplyCaret({c.X + 1, c.Y}, true);
     }
     break;
-  case 3:
-  case 4: {
+  case smUp:
+  case smDown: {
     TPoint from = c;
     if (FOptions.testFlag(soFixedColumnMove) && FNavCaret.Y == c.Y && c.X >= FNavCaret.X)
       from = FNavCaret;
@@ -176,13 +189,13 @@ void TCustomSyntaxMemo::MoveCaret(int Code, void* Data)
       if (FPrefColumn >= 0)
         column = FPrefColumn;
     }
-    const int y = LinesUpDown(c.Y, Code == 3 ? -1 : 1, Code == 4);
-    ApplyCaret({ColumnToCaretPos({column, y}), y}, Code == 4);
+    const int y = LinesUpDown(c.Y, Code == smUp ? -1 : 1, Code == smDown);
+    ApplyCaret({ColumnToCaretPos({column, y}), y}, Code == smDown);
     if (keepIn)
       FPrefColumn = column;
     break;
   }
-  case 5: {
+  case smWordLeft: {
     if (c.Y > LastLine()) {
       ApplyCaret(StrPosToCaretPos(TextLength()), false);
       break;
@@ -203,7 +216,7 @@ void TCustomSyntaxMemo::MoveCaret(int Code, void* Data)
     ApplyCaret({x, c.Y}, false);
     break;
   }
-  case 6: {
+  case smWordRight: {
     if (c.Y > LastLine())
       break;
     const QString line = Lines().Get(c.Y);
@@ -225,35 +238,35 @@ void TCustomSyntaxMemo::MoveCaret(int Code, void* Data)
     ApplyCaret({x, c.Y}, true);
     break;
   }
-  case 7: ApplyCaret({0, c.Y}, false); break;
-  case 8: ApplyCaret({LineLength(c.Y), c.Y}, true); break;
-  case 9:
-  case 10: {
+  case smLineStart: ApplyCaret({0, c.Y}, false); break;
+  case smLineEnd: ApplyCaret({LineLength(c.Y), c.Y}, true); break;
+  case smPageUp:
+  case smPageDown: {
     const QPoint pt = CaretToClient(c);
     const int top = ScrollPosY();
-    SetScrollPosY(top + (Code == 9 ? -1 : 1) * std::max(1, VisibleLines()));
+    SetScrollPosY(top + (Code == smPageUp ? -1 : 1) * std::max(1, VisibleLines()));
     if (ScrollPosY() == top)
-      ApplyCaret({c.X, LinesUpDown(c.Y, (Code == 9 ? -1 : 1) * std::max(1, VisibleLines()), Code == 10)}, Code == 10);
+      ApplyCaret({c.X, LinesUpDown(c.Y, (Code == smPageUp ? -1 : 1) * std::max(1, VisibleLines()), Code == smPageDown)}, Code == smPageDown);
     else
-      ApplyCaret(ClientToCaret(pt.x(), pt.y()), Code == 10);
+      ApplyCaret(ClientToCaret(pt.x(), pt.y()), Code == smPageDown);
     break;
   }
-  case 13: ApplyCaret({c.X, FTopLine}, false); break;
-  case 14: ApplyCaret({c.X, FTopLine + VisibleLines() - 1}, true); break;
-  case 15: ApplyCaret({0, 0}, false); break;
-  case 16: ApplyCaret(StrPosToCaretPos(TextLength()), true); break;
-  case 17:
+  case smPageTop: ApplyCaret({c.X, FTopLine}, false); break;
+  case smPageBottom: ApplyCaret({c.X, FTopLine + VisibleLines() - 1}, true); break;
+  case smEditorTop: ApplyCaret({0, 0}, false); break;
+  case smEditorBottom: ApplyCaret(StrPosToCaretPos(TextLength()), true); break;
+  case smGotoXY:
     if (Data)
       ApplyCaret(*static_cast<const TPoint*>(Data), false);
     break;
-  case 18: {
+  case smFirstChar: {
     if (c.Y > LastLine())
       break;
     const int first = FirstNonBlank(c.Y);
     ApplyCaret({c.X <= first ? 0 : first, c.Y}, false);
     break;
   }
-  case 19: {
+  case smLastChar: {
     if (c.Y > LastLine())
       break;
     const QString line = Lines().Get(c.Y);
@@ -356,6 +369,15 @@ void TCustomSyntaxMemo::DeleteChar()
     Lines().InsertText(s, pos);
   }
   DeleteText(1);
+}
+
+void TCustomSyntaxMemo::DeleteLine()
+{
+  const int y = FCaretPos.Y;
+  if (y > LastLine() || TextLength() == 0)
+    return;
+  ApplyCaret({0, y}, false);
+  DeleteText(Lines().LineSpace(y));
 }
 
 void TCustomSyntaxMemo::NewLine()

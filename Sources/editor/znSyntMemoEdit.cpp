@@ -175,13 +175,14 @@ void TCustomSyntaxMemo::InsertText(const QString& S)
 }
 
 // Deletes [Start, Start + Count) through the checks, the veto event and an
-// undo record; a refused deletion changes nothing.
-void TCustomSyntaxMemo::DeleteRange(int Start, int Count, bool Backward)
+// undo record; answers where the deletion started (it may have grown
+// around a CR LF pair), or -1 when nothing was deleted.
+int TCustomSyntaxMemo::DeleteRange(int Start, int Count, bool Backward)
 {
   Start = std::clamp(Start, 0, TextLength());
   Count = std::min(Count, TextLength() - Start);
   if (Count <= 0 || !CanDelete(Start, Count))
-    return;
+    return -1;
   TSyntMemoStrings& lines = Lines();
   // Never split a CR LF pair (CharAt is 1-based).
   if (Start + Count < TextLength() && lines.CharAt(Start + Count) == CR && lines.CharAt(Start + Count + 1) == LF)
@@ -196,9 +197,10 @@ void TCustomSyntaxMemo::DeleteRange(int Start, int Count, bool Backward)
   Start = std::clamp(Start, 0, TextLength());
   Count = std::min(Count, TextLength() - Start);
   if (!accept || Count <= 0)
-    return;
+    return -1;
   lines.AddUndo(1, QString(), Backward, Start, lines.SubText(Start + 1, Count));
   lines.DeleteText(Start, Count);
+  return Start;
 }
 
 void TCustomSyntaxMemo::DeleteText(int Count)
@@ -218,13 +220,9 @@ void TCustomSyntaxMemo::DeleteText(int Count)
   if (Count <= 0)
     return;
   FCaretMovedByChange = false;
-  const int before = TextLength();
-  DeleteRange(start, Count, backward);
-  if (TextLength() == before)
+  start = DeleteRange(start, Count, backward);
+  if (start < 0)
     return;
-  // A widened range around CR LF may start one earlier.
-  if (start > 0 && start <= TextLength() && Lines().CharAt(start) == CR && Lines().CharAt(start + 1) == LF)
-    --start;
   if (!FCaretMovedByChange)
     ApplyCaret(StrPosToCaretPos(std::min(start, TextLength())), !backward);
 }

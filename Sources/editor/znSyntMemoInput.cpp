@@ -1,5 +1,7 @@
 // Keyboard, mouse, input-method and drag-and-drop input of the control.
 #include "editor/znSyntMemo.h"
+#include "editor/znCmdConst.h"
+#include "platform/znKeys.h"
 #include "platform/znClipboard.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/znClipboardText.h"
@@ -8,131 +10,84 @@
 #include <QDrag>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QStyleHints>
 
 namespace zn {
 
-namespace {
-
-constexpr quint16 kShift = 0x2000, kCtrl = 0x4000, kAlt = 0x8000;
-
-// The virtual-key code of a Qt key; 0 for keys without one.
-quint16 VirtualKey(int key)
-{
-  if (key >= Qt::Key_A && key <= Qt::Key_Z)
-    return quint16(0x41 + key - Qt::Key_A);
-  if (key >= Qt::Key_0 && key <= Qt::Key_9)
-    return quint16(0x30 + key - Qt::Key_0);
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-    return quint16(0x70 + key - Qt::Key_F1);
-  switch (key) {
-  case Qt::Key_Backspace: return 8;
-  case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
-  case Qt::Key_Return: case Qt::Key_Enter: return 13;
-  case Qt::Key_Escape: return 27;
-  case Qt::Key_Space: return 32;
-  case Qt::Key_PageUp: return 33;
-  case Qt::Key_PageDown: return 34;
-  case Qt::Key_End: return 35;
-  case Qt::Key_Home: return 36;
-  case Qt::Key_Left: return 37;
-  case Qt::Key_Up: return 38;
-  case Qt::Key_Right: return 39;
-  case Qt::Key_Down: return 40;
-  case Qt::Key_Insert: return 45;
-  case Qt::Key_Delete: return 46;
-  case Qt::Key_Equal: case Qt::Key_Plus: return 0xBB;
-  case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return 0xDB;
-  case Qt::Key_Period: case Qt::Key_Greater: return 0xBE;
-  default: return 0;
-  }
-}
-
-bool IsModifierKey(int key)
-{
-  return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
-         key == Qt::Key_AltGr;
-}
-
-} // namespace
-
-quint16 TCustomSyntaxMemo::ShortcutWord(const QKeyEvent* event) const
-{
-  const quint16 vk = VirtualKey(event->key());
-  if (!vk)
-    return 0;
-  quint16 word = vk;
-  const Qt::KeyboardModifiers m = event->modifiers();
-  if (m.testFlag(Qt::ShiftModifier) || event->key() == Qt::Key_Backtab)
-    word |= kShift;
-  if (m.testFlag(Qt::ControlModifier))
-    word |= kCtrl;
-  if (m.testFlag(Qt::AltModifier))
-    word |= kAlt;
-  return word;
-}
-
-// The basic keys, until a key mapping is assigned.
+// The basic keys of the default key list, for an editor without a key
+// mapping.
 int TCustomSyntaxMemo::DefaultKeyCommand(quint16 Key) const
 {
-  const quint16 vk = Key & 0xFF;
-  const quint16 mods = Key & (kShift | kCtrl | kAlt);
+  const uint8_t vk = ShortCutKey(Key);
+  const TShortCut mods = Key & (scShift | scCtrl | scAlt);
+  // A move, its selecting form with Shift, its column form with Shift+Alt.
   auto nav = [&](int plain, int ctrl) -> int {
-    const int base = (mods & kCtrl) ? ctrl : plain;
+    const int base = (mods & scCtrl) ? ctrl : plain;
     if (!base)
       return 0;
-    if ((mods & (kShift | kAlt)) == (kShift | kAlt))
-      return base + 200;
-    if (mods & kAlt)
+    if ((mods & (scShift | scAlt)) == (scShift | scAlt))
+      return base + smColumnSelection;
+    if (mods & scAlt)
       return 0;
-    return (mods & kShift) ? base + 100 : base;
+    return (mods & scShift) ? base + smSelection : base;
   };
   switch (vk) {
-  case 37: return nav(1, 5);
-  case 39: return nav(2, 6);
-  case 38: return mods == kCtrl ? 311 : nav(3, 0);
-  case 40: return mods == kCtrl ? 312 : nav(4, 0);
-  case 33: return nav(9, 13);
-  case 34: return nav(10, 14);
-  case 36: return nav(18, 15);
-  case 35: return nav(19, 16);
+  case VK_LEFT: return nav(smLeft, smWordLeft);
+  case VK_RIGHT: return nav(smRight, smWordRight);
+  case VK_UP: return mods == scCtrl ? smScrollUp : nav(smUp, 0);
+  case VK_DOWN: return mods == scCtrl ? smScrollDown : nav(smDown, 0);
+  case VK_PRIOR: return nav(smPageUp, smPageTop);
+  case VK_NEXT: return nav(smPageDown, smPageBottom);
+  case VK_HOME: return nav(smFirstChar, smEditorTop);
+  case VK_END: return nav(smLastChar, smEditorBottom);
   default: break;
   }
   switch (Key) {
-  case 8: return 331;
-  case 46: return 332;
-  case 13: return 339;
-  case 9: return 352;
-  case 9 | kShift: return 351;
-  case 45: return 373;
-  case 27: return 379;
-  case 0x5A | kCtrl: case 8 | kAlt: return 304;
-  case 0x5A | kCtrl | kShift: case 0x59 | kCtrl: return 305;
-  case 0x43 | kCtrl: case 45 | kCtrl: return 301;
-  case 0x58 | kCtrl: case 46 | kShift: return 302;
-  case 0x56 | kCtrl: case 45 | kShift: return 303;
-  case 0x41 | kCtrl: return 306;
-  case 46 | kCtrl: return 307;
+  case VK_BACK: return smDeleteLastChar;
+  case VK_DELETE: return smDeleteChar;
+  case VK_RETURN: return smLineBreak;
+  case VK_TAB: return smTab;
+  case VK_TAB | scShift: return smBlockUnindent;
+  case VK_INSERT: return smToggleMode;
+  case VK_ESCAPE: return smResetSelection;
+  case 'Z' | scCtrl: case VK_BACK | scAlt: return smUndo;
+  case 'Z' | scCtrl | scShift: return smRedo;
+  case 'Y' | scCtrl: return smDeleteLine;
+  case 'C' | scCtrl: case VK_INSERT | scCtrl: return smCopy;
+  case 'X' | scCtrl: case VK_DELETE | scShift: return smCut;
+  case 'V' | scCtrl: case VK_INSERT | scShift: return smPaste;
+  case 'A' | scCtrl: return smSelectAll;
+  case VK_DELETE | scCtrl: return smClearSelection;
   default: return 0;
   }
+}
+
+int TCustomSyntaxMemo::PeekKeyCommand(quint16 Key) const
+{
+  return FKeyMapping ? FKeyMapping->PeekCommand(const_cast<TCustomSyntaxMemo*>(this), Key) : DefaultKeyCommand(Key);
 }
 
 // -- keyboard
 
 void TCustomSyntaxMemo::keyPressEvent(QKeyEvent* event)
 {
-  if (IsModifierKey(event->key())) {
+  if (IsModifierQtKey(event->key())) {
     QAbstractScrollArea::keyPressEvent(event);
     return;
   }
-  const quint16 key = ShortcutWord(event);
+  const quint16 key = event->key() == Qt::Key_Backtab ? MakeShortCut(VK_TAB, ModifierBits(event->modifiers()) | scShift)
+                                                       : ShortCutFromKeyEvent(*event);
   bool taken = false;
   if (key) {
+    FLastKey = key;
+    if (FKeyMapping)
+      FKeyMapping->AddKey(this, key);
     FPlugins.ForEach<IKeyMouseHandler>([&](IKeyMouseHandler* h) { return taken = h->HandleKey(key); });
     if (!taken) {
-      const int command = FKeyMapping ? FKeyMapping->KeyCommand(this, key) : DefaultKeyCommand(key);
+      const int command = FKeyMapping ? FKeyMapping->QueueCommand(this) : DefaultKeyCommand(key);
       if (command) {
         ExecCommand(command);
         taken = true;
@@ -149,7 +104,7 @@ void TCustomSyntaxMemo::keyPressEvent(QKeyEvent* event)
       for (QChar c : text)
         if (c.unicode() >= 32 && c.unicode() != 127) {
           char16_t ch = c.unicode();
-          ExecCommand(341, &ch);
+          ExecCommand(smChar, &ch);
           taken = true;
         }
       if (taken && FOptions.testFlag(soHideCursorOnType) && underMouse())
@@ -178,9 +133,9 @@ bool TCustomSyntaxMemo::event(QEvent* event)
 {
   // Keys that are commands here win over the window's shortcuts.
   if (event->type() == QEvent::ShortcutOverride) {
-    auto* ke = static_cast<QKeyEvent*>(event);
-    const quint16 key = ShortcutWord(ke);
-    if (key && (FKeyMapping ? FKeyMapping->KeyCommand(this, key) : DefaultKeyCommand(key))) {
+    const auto* ke = static_cast<const QKeyEvent*>(event);
+    const quint16 key = ShortCutFromKeyEvent(*ke);
+    if (key && PeekKeyCommand(key)) {
       event->accept();
       return true;
     }
@@ -194,7 +149,7 @@ void TCustomSyntaxMemo::inputMethodEvent(QInputMethodEvent* event)
 {
   for (QChar c : event->commitString()) {
     char16_t ch = c.unicode();
-    ExecCommand(341, &ch);
+    ExecCommand(smChar, &ch);
   }
   if (FPreedit != event->preeditString()) {
     FPreedit = event->preeditString();
@@ -304,7 +259,7 @@ void TCustomSyntaxMemo::mousePressEvent(QMouseEvent* event)
       OnGetMouseSelMode(this, mods, mode);
     SetSelectMode(mode);
     TPoint target = click;
-    const int command = FSelectMode == msColumn ? 217 : FSelectMode == msNone ? 17 : 117;
+    const int command = FSelectMode == msColumn ? smColSelGotoXY : FSelectMode == msNone ? smGotoXY : smSelGotoXY;
     ExecCommand(command, &target);
   } else if (event->button() == Qt::RightButton) {
     const TPoint click = ValidCaretPos(ClientToCaret(pt.x(), pt.y()), false);
@@ -375,6 +330,28 @@ void TCustomSyntaxMemo::wheelEvent(QWheelEvent* event)
   const int lines = event->angleDelta().y() / 40;
   if (lines)
     SetScrollPosY(ScrollPosY() - lines);
+  event->accept();
+}
+
+void TCustomSyntaxMemo::contextMenuEvent(QContextMenuEvent* event)
+{
+  if (!FDefaultPopup || contextMenuPolicy() != Qt::DefaultContextMenu) {
+    QAbstractScrollArea::contextMenuEvent(event);
+    return;
+  }
+  // Built anew for every request, so the enabled states are current.
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (int command : {smUndo, smRedo, 0, smCut, smCopy, smPaste, smClearSelection, 0, smSelectAll}) {
+    if (!command) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* action = menu->addAction(CommandCaption(command));
+    action->setEnabled(IsCommandEnabled(command, nullptr));
+    connect(action, &QAction::triggered, this, [this, command] { ExecCommand(command); });
+  }
+  menu->popup(event->globalPos());
   event->accept();
 }
 
@@ -541,7 +518,11 @@ void TCustomSyntaxMemo::DropText(const QMimeData* data, TPoint target, bool copy
     SetSelRect({column0, target.Y, column0 + width, target.Y + int(rows.size()) - 1});
   } else {
     int pos = CaretPosToStrPos({std::min(target.X, LineLength(target.Y)), target.Y});
-    if (fromSelf && !copy) {
+    const bool moving = fromSelf && !copy;
+    // A copy may land in virtual space; a move lands on the text that is
+    // left once the selection is gone.
+    const bool virtualTarget = !moving && (target.Y > LastLine() || target.X > LineLength(target.Y));
+    if (moving) {
       const int start = FSelStart, length = FSelLength;
       const int before = TextLength();
       DeleteRange(start, length, false);
@@ -550,10 +531,7 @@ void TCustomSyntaxMemo::DropText(const QMimeData* data, TPoint target, bool copy
         pos = std::max(start, pos - removed);
     }
     ResetSelection();
-    if (target.X > LineLength(target.Y) || target.Y > LastLine())
-      ApplyCaret(target, true);
-    else
-      ApplyCaret(StrPosToCaretPos(pos), true);
+    ApplyCaret(virtualTarget ? target : StrPosToCaretPos(pos), true);
     const int insertAt = CaretStrPos() + int(VirtualFill(FCaretPos).size());
     InsertText(text);
     SetSelection(std::min(insertAt, CaretStrPos()), std::abs(CaretStrPos() - insertAt), true);

@@ -2,6 +2,7 @@
 #include "platform/znStream.h"
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <chrono>
 
@@ -115,13 +116,13 @@ TKeyStroke::TKeyStroke(TCollection* collection)
 
 TKeyStroke::~TKeyStroke() = default;
 
-bool TKeyStroke::Matches(const TKeyQueue& queue, bool useFirstControlKeys) const
+bool TKeyStroke::Matches(TRecentKeys keys, bool useFirstControlKeys) const
 {
   const int n = FKeyDefs->Count();
-  if (n == 0 || queue.Count() < n)
+  if (n == 0 || keys.size() < size_t(n))
     return false;
   for (int i = 0; i < n; ++i)
-    if (!FKeyDefs->Items(i)->Matches(queue.Keys(n - 1 - i), useFirstControlKeys && i > 0))
+    if (!FKeyDefs->Items(i)->Matches(keys[size_t(n - 1 - i)], useFirstControlKeys && i > 0))
       return false;
   return true;
 }
@@ -201,13 +202,13 @@ void TznCommandItem::SetCategory(const QString& value)
   Changed(false);
 }
 
-int TznCommandItem::MatchLength(const TKeyQueue& queue, bool useFirstControlKeys) const
+int TznCommandItem::MatchLength(TRecentKeys keys, bool useFirstControlKeys) const
 {
   int best = 0;
   for (int i = 0; i < FKeyStrokes->Count(); ++i) {
     const TKeyStroke* stroke = FKeyStrokes->Items(i);
     const int n = stroke->KeyDefs()->Count();
-    if (n > best && stroke->Matches(queue, useFirstControlKeys))
+    if (n > best && stroke->Matches(keys, useFirstControlKeys))
       best = n;
   }
   return best;
@@ -352,13 +353,13 @@ TSyntKeyMapping::TSyntKeyMapping(TComponent* owner)
 
 TSyntKeyMapping::~TSyntKeyMapping() = default;
 
-TznCommandItem* TSyntKeyMapping::FindCommandItem(const TKeyQueue& queue) const
+TznCommandItem* TSyntKeyMapping::FindCommandItem(TRecentKeys keys) const
 {
   TznCommandItem* best = nullptr;
   int bestLength = 0;
   for (int i = 0; i < FItems->Count(); ++i) {
     TznCommandItem* item = FItems->Items(i);
-    const int length = item->MatchLength(queue, FUseFirstControlKeys);
+    const int length = item->MatchLength(keys, FUseFirstControlKeys);
     if (length > bestLength) {
       best = item;
       bestLength = length;
@@ -370,6 +371,26 @@ TznCommandItem* TSyntKeyMapping::FindCommandItem(const TKeyQueue& queue) const
 int TSyntKeyMapping::GetQueueCommand(const TKeyQueue& queue) const
 {
   const TznCommandItem* item = FindCommandItem(queue);
+  return item ? item->Command() : smNone;
+}
+
+int TSyntKeyMapping::GetQueueCommand(const TKeyQueue& queue, TShortCut key, uint32_t tick) const
+{
+  // The keys Add would leave, built beside the queue: key first, then the
+  // kept ones unless the pause empties the queue.
+  const TRecentKeys kept = queue.KeyList();
+  const bool expired = queue.MaxInterval() != 0 && uint32_t(tick - queue.LastTick()) > queue.MaxInterval();
+  const size_t keep = expired ? 0 : std::min(kept.size(), size_t(queue.MaxQueueSize() - 1));
+  std::array<TShortCut, 16> local;
+  std::vector<TShortCut> large;
+  TShortCut* keys = local.data();
+  if (keep + 1 > local.size()) {
+    large.resize(keep + 1);
+    keys = large.data();
+  }
+  keys[0] = key;
+  std::copy_n(kept.begin(), keep, keys + 1);
+  const TznCommandItem* item = FindCommandItem(TRecentKeys(keys, keep + 1));
   return item ? item->Command() : smNone;
 }
 

@@ -13,6 +13,7 @@
 #include <QList>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace zn {
@@ -20,6 +21,9 @@ namespace zn {
 class TKeyStroke;
 class TznCommandItem;
 class TSyntKeyMapping;
+
+// Keys as matching sees them: the most recent first.
+using TRecentKeys = std::span<const TShortCut>;
 
 // Milliseconds of a monotonic clock, wrapping at 2^32: the time base of
 // key queues.
@@ -53,6 +57,7 @@ public:
   int Count() const { return int(FKeys.size()); }
   // Index 0 is the most recent key.
   TShortCut Keys(int index) const;
+  TRecentKeys KeyList() const { return FKeys; }
   uint32_t LastTick() const { return FLastTick; }
 
   // Copies the limits, not the keys.
@@ -132,7 +137,8 @@ public:
   // Whether the keystroke's n keys are the n most recent keys of queue,
   // the last key definition meeting the most recent key. With
   // useFirstControlKeys every key after the first matches on its code.
-  bool Matches(const TKeyQueue& queue, bool useFirstControlKeys) const;
+  bool Matches(const TKeyQueue& queue, bool useFirstControlKeys) const { return Matches(queue.KeyList(), useFirstControlKeys); }
+  bool Matches(TRecentKeys keys, bool useFirstControlKeys) const;
   bool IsEqual(const TKeyStroke& other) const;
 
   // The keys' shortcut texts joined by " · " ("Ctrl+K · B").
@@ -192,7 +198,11 @@ public:
   void SetCustomizable(bool value) { FCustomizable = value; }
 
   // The key count of the longest keystroke that matches queue; 0 if none.
-  int MatchLength(const TKeyQueue& queue, bool useFirstControlKeys) const;
+  int MatchLength(const TKeyQueue& queue, bool useFirstControlKeys) const
+  {
+    return MatchLength(queue.KeyList(), useFirstControlKeys);
+  }
+  int MatchLength(TRecentKeys keys, bool useFirstControlKeys) const;
   // The first key of the first keystroke; 0 if there is none.
   TShortCut PrimaryShortCut() const;
 
@@ -277,9 +287,14 @@ public:
 
   // The item whose keystroke matches the end of queue best (the longest;
   // the earliest item among equals), or null.
-  TznCommandItem* FindCommandItem(const TKeyQueue& queue) const;
+  TznCommandItem* FindCommandItem(const TKeyQueue& queue) const { return FindCommandItem(queue.KeyList()); }
+  TznCommandItem* FindCommandItem(TRecentKeys keys) const;
   // That item's command, or 0.
   int GetQueueCommand(const TKeyQueue& queue) const;
+  // The command queue would answer once key is added at tick, leaving the
+  // queue as it is: whether a key will be a command before it is pressed
+  // for real (a shortcut override) must not enter it twice.
+  int GetQueueCommand(const TKeyQueue& queue, TShortCut key, uint32_t tick) const;
   TznCommandItem* ItemByCommand(int command) const { return FItems->ItemByCommand(command); }
 
   // The host's hook: OnExecuteCommand with Handled false on entry; answers

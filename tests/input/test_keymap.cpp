@@ -86,10 +86,16 @@ TEST_F(KeyMapping, LongestMatchOfTheQueueTailWins)
   for (const auto& c : cases) {
     FMapping.SetUseFirstControlKeys(c.UseFirstControlKeys);
     TKeyQueue queue;
-    for (const TPress& p : c.Presses)
-      queue.Add(p.Key, p.Tick);
+    for (size_t i = 0; i + 1 < c.Presses.size(); ++i)
+      queue.Add(c.Presses[i].Key, c.Presses[i].Tick);
+    const TPress last = c.Presses.back();
+    // Asking ahead answers what pressing the key will run, and keeps the queue.
+    const int count = queue.Count();
+    EXPECT_EQ(FMapping.GetQueueCommand(queue, last.Key, last.Tick), c.Expected);
+    EXPECT_EQ(queue.Count(), count);
+    queue.Add(last.Key, last.Tick);
     EXPECT_EQ(FMapping.GetQueueCommand(queue), c.Expected)
-      << c.Presses.size() << " keys, last " << c.Presses.back().Key << ", flag " << c.UseFirstControlKeys;
+      << c.Presses.size() << " keys, last " << last.Key << ", flag " << c.UseFirstControlKeys;
   }
 }
 
@@ -99,6 +105,10 @@ TEST_F(KeyMapping, QueueLimitsDecideWhatCanMatch)
   EXPECT_EQ(Run({{Ctrl('K'), 0}, {'B', 100000}}), smMarkSelStart);
   FQueue.SetMaxQueueSize(1);
   EXPECT_EQ(Run({{Ctrl('K'), 0}, {'B', 1}}), smNone);
+  TKeyQueue queue;
+  queue.Assign(FQueue);
+  queue.Add(Ctrl('K'), 0);
+  EXPECT_EQ(FMapping.GetQueueCommand(queue, 'B', 1), smNone);
   EXPECT_EQ(Run({{'X', 0}, {Ctrl('B'), 1}}), smDeleteBOL);
 }
 
@@ -176,6 +186,22 @@ TEST(KeyMappingItems, DuplicatesAreIdenticalKeystrokesOnly)
     EXPECT_EQ(e.Item(), twice);
     EXPECT_EQ(e.KeyStrokeIndex(), 0);
   }
+}
+
+TEST(KeyMappingItems, LongSequencesMatchWhenTheQueueHoldsThem)
+{
+  TSyntKeyMapping mapping;
+  TKeyDefs* defs = mapping.AddCommand(1, "", "", "Long", 0)->KeyStrokes()->Add()->KeyDefs();
+  for (int i = 0; i < 20; ++i)
+    defs->Add(MakeShortCut(uint8_t('A' + i)));
+  TKeyQueue queue;
+  queue.SetMaxQueueSize(20);
+  for (int i = 0; i < 19; ++i)
+    queue.Add(MakeShortCut(uint8_t('A' + i)), 0);
+  EXPECT_EQ(mapping.GetQueueCommand(queue, MakeShortCut('A' + 19), 0), 1);
+  EXPECT_EQ(mapping.GetQueueCommand(queue, MakeShortCut('A'), 0), 0);
+  queue.SetMaxQueueSize(19);
+  EXPECT_EQ(mapping.GetQueueCommand(queue, MakeShortCut('A' + 19), 0), 0);
 }
 
 TEST(KeyMappingItems, LookupByCodeFollowsChanges)

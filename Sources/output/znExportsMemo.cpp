@@ -1,0 +1,117 @@
+#include "output/znExportsMemo.h"
+#include "editor/znSyntMemo.h"
+#include "output/znExports.h"
+#include "platform/znGraphics.h"
+#include "syntax/znSyntTextSource.h"
+
+namespace zn {
+
+TSyntMemoExportSource::TSyntMemoExportSource(TCustomSyntaxMemo* memo) : FMemo(memo) {}
+
+QObject* TSyntMemoExportSource::Component() const { return FMemo.data(); }
+
+int TSyntMemoExportSource::TextLength() const { return FMemo ? FMemo->TextLength() : 0; }
+
+QString TSyntMemoExportSource::Text(int offset, int count) const
+{
+  return FMemo ? FMemo->Lines().SubText(offset + 1, count) : QString();
+}
+
+int TSyntMemoExportSource::LineCount() const { return FMemo ? FMemo->LineCount() : 0; }
+
+int TSyntMemoExportSource::LineStart(int line) const
+{
+  return FMemo ? std::max(FMemo->Lines().LineStart(line) - 1, 0) : 0;
+}
+
+int TSyntMemoExportSource::LineLength(int line) const { return FMemo ? FMemo->LineLength(line) : 0; }
+
+TPoint TSyntMemoExportSource::OffsetToCaret(int offset) const
+{
+  return FMemo ? FMemo->StrPosToCaretPos(offset) : TPoint();
+}
+
+int TSyntMemoExportSource::CaretToOffset(TPoint caret) const
+{
+  return FMemo ? FMemo->CaretPosToStrPos(caret) : 0;
+}
+
+int TSyntMemoExportSource::VisualColumnToChar(int line, int column) const
+{
+  return FMemo ? FMemo->ColumnToCaretPos({column, line}) : 0;
+}
+
+int TSyntMemoExportSource::SelStart() const { return FMemo ? FMemo->SelStart() : 0; }
+
+int TSyntMemoExportSource::SelLength() const { return FMemo ? FMemo->SelLength() : 0; }
+
+bool TSyntMemoExportSource::ColumnSelection() const { return FMemo && FMemo->SelectMode() == msColumn; }
+
+TRect TSyntMemoExportSource::SelRect() const { return FMemo ? FMemo->SelRect() : TRect(); }
+
+// The control draws its text in its font and its palette's text colour on
+// the palette's base colour.
+TFont TSyntMemoExportSource::Font() const
+{
+  if (!FMemo)
+    return {};
+  TFont font = QFontToFont(FMemo->font());
+  font.SetColor(QColorToColor(FMemo->palette().color(QPalette::Text)));
+  return font;
+}
+
+TColor TSyntMemoExportSource::Color() const
+{
+  return FMemo ? QColorToColor(FMemo->palette().color(QPalette::Base)) : clWindow;
+}
+
+bool TSyntMemoExportSource::UseCaseFormat() const
+{
+  return FMemo && FMemo->OptionsEx().testFlag(soUseCaseFormat);
+}
+
+int TSyntMemoExportSource::Charset() const { return FMemo ? FMemo->Lines().Charset() : DEFAULT_CHARSET; }
+
+TTextFormat TSyntMemoExportSource::TextFormat() const { return FMemo ? FMemo->Lines().TextFormat() : tfAnsi; }
+
+int TSyntMemoExportSource::NarrowCodePage() const { return FMemo ? FMemo->Lines().NarrowCodePage() : 0; }
+
+bool TSyntMemoExportSource::HasAnalysis() const { return FMemo && FMemo->SyntClient(); }
+
+TSyntAnalyzer* TSyntMemoExportSource::Lexer() const { return FMemo ? FMemo->SyntaxAnalyzer() : nullptr; }
+
+void TSyntMemoExportSource::AnalyzeUpTo(int pos)
+{
+  if (TParserResults* results = HasAnalysis() ? FMemo->SyntClient() : nullptr)
+    if (!results->IsFinished())
+      results->Analyze();
+  if (FMemo)
+    FMemo->PluginPrepareUpTo(pos);
+}
+
+int TSyntMemoExportSource::GetStyleEntries(int pos, TStyleEntries& entries)
+{
+  entries.clear();
+  if (!FMemo)
+    return pos;
+  const int length = TextLength();
+  int next = HasAnalysis() ? FTokens.Collect(*FMemo->SyntClient(), length, pos, entries, length) : length;
+  const int pluginNext = FMemo->PluginStyleEntries(pos, entries);
+  return pluginNext > pos ? std::min(next, pluginNext) : next;
+}
+
+// -- the exporter's editor
+
+TCustomSyntaxMemo* TPlainTextSyntExport::SyntMemo() const
+{
+  return qobject_cast<TCustomSyntaxMemo*>(LiveSource() ? LiveSource()->Component() : nullptr);
+}
+
+void TPlainTextSyntExport::SetSyntMemo(TCustomSyntaxMemo* value)
+{
+  if (value == SyntMemo())
+    return;
+  SetSource(value ? std::make_unique<TSyntMemoExportSource>(value) : nullptr);
+}
+
+} // namespace zn

@@ -1,0 +1,84 @@
+#pragma once
+// The export source of a text source without an editor: the command line
+// and tests export through it. What an editor would add (selection, font,
+// colour, case display) are plain settings here; the styles are those of
+// the tokens and sub-lexer regions of the text source's analysis.
+#include "output/znExportSource.h"
+#include "platform/znPersistent.h"
+
+namespace zn {
+
+class TParserResults;
+class TSyntTextSource;
+
+// The styles of a text's sub-lexer regions and tokens, read in text order
+// (a position behind the last one asked costs a search).
+class TTokenStyleReader
+{
+public:
+  // Appends the style of the region and then of the token at pos; answers
+  // the smaller of next and the position where either changes.
+  int Collect(const TParserResults& results, int textLength, int pos, TStyleEntries& entries, int next);
+
+private:
+  int FTokenCursor = 0;
+};
+
+class TTextSourceExportSource : public IExportSource
+{
+public:
+  explicit TTextSourceExportSource(TSyntTextSource* source);
+
+  TSyntTextSource* TextSource() const { return FSource.Get(); }
+
+  void SetSelection(int start, int length);
+  void SetColumnBlock(const TRect& block);
+  void SetFont(const TFont& font) { FFont = font; }
+  void SetColor(TColor color) { FColor = color; }
+  void SetCharCase(TChangeCase value) { FCharCase = value; }
+  void SetUseCaseFormat(bool value) { FUseCaseFormat = value; }
+  void SetCharset(int value) { FCharset = value; }
+  // Tab stops every TabSize columns (at least 1).
+  void SetTabSize(int value) { FTabSize = value > 0 ? value : 1; }
+
+  QObject* Component() const override;
+  int TextLength() const override;
+  QString Text(int offset, int count) const override;
+  int LineCount() const override;
+  int LineStart(int line) const override;
+  int LineLength(int line) const override;
+  TPoint OffsetToCaret(int offset) const override;
+  int CaretToOffset(TPoint caret) const override;
+  int VisualColumnToChar(int line, int column) const override;
+  int SelStart() const override { return FSelStart; }
+  int SelLength() const override { return FSelLength; }
+  bool ColumnSelection() const override { return FColumn; }
+  TRect SelRect() const override { return FBlock; }
+  TFont Font() const override { return FFont; }
+  TColor Color() const override { return FColor; }
+  TChangeCase CharCase() const override { return FCharCase; }
+  bool UseCaseFormat() const override { return FUseCaseFormat; }
+  int Charset() const override { return FCharset; }
+  TTextFormat TextFormat() const override;
+  int NarrowCodePage() const override;
+  bool HasAnalysis() const override;
+  TSyntAnalyzer* Lexer() const override;
+  void AnalyzeUpTo(int pos) override;
+  int GetStyleEntries(int pos, TStyleEntries& entries) override;
+
+private:
+  TComponentRef<TSyntTextSource> FSource;
+  int FSelStart = 0;
+  int FSelLength = 0;
+  bool FColumn = false;
+  TRect FBlock;
+  TFont FFont;
+  TColor FColor = clWindow;
+  TChangeCase FCharCase = ccNone;
+  bool FUseCaseFormat = false;
+  int FCharset = DEFAULT_CHARSET;
+  int FTabSize = 8;
+  TTokenStyleReader FStyles;
+};
+
+} // namespace zn

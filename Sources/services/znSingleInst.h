@@ -1,0 +1,109 @@
+#pragma once
+// One running instance per user: a second start of the program hands its
+// command line to the instance that already runs and ends; the running one
+// receives the text (the main window opens it as a file) and comes to the
+// front.
+//
+// The instances meet at a local socket named "TznSingleInst_" + the
+// component's name in the user's private runtime folder
+// ($XDG_RUNTIME_DIR). Only that user reaches it: the folder must belong to
+// the user and be closed to everyone else, the socket is made user-only,
+// and each side checks the other's user id (SO_PEERCRED) before it reads
+// or sends a byte. A message is a frame
+//   "ZNSI", version 1, payload length (4 bytes, big-endian), UTF-8 payload
+// of at most kMaxPayload bytes; the answer is one byte, 1 when the running
+// instance took the text over. Anything else is dropped unanswered. The
+// text is handed to AcceptInstInfo as it arrived and nothing here
+// interprets it.
+#include "platform/znPersistent.h"
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QLocalServer;
+class QLocalSocket;
+class QWidget;
+
+namespace zn {
+
+namespace SingleInstTypes {
+Q_NAMESPACE
+enum TsiSendParam : uint8_t { siNone, siFirstParam, siAllParams };
+Q_ENUM_NS(TsiSendParam)
+} // namespace SingleInstTypes
+using namespace SingleInstTypes;
+
+class TznSingleInstance : public TComponent
+{
+  Q_OBJECT
+  Q_PROPERTY(bool Active READ Active WRITE SetActive STORED true)
+  Q_CLASSINFO("default:Active", "True")
+  Q_PROPERTY(zn::TsiSendParam SendParam READ SendParam WRITE SetSendParam STORED true)
+  Q_CLASSINFO("default:SendParam", "siFirstParam")
+
+public:
+  using TGetStrEvent = std::function<void(TznSingleInstance* Sender, QString& S)>;
+  using TAcceptStrEvent = std::function<void(TznSingleInstance* Sender, const QString& S, bool& Accept)>;
+  using TNotifyEvent = std::function<void(TznSingleInstance* Sender)>;
+
+  static constexpr const char* kNamePrefix = "TznSingleInst_";
+  static constexpr int kMaxPayload = 64 * 1024;
+
+  // owner: a TComponent owns the component; any other object (the main
+  // window) is its parent and the window brought to the front.
+  explicit TznSingleInstance(QObject* owner = nullptr);
+  ~TznSingleInstance() override;
+
+  bool Active() const { return FActive; }
+  void SetActive(bool value) { FActive = value; }
+  TsiSendParam SendParam() const { return FSendParam; }
+  void SetSendParam(TsiSendParam value) { FSendParam = value; }
+
+  // The folder the socket lives in; empty: the user's runtime folder.
+  QString SocketDirectory() const;
+  void SetSocketDirectory(const QString& folder) { FSocketDirectory = folder; }
+  QString SocketPath() const;
+  bool Listening() const;
+
+  // Run once at start with the program's parameters (without the program
+  // itself). When Active, offers the text to a running instance; true when
+  // it took it over, and the caller then ends the process at once, before
+  // any settings are loaded or saved. Otherwise starts accepting hand-offs
+  // and answers false.
+  bool Start(const QStringList& params);
+
+  // The text a second start sends for params.
+  QString InstInfo(const QStringList& params);
+
+  // Sending side: may replace the text (with siAllParams).
+  TGetStrEvent GetInstInfo;
+  // Running side: receives the text; Accept enters true.
+  TAcceptStrEvent AcceptInstInfo;
+  // Running side, after an accepted hand-off: replaces bringing the owner
+  // window to the front.
+  TNotifyEvent OnBringToFront;
+
+protected:
+  // Fire the events; an error in the handler is shown and the text counts
+  // as taken over.
+  virtual void DoAcceptInstInfo(const QString& text, bool& accept);
+  virtual void BringToFront();
+
+private:
+  // Offers text to a running instance; true when it took it over.
+  bool HandOff(const QString& text) const;
+  void Listen();
+  void NewConnection();
+  void Receive(QLocalSocket* socket);
+
+  bool FActive = true;
+  TsiSendParam FSendParam = siFirstParam;
+  QString FSocketDirectory;
+  QPointer<QLocalServer> FServer;
+};
+
+// Restores window when minimised, shows it, raises it and gives it the focus.
+void BringWindowToFront(QWidget* window);
+
+} // namespace zn

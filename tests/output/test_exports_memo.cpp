@@ -1,0 +1,142 @@
+// Exports from an editor control, and the styles both sources add beyond
+// single tokens.
+#include "znExportFixture.h"
+#include "editor/znSyntMemo.h"
+#include "output/znExportsMemo.h"
+#include <gtest/gtest.h>
+
+namespace zn {
+namespace {
+
+using testing::BuildExportLexer;
+using testing::ExportFixture;
+
+QString HtmlBody(const QString& page)
+{
+  const QString open = QStringLiteral("<body id=\"seDefault\">");
+  const qsizetype from = page.indexOf(open) + open.size();
+  return page.mid(from, page.lastIndexOf(QStringLiteral("</body>")) - from);
+}
+
+// A plug-in that marks every «!» with a style of its own.
+class TBangMarker : public TComponent, public IStyleProvider
+{
+public:
+  explicit TBangMarker(TSyntaxFormat* style) : FStyle(style) {}
+  TCustomSyntaxMemo* Memo = nullptr;
+  int PreparedUpTo = -1;
+
+  int GetStyleEntries(int Pos, TStyleEntries& StyleList) override
+  {
+    const QString text = Memo->Text();
+    if (Pos < text.size() && text[Pos] == u'!') {
+      StyleList.push_back({FStyle, Pos, Pos + 1, 0});
+      return Pos + 1;
+    }
+    const qsizetype bang = text.indexOf(u'!', Pos);
+    return bang < 0 ? -1 : int(bang);
+  }
+  void PrepareUpTo(int Pos) override { PreparedUpTo = Pos; }
+
+private:
+  TSyntaxFormat* FStyle;
+};
+
+struct MemoFixture
+{
+  TSyntAnalyzer Lexer;
+  TSyntaxMemo Memo;
+
+  MemoFixture()
+  {
+    BuildExportLexer(Lexer);
+    Memo.SetText(QStringLiteral("ab 12\n#x cd\n\tef gh"));
+    Memo.SetSyntaxAnalyzer(&Lexer);
+  }
+};
+
+TEST(MemoExport, ExportsTheSelectionWithTheEditorsStyles)
+{
+  MemoFixture f;
+  THTMLSyntExport exporter;
+  exporter.SetSyntMemo(&f.Memo);
+  EXPECT_EQ(exporter.SyntMemo(), &f.Memo);
+  f.Memo.SetSelection(1, 9);
+  exporter.ExportSelection();
+  EXPECT_EQ(HtmlBody(exporter.ExportData()),
+            QStringLiteral("<SPAN id=\"Word\">b</span> <SPAN id=\"Num\">12</span><br>\r\n <SPAN id=\"Word\">c</span>"));
+  EXPECT_EQ(exporter.BlockType(), TPlainTextSyntExport::kRangeBlockType);
+
+  f.Memo.TabList()->SetAsString(QStringLiteral("4"));
+  f.Memo.SetSelectMode(msColumn);
+  f.Memo.SetSelRect({1, 1, 7, 2});
+  TPlainTextSyntExport plain;
+  plain.SetSyntMemo(&f.Memo);
+  plain.ExportSelection();
+  // Column 1 lies inside the tab that reaches column 4, column 7 is «g».
+  EXPECT_EQ(plain.ExportData(), QStringLiteral("x cd\r\n\tef \r\n"));
+  EXPECT_EQ(plain.BlockType(), TPlainTextSyntExport::kColumnBlockType);
+}
+
+TEST(MemoExport, UsesTheEditorsCaseOptionAndPluginStyles)
+{
+  MemoFixture f;
+  TSyntaxFormat* word = f.Lexer.Formats()->ItemByName(QStringLiteral("Word"));
+  word->SetChangeCase(ccUpper);
+  TStylesCollection extra;
+  TSyntaxFormat* bang = extra.Add();
+  bang->SetDisplayName(QStringLiteral("Bang"));
+  TBangMarker marker(bang);
+  marker.Memo = &f.Memo;
+  f.Memo.SetText(QStringLiteral("ab!"));
+  f.Memo.AddPlugin(&marker);
+  THTMLSyntExport exporter;
+  exporter.SetSyntMemo(&f.Memo);
+  exporter.ExportAll();
+  EXPECT_EQ(HtmlBody(exporter.ExportData()), QStringLiteral("<SPAN id=\"Word\">ab</span><SPAN id=\"Bang\">!</span>"));
+  EXPECT_EQ(marker.PreparedUpTo, 3);
+  f.Memo.SetOptionsEx(f.Memo.OptionsEx() | soUseCaseFormat);
+  exporter.ExportAll();
+  EXPECT_TRUE(HtmlBody(exporter.ExportData()).startsWith(QStringLiteral("<SPAN id=\"Word\">AB</span>")));
+  f.Memo.RemovePlugin(&marker);
+}
+
+TEST(MemoExport, ForgetsADestroyedEditor)
+{
+  auto f = std::make_unique<MemoFixture>();
+  TPlainTextSyntExport exporter;
+  exporter.SetSyntMemo(&f->Memo);
+  exporter.ExportAll();
+  EXPECT_FALSE(exporter.ExportData().isEmpty());
+  f.reset();
+  EXPECT_EQ(exporter.SyntMemo(), nullptr);
+  exporter.ExportAll();
+  EXPECT_EQ(exporter.ExportData(), QString());
+}
+
+TEST(TextSourceExport, SubLexerRegionStyleLiesUnderItsTokens)
+{
+  ExportFixture f;
+  TSyntAnalyzer inner;
+  TSyntaxFormat* region = f.Lexer.Formats()->Add();
+  region->SetDisplayName(QStringLiteral("Region"));
+  TSubAnalyzerRule* rule = f.Lexer.SubAnalyzers()->Add();
+  rule->SetStartExpression(QStringLiteral("<"));
+  rule->SetEndExpression(QStringLiteral(">"));
+  rule->SetSyntAnalyzer(&inner);
+  rule->SetStyleName(QStringLiteral("Region"));
+  TTokenRule* innerWord = inner.TokenRules()->Add();
+  innerWord->SetExpression(QStringLiteral("[a-z]+"));
+  TSyntaxFormat* innerStyle = inner.Formats()->Add();
+  innerStyle->SetDisplayName(QStringLiteral("Inner"));
+  innerWord->SetStyleName(QStringLiteral("Inner"));
+  const QString body = HtmlBody(f.ExportAll<THTMLSyntExport>(QStringLiteral("ab <cd ef> gh")));
+  EXPECT_EQ(body, QStringLiteral("<SPAN id=\"Word\">ab</span> &lt;"
+                                 "<SPAN id=\"Region\"><SPAN id=\"Inner\">cd</span></span>"
+                                 "<SPAN id=\"Region\"> </span>"
+                                 "<SPAN id=\"Region\"><SPAN id=\"Inner\">ef</span></span>"
+                                 "&gt; <SPAN id=\"Word\">gh</span>"));
+}
+
+} // namespace
+} // namespace zn
