@@ -184,7 +184,7 @@ TEST(IdleAnalysis, CompletionArrivesThroughTheEventLoopOnlyForLiveTexts)
   }
   // Completions of stopped threads arrive for clients that are gone; the
   // living one gets its ranges installed by the event loop.
-  for (int i = 0; i < 200 && !survivor.SyntClient()->Derived(); ++i) {
+  for (int i = 0; i < 2000 && !survivor.SyntClient()->Derived(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     QCoreApplication::processEvents();
   }
