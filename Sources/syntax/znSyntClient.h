@@ -149,6 +149,7 @@ private:
   void PutOpenRange(TTextRange* range);
   bool SameIdentText(const TTextRange& candidate, int tokenIndex) const;
   void CloseFound(TTextRange* range, int endIdx, int endCondIdx);
+  void ReserveTokens();
   void DeferredBlockStep(int k);
   bool RunDeferredBlocks(bool sliced);
   void Finish();
