@@ -244,5 +244,9 @@ class TCustomSyntaxMemo;
 // Gives an editor control this layout, style composition and painter: the
 // control keeps owning them through its layout, styles and painter seams.
 void InstallSyntMemoView(TCustomSyntaxMemo& memo);
+// The painter (with the display settings) and the layout cache of a
+// control; null when they were not installed.
+TSyntMemoPainter* SyntMemoPainter(const TCustomSyntaxMemo& memo);
+TMemoLayout* SyntMemoLayout(const TCustomSyntaxMemo& memo);
 
 } // namespace zn
