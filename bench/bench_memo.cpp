@@ -276,7 +276,7 @@ void BM_OpenFirstScreen_Peer(benchmark::State& state)
 void Positions(benchmark::internal::Benchmark* b) { b->Arg(0)->Arg(50)->Arg(100); }
 
 BENCHMARK(BM_Keystroke)->Apply(Positions)->Unit(benchmark::kMicrosecond)->Iterations(400);
-BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMicrosecond)->Iterations(qEnvironmentVariableIntValue("ZN_BENCH_REPS") > 0 ? qEnvironmentVariableIntValue("ZN_BENCH_REPS") : 300);
 BENCHMARK(BM_PageDown)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(3);
 #ifdef ZN_HAVE_QSCINTILLA

@@ -216,6 +216,9 @@ private:
   bool RunGlyphs(const TLineData& d, const TSegment& s, int from, int to, QString& text, QList<quint32>& glyphs,
                  QList<QPointF>& positions) const;
   void DetectFixedPitch();
+  // Takes the editor's options for one call of the painter.
+  void Refresh();
+  QColor QColorOf(TColor color);
 
   IMemoPaintHost& FHost;
   TMemoLayout& FLayout;
@@ -237,6 +240,12 @@ private:
   QSize FCell;
   std::unique_ptr<TLineData> FData;
   std::vector<TPaintStaple> FStaples;
+  TPaintOptions FOptions;
+  std::array<QColor, 32> FSystemColors;
+  bool FSystemColorsValid = false;
+  QString FRunText;
+  QList<quint32> FRunGlyphs;
+  QList<QPointF> FRunPositions;
 };
 
 class TCustomSyntaxMemo;
