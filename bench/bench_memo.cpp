@@ -178,31 +178,6 @@ void PageDowns(benchmark::State& state, Editor& editor)
   state.counters["pages/s"] = benchmark::Counter(pages, benchmark::Counter::kIsRate);
 }
 
-void BM_Keystroke(benchmark::State& state)
-{
-  Ours editor(CppFile(100 * kMB));
-  Keystrokes(state, editor);
-}
-
-void BM_FullRepaint(benchmark::State& state)
-{
-  Ours editor(CppFile(100 * kMB));
-  FullRepaints(state, editor);
-}
-
-void BM_PageDown(benchmark::State& state)
-{
-  Ours editor(CppFile(100 * kMB));
-  PageDowns(state, editor);
-}
-
-void BM_OpenFirstScreen(benchmark::State& state)
-{
-  const QString file = CppFile(100 * kMB);
-  for (auto _ : state)
-    Ours editor(file);
-}
-
 #ifdef ZN_HAVE_QSCINTILLA
 struct Peer
 {
@@ -246,44 +221,49 @@ struct Peer
   }
 };
 
-void BM_Keystroke_Peer(benchmark::State& state)
+#endif
+
+template <class Editor>
+void BM_Keystroke(benchmark::State& state)
 {
-  Peer editor(CppFile(100 * kMB));
+  Editor editor(CppFile(100 * kMB));
   Keystrokes(state, editor);
 }
 
-void BM_FullRepaint_Peer(benchmark::State& state)
+template <class Editor>
+void BM_FullRepaint(benchmark::State& state)
 {
-  Peer editor(CppFile(100 * kMB));
+  Editor editor(CppFile(100 * kMB));
   FullRepaints(state, editor);
 }
 
-void BM_PageDown_Peer(benchmark::State& state)
+template <class Editor>
+void BM_PageDown(benchmark::State& state)
 {
-  Peer editor(CppFile(100 * kMB));
+  Editor editor(CppFile(100 * kMB));
   PageDowns(state, editor);
 }
 
-void BM_OpenFirstScreen_Peer(benchmark::State& state)
+template <class Editor>
+void BM_OpenFirstScreen(benchmark::State& state)
 {
   const QString file = CppFile(100 * kMB);
   for (auto _ : state)
-    Peer editor(file);
+    Editor editor(file);
 }
-#endif
 
 // Start, middle and end of the text, in percent.
 void Positions(benchmark::internal::Benchmark* b) { b->Arg(0)->Arg(50)->Arg(100); }
 
-BENCHMARK(BM_Keystroke)->Apply(Positions)->Unit(benchmark::kMicrosecond)->Iterations(400);
-BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMicrosecond)->Iterations(qEnvironmentVariableIntValue("ZN_BENCH_REPS") > 0 ? qEnvironmentVariableIntValue("ZN_BENCH_REPS") : 300);
-BENCHMARK(BM_PageDown)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_OpenFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(3);
+#define ZN_MEMO_ROWS(Editor)                                                                                     \
+  BENCHMARK_TEMPLATE(BM_Keystroke, Editor)->Apply(Positions)->Unit(benchmark::kMicrosecond)->Iterations(400);   \
+  BENCHMARK_TEMPLATE(BM_FullRepaint, Editor)->Unit(benchmark::kMicrosecond)->Iterations(300);                   \
+  BENCHMARK_TEMPLATE(BM_PageDown, Editor)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);             \
+  BENCHMARK_TEMPLATE(BM_OpenFirstScreen, Editor)->Unit(benchmark::kMillisecond)->Iterations(3)
+
+ZN_MEMO_ROWS(Ours);
 #ifdef ZN_HAVE_QSCINTILLA
-BENCHMARK(BM_Keystroke_Peer)->Apply(Positions)->Unit(benchmark::kMicrosecond)->Iterations(400);
-BENCHMARK(BM_FullRepaint_Peer)->Unit(benchmark::kMicrosecond)->Iterations(300);
-BENCHMARK(BM_PageDown_Peer)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_OpenFirstScreen_Peer)->Unit(benchmark::kMillisecond)->Iterations(3);
+ZN_MEMO_ROWS(Peer);
 #endif
 
 // Screenshots of the control on the C++ sample: plain at 100% and 150%,
