@@ -426,6 +426,7 @@ private:
   void RepaintLines(int First, int Last);
   bool Selecting() const { return FSelecting != selNone && !FOptions.testFlag(soDisableSelection); }
   int LastLine() const;
+  int LowestShownLine() const;
 
   // -- change tracking
   void TextChangedInternal(QObject* Sender, int Pos, int Count, int LineChange);
