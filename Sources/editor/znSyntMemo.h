@@ -506,6 +506,7 @@ private:
   int FUpdateCount = 0;
   bool FNeedRepaint = false;
   bool FDefaultPopup = true;
+  bool FSettingBars = false;
   TNotifyEvent FOnModifiedChanged;
   bool FGaveModifiedHandler = false;
 
