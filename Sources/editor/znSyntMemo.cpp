@@ -132,6 +132,7 @@ TCustomSyntaxMemo::TCustomSyntaxMemo(QWidget* parent)
   : QAbstractScrollArea(parent), FLink(std::make_unique<TSourceLink>(*this)),
     FOwnSource(std::make_unique<TSyntTextSource>()), FTabList(new TTabList(this))
 {
+  InstallAccessibility();
   FTabList->Add(4);
   FTabList->OnChange = [this](TTabList*) {
     FLayout->InvalidateLines(true, 0, -1);

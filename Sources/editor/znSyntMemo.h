@@ -428,6 +428,11 @@ private:
   int LastLine() const;
   int LowestShownLine() const;
 
+  // -- assistive tools
+  static void InstallAccessibility();
+  void NotifyAccessibleText(int Pos, int Count);
+  void NotifyAccessibleCaret();
+
   // -- change tracking
   void TextChangedInternal(QObject* Sender, int Pos, int Count, int LineChange);
   void WholeTextReplaced();

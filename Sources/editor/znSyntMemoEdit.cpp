@@ -556,6 +556,7 @@ void TCustomSyntaxMemo::TextChangedInternal(QObject* Sender, int Pos, int Count,
     },
     true);
   DoTextChanged(Pos, Count, LineChange);
+  NotifyAccessibleText(Pos, Count);
   DoChange();
 }
 
