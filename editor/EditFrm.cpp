@@ -86,6 +86,12 @@ bool TEditorFrame::eventFilter(QObject* watched, QEvent* event)
     TCustomSyntaxMemo* editor = watched == FMaster || watched == FMaster->viewport() ? FMaster
                                 : watched == FSlave || watched == FSlave->viewport() ? FSlave
                                                                                      : nullptr;
+    // A closed split pane takes no focus: the master does.
+    if (editor == FSlave && FSlave->height() == 0) {
+      editor = FMaster;
+      if (event->type() == QEvent::FocusIn)
+        FMaster->setFocus();
+    }
     if (editor && OnEditorActivated)
       OnEditorActivated(editor);
   }

@@ -4,6 +4,7 @@
 #include "znHeadless.h"
 #include "platform/znDialogs.h"
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 #include <cstring>
 
@@ -52,6 +53,8 @@ int main(int argc, char** argv)
   QApplication::setApplicationDisplayName(QStringLiteral("Zenobar Syntax Editor"));
   QApplication::setApplicationVersion(QStringLiteral(ZN_VERSION));
   zn::InstallDialogProviders();
+  if (QIcon::fallbackThemeName().isEmpty())
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 
   QStringList params = QCoreApplication::arguments().mid(1);
   const bool startupTime = params.removeAll(QStringLiteral("--startup-time")) > 0;

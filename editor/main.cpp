@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -30,12 +31,48 @@ namespace {
 
 const QString kCaption = QStringLiteral("Zenobar syntax (unicode) editor");
 
-// A theme icon when the platform has one, else the style's own picture.
+// Pictures for the clipboard commands, which the styles do not have.
+QIcon DrawnIcon(const char* themeName)
+{
+  QPixmap pixmap(22, 22);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(60, 60, 70), 1.4));
+  const QString name = QLatin1String(themeName);
+  if (name == QLatin1String("edit-copy")) {
+    p.setBrush(QColor(235, 235, 240));
+    p.drawRect(QRectF(3.5, 2.5, 10, 12));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(8.5, 7.5, 10, 12));
+  } else if (name == QLatin1String("edit-cut")) {
+    p.drawLine(QPointF(6, 3), QPointF(14, 14));
+    p.drawLine(QPointF(16, 3), QPointF(8, 14));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(6.5, 17), 3, 3);
+    p.drawEllipse(QPointF(15.5, 17), 3, 3);
+  } else if (name == QLatin1String("edit-paste")) {
+    p.setBrush(QColor(200, 160, 100));
+    p.drawRoundedRect(QRectF(3.5, 3.5, 15, 16), 2, 2);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(6.5, 7.5, 9, 10));
+    p.setBrush(QColor(150, 150, 160));
+    p.drawRect(QRectF(8, 2, 6, 3));
+  } else {
+    return {};
+  }
+  return QIcon(pixmap);
+}
+
+// A theme icon when the platform has one, else the style's own picture,
+// else one drawn here.
 QIcon ToolIcon(const char* themeName, QStyle::StandardPixmap fallback = QStyle::SP_CustomBase)
 {
   QIcon icon = QIcon::fromTheme(QLatin1String(themeName));
   if (icon.isNull() && fallback != QStyle::SP_CustomBase)
     icon = QApplication::style()->standardIcon(fallback);
+  if (icon.isNull())
+    icon = DrawnIcon(themeName);
   return icon;
 }
 
@@ -272,6 +309,7 @@ void TSyntEditMain::CreateToolBars()
   FZoomCombo->setObjectName(QStringLiteral("ZoomCombo"));
   FZoomCombo->setEditable(true);
   FZoomCombo->setInsertPolicy(QComboBox::NoInsert);
+  FZoomCombo->setMinimumContentsLength(6);
   for (const char* zoom : {"50", "75", "100", "150", "200", "400"})
     FZoomCombo->addItem(QLatin1String(zoom));
   FZoomCombo->setEnabled(false);

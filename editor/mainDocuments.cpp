@@ -195,7 +195,7 @@ void TSyntEditMain::UpdateActiveDocument()
   TCustomSyntaxMemo* editor = frame->EditorMaster();
   if (FMDIView)
     if (auto* focused = qobject_cast<TCustomSyntaxMemo*>(ChildOf(frame)->focusWidget());
-        focused && FrameOf(focused) == frame)
+        focused && FrameOf(focused) == frame && focused->height() > 0)
       editor = focused;
   SetActiveEditor(editor);
   DocumentTitleChanged(frame);
