@@ -3,6 +3,7 @@
 // captured error boxes, and a temporary program folder for the settings
 // files.
 #include "EditFrm.h"
+#include "editor/znSyntMemo.h"
 #include "main.h"
 #include "platform/znErrors.h"
 #include <QDir>
