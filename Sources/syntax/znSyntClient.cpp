@@ -2,6 +2,7 @@
 // idle analysis in time slices, synchronous analysis for painting, and the
 // finish step on a worker thread.
 #include "syntax/znSyntClient.h"
+#include "syntax/znSyntBlockPlan.h"
 #include "syntax/znSyntFinish.h"
 #include "platform/znErrors.h"
 #include "text/znMemoStrings.h"
@@ -76,7 +77,9 @@ void TClientSyntAnalyzer::Clear()
     FDerived.reset();
     FChangeFixer.Clear();
     FOldTokens.clear();
+    FTagCancel.clear();
     FActiveRanges.clear();
+    FPlans.clear();
     FAnalysedOnce = false;
     FRestart = true;
     FLastPos = 0;
@@ -120,6 +123,8 @@ void TClientSyntAnalyzer::Invalidate(int pos)
     FTokens.erase(cut, FTokens.end());
     FLastPos = 0;
     const int d = TokenCount();
+    if (int(FTagCancel.size()) > d)
+      FTagCancel.resize(size_t(d));
     FDeferredPos = std::min(FDeferredPos, d);
     FTokenCache = 0;
 
@@ -187,6 +192,7 @@ bool TClientSyntAnalyzer::IdleStep()
   FRestart = false;
   FInIdle = true;
   FText = CurrentText();
+  ReserveTokens();
   QElapsedTimer clock;
   clock.start();
   bool more = false;
@@ -218,11 +224,21 @@ bool TClientSyntAnalyzer::IdleStep()
   return more;
 }
 
+// A pass that starts on an empty list reserves for the usual density of
+// source text (a token per eight characters), so the list rarely grows by
+// copying; Finish gives back what was not used.
+void TClientSyntAnalyzer::ReserveTokens()
+{
+  if (FTokens.empty() && FTokens.capacity() == 0)
+    FTokens.reserve(size_t(Lines()->TextLength() / 8 + 16));
+}
+
 void TClientSyntAnalyzer::AnalyzeUpTo(int pos)
 {
   if (FFinished || !Lexer() || Lines()->TextLength() == 0)
     return;
   FText = CurrentText();
+  ReserveTokens();
   bool atEnd = false;
   while (NextParsePos() <= pos + 2) {
     int p = NextParsePos();

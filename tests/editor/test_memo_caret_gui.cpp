@@ -247,3 +247,16 @@ TEST_F(MemoCaret, TopLineIsLimitedWithoutScrollLastLine)
   Memo->SetScrollPosY(-4);
   EXPECT_EQ(Memo->ScrollPosY(), 0);
 }
+
+TEST_F(MemoCaret, VirtualCaretStaysWhereItCanBeShown)
+{
+  AddOptionsEx(soVirtualCaretPos);
+  SetText(QStringLiteral("a\nb\nc"));
+  const int visible = Memo->VisibleLines();
+  Memo->SetCaretPos({0, 1000});
+  // The last line at the top leaves visible - 1 rows below it.
+  EXPECT_EQ(Memo->CaretPos().Y, 2 + visible - 1);
+  AddOptionsEx(soUnlimitedCaretPos);
+  Memo->SetCaretPos({0, 1000});
+  EXPECT_EQ(Memo->CaretPos().Y, 1000);
+}

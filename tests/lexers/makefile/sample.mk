@@ -1,0 +1,69 @@
+# Build, test and install the demo tool
+# (GNU make)
+
+PREFIX  ?= /usr/local
+CC      := gcc
+CFLAGS  += -O2 -Wall -Wextra -std=c11
+LDLIBS  = -lm
+VERSION != git describe --tags 2>/dev/null || echo 0.0
+SRC     := $(wildcard src/*.c)
+OBJ     := $(patsubst src/%.c,build/%.o,$(SRC))
+DEPS    = $(OBJ:.o=.d)
+export LANG = C
+
+define banner
+	@echo "== $(1) =="
+endef
+
+.PHONY: all clean install test
+
+all: build/demo
+
+build/demo: $(OBJ) | build
+	$(call banner,linking)
+	$(CC) $(LDFLAGS) -o $@ $^ $(LDLIBS)
+
+build/%.o: src/%.c | build
+	$(CC) $(CFLAGS) -MMD -MP -c $< -o $@
+
+build:
+	mkdir -p $@
+
+test: all
+	@for t in tests/*.sh; do \
+	  sh "$$t" || exit 1; \
+	done
+	@echo "all tests passed"
+
+install: all
+	install -d $(DESTDIR)$(PREFIX)/bin
+	install -m 0755 build/demo $(DESTDIR)$(PREFIX)/bin/
+
+clean:
+	$(RM) -r build  # remove everything
+
+ifeq ($(OS),Windows_NT)
+  EXE := .exe
+else ifneq ($(shell uname -s),Linux)
+  EXE :=
+else
+  EXE =
+endif
+
+ifdef DEBUG
+CFLAGS += -g -DDEBUG=1
+endif
+
+ifndef CI
+$(info building $(VERSION) for $(PREFIX))
+endif
+
+# Escaped hash: \# is not a comment
+HASH := \#
+print-%:
+	@echo '$* = $($*)'
+
+dist: clean
+	tar czf demo-$(VERSION).tar.gz --exclude=.git .
+
+-include $(DEPS)

@@ -1,0 +1,116 @@
+# frozen_string_literal: true
+# Inventory tracking with a small DSL.
+require 'json'
+require_relative 'lib/helpers'
+
+=begin
+Embedded documentation block.
+It may span several lines.
+=end
+
+module Inventory
+  VERSION = '2.1.0'
+  DEFAULT_LIMIT = 0x40
+
+  class Item
+    attr_reader :name, :qty, :price
+
+    def initialize(name, qty: 1, price: 0.0)
+      @name = name
+      @qty = qty
+      @price = price
+    end
+
+    def total = qty * price
+
+    def to_s
+      "#{name} x#{qty} @ #{'%.2f' % price}"
+    end
+
+    def <=>(other)
+      total <=> other.total
+    end
+  end
+
+  class Store
+    include Enumerable
+
+    def initialize
+      @items = {}
+      @@stores ||= 0
+      @@stores += 1
+    end
+
+    def add(name, **opts)
+      raise ArgumentError, "empty name" if name.nil? || name.empty?
+      @items[name] = Item.new(name, **opts)
+      self
+    end
+
+    def each(&block)
+      @items.each_value(&block)
+    end
+
+    def report(limit = DEFAULT_LIMIT)
+      lines = sort.reverse.first(limit).map(&:to_s)
+      unless lines.empty?
+        lines.unshift(HEADER)
+      end
+      lines.join("\n")
+    end
+
+    def find_all_matching(pattern)
+      select { |item| item.name =~ /#{pattern}/i }
+    end
+
+    HEADER = <<~TEXT
+      Inventory report (#{Time.now.strftime('%F')})
+      -----------------------------------------
+    TEXT
+  end
+end
+
+store = Inventory::Store.new
+store.add('apple', qty: 3, price: 0.5)
+     .add('pear', qty: 1_000, price: 1.25e-1)
+     .add("fig", price: 2r)
+
+words = %w[alpha beta gamma]
+quoted = %q(single 'quoted' text)
+regex = %r{^/api/v\d+/}
+sym = :status
+hash = { name: 'demo', :legacy => true, 'key' => nil }
+
+if store.count > 2
+  puts store.report(10)
+elsif store.count.zero?
+  warn 'empty'
+else
+  puts 'few items'
+end
+
+case sym
+when :status then puts "ok: #{hash[:name]}"
+when :other, :more then puts 'other'
+end
+
+i = 0
+while i < 3
+  i += 1
+end
+puts i unless i.zero?
+[1, 2, 3].each do |n|
+  next if n.even?
+  puts n
+end
+begin
+  JSON.parse('{bad json}')
+rescue JSON::ParserError => e
+  $stderr.puts "parse failed: #{e.message}"
+ensure
+  puts 'done'
+end
+value = if words.size > 2 then words.last else words.first end
+puts value, quoted, regex.source, `echo shell`
+__END__
+data section: not code
