@@ -164,6 +164,9 @@ private:
   void LoadLexerLibrary();
   void ApplyCommandLine();
   bool CloseQuery();
+  // Asks about one modified document (unless All was answered) and saves
+  // it on Yes or All; false when cancelled or the save failed.
+  bool SettleDocument(TEditorFrame* frame, int& answer, int& remaining);
   void ShutDown();
 
   // -- documents

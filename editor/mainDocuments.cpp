@@ -351,22 +351,29 @@ void TSyntEditMain::CloseDocumentCommand(TEditorFrame* frame)
   CloseDocument(frame);
 }
 
+bool TSyntEditMain::SettleDocument(TEditorFrame* frame, int& answer, int& remaining)
+{
+  if (!frame->Modified())
+    return true;
+  if (answer != mrAll)
+    answer = AskSaveChanges(frame, remaining > 1);
+  if (answer == mrCancel)
+    return false;
+  // A document that could not be saved stays open, and so do the rest.
+  if ((answer == mrYes || answer == mrAll) && !SaveDocument(frame, false))
+    return false;
+  --remaining;
+  return true;
+}
+
 bool TSyntEditMain::CloseAllDocuments()
 {
   int remaining = ModifiedCount();
   int answer = mrYes;
   for (int i = DocumentCount() - 1; i >= 0; --i) {
     TEditorFrame* frame = Documents(i);
-    if (frame->Modified()) {
-      if (answer != mrAll)
-        answer = AskSaveChanges(frame, remaining > 1);
-      if (answer == mrCancel)
-        return false;
-      // A document that could not be saved stays open, and so do the rest.
-      if ((answer == mrYes || answer == mrAll) && !SaveDocument(frame, false))
-        return false;
-      --remaining;
-    }
+    if (!SettleDocument(frame, answer, remaining))
+      return false;
     CloseDocument(frame);
   }
   return true;

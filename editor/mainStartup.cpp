@@ -146,19 +146,9 @@ bool TSyntEditMain::CloseQuery()
 {
   int remaining = ModifiedCount();
   int answer = mrYes;
-  for (int i = 0; remaining > 0 && i < DocumentCount(); ++i) {
-    TEditorFrame* frame = Documents(i);
-    if (!frame->Modified())
-      continue;
-    if (answer != mrAll)
-      answer = AskSaveChanges(frame, remaining > 1);
-    if (answer == mrCancel)
+  for (int i = 0; remaining > 0 && i < DocumentCount(); ++i)
+    if (!SettleDocument(Documents(i), answer, remaining))
       return false;
-    // A document whose save was cancelled or failed keeps the window open.
-    if ((answer == mrYes || answer == mrAll) && !SaveDocument(frame, false))
-      return false;
-    --remaining;
-  }
   if (FSyntaxManager->Modified()) {
     const int save = MessageDlg(QStringLiteral("Save changes to LexLib.lxl?"), mtConfirmation, mbYes | mbNo | mbCancel,
                                 QStringLiteral("Confirmation"));
