@@ -441,6 +441,11 @@ private:
   int LastLine() const;
   int LowestShownLine() const;
 
+  // -- assistive tools
+  static void InstallAccessibility();
+  void NotifyAccessibleText(int Pos, int Count);
+  void NotifyAccessibleCaret();
+
   // -- change tracking
   void TextChangedInternal(QObject* Sender, int Pos, int Count, int LineChange);
   void WholeTextReplaced();
@@ -575,6 +580,7 @@ private:
   int FUpdateCount = 0;
   bool FNeedRepaint = false;
   bool FDefaultPopup = true;
+  bool FSettingBars = false;
   TNotifyEvent FOnModifiedChanged;
   bool FGaveModifiedHandler = false;
 

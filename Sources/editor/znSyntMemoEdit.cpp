@@ -543,6 +543,7 @@ void TCustomSyntaxMemo::TextChangedInternal(QObject* Sender, int Pos, int Count,
     },
     true);
   DoTextChanged(Pos, Count, LineChange);
+  NotifyAccessibleText(Pos, Count);
   DoChange();
 }
 
