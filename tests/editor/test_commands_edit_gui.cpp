@@ -256,6 +256,8 @@ TEST_F(CommandEdit, PasteOfAColumnBlock)
 
 TEST_F(CommandEdit, CopyAsRtfNeedsAnExporter)
 {
+  const TSelectionRtfExporter installed = SelectionRtfExporter();
+  SetSelectionRtfExporter({});
   Load(QStringLiteral("[ab]|"));
   EXPECT_FALSE(Memo->IsCommandEnabled(smCopyAsRTF, nullptr));
   SetSelectionRtfExporter([](TCustomSyntaxMemo& memo) { return ("{\\rtf1 " + memo.SelText() + "}").toUtf8(); });
@@ -269,7 +271,7 @@ TEST_F(CommandEdit, CopyAsRtfNeedsAnExporter)
   AddOptions(soCopyAsRTF);
   Memo->ExecCommand(smCopy);
   EXPECT_FALSE(GetClipboardBuffer(RtfClipboardFormat(), -1).isEmpty());
-  SetSelectionRtfExporter({});
+  SetSelectionRtfExporter(installed);
 }
 
 TEST_F(CommandEdit, UndoGroupsTypingOnlyWithGroupUndo)
