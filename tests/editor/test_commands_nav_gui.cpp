@@ -12,6 +12,14 @@ using CommandNav = CommandTest;
 
 constexpr TSyntaxMemoOptions kKeepIn = soKeepCaretInText;
 
+QString HundredLines()
+{
+  QStringList lines;
+  for (int i = 0; i < 100; ++i)
+    lines << QStringLiteral("line %1").arg(i);
+  return lines.join(QStringLiteral("\r\n"));
+}
+
 } // namespace
 
 TEST_F(CommandNav, Moves)
@@ -147,10 +155,7 @@ TEST_F(CommandNav, SelectingMovesKeepALineModeAndLeaveAColumnMode)
 
 TEST_F(CommandNav, ScrollingLeavesTheCaret)
 {
-  QStringList lines;
-  for (int i = 0; i < 100; ++i)
-    lines << QStringLiteral("line %1").arg(i);
-  SetText(lines.join(QStringLiteral("\r\n")));
+  SetText(HundredLines());
   Memo->SetCaretPos({2, 3});
   EXPECT_FALSE(Memo->IsCommandEnabled(smScrollUp, nullptr));
   EXPECT_FALSE(Memo->IsCommandEnabled(smScrollLeft, nullptr));
@@ -181,10 +186,7 @@ TEST_F(CommandNav, ScrollingLeavesTheCaret)
 
 TEST_F(CommandNav, PageDownMovesTheCaretWithTheView)
 {
-  QStringList lines;
-  for (int i = 0; i < 100; ++i)
-    lines << QStringLiteral("line %1").arg(i);
-  SetText(lines.join(QStringLiteral("\r\n")));
+  SetText(HundredLines());
   Memo->SetCaretPos({2, 1});
   const int page = Memo->VisibleLines();
   Memo->ExecCommand(smPageDown);
