@@ -65,7 +65,7 @@ std::vector<TLexerProblem> CheckExpressions(const TSyntAnalyzer& lexer)
   return out;
 }
 
-std::vector<TLexerProblem> CheckStyles(const TSyntAnalyzer& lexer)
+std::vector<TLexerProblem> CheckReferences(const TSyntAnalyzer& lexer)
 {
   std::vector<TLexerProblem> out;
   const TTokenRuleCollection* tokens = lexer.TokenRules();
@@ -79,6 +79,10 @@ std::vector<TLexerProblem> CheckStyles(const TSyntAnalyzer& lexer)
     if (rule->BlockType() == btTagDetect && !rule->Style())
       Add(out, "BlockRules", i, rule->DisplayName(), QStringLiteral("the tag-detect rule has no style"));
   }
+  const TSubAnalyzerRules* subs = lexer.SubAnalyzers();
+  for (int i = 0; i < subs->Count(); ++i)
+    if (!subs->Items(i)->SyntAnalyzer())
+      Add(out, "SubAnalyzers", i, subs->Items(i)->DisplayName(), QStringLiteral("the rule names no lexer of the library"));
   if (!lexer.DefaultStyle())
     Add(out, "", -1, QString(), QStringLiteral("the lexer has no default style"));
   return out;

@@ -1,7 +1,7 @@
 #pragma once
 // Checks of a loaded lexer that the library reader does not make itself:
 // every expression compiles, and every rule that should style its tokens
-// names a style of the lexer. Shared by the library assembler and the
+// names a style of the lexer, and every sub-lexer rule has its lexer. Shared by the library assembler and the
 // test that loads the assembled library.
 #include "syntax/znSyntAnal.h"
 #include <QString>
@@ -22,9 +22,10 @@ struct TLexerProblem
 // rules, the start and end of sub-lexer rules, the tags of mask conditions.
 std::vector<TLexerProblem> CheckExpressions(const TSyntAnalyzer& lexer);
 
-// Token rules and tag-detect block rules without a resolved style, and a
-// default style that names no style.
-std::vector<TLexerProblem> CheckStyles(const TSyntAnalyzer& lexer);
+// Token rules and tag-detect block rules without a resolved style, a
+// default style that names no style, and sub-lexer rules that name no
+// lexer.
+std::vector<TLexerProblem> CheckReferences(const TSyntAnalyzer& lexer);
 
 // "TokenRules[3] 'Number': message", for reports.
 QString ProblemText(const TLexerProblem& problem);

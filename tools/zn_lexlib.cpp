@@ -99,7 +99,7 @@ std::optional<QString> DecodeString(const QByteArray& value)
 
 // Names of styles and block rules in the file that the lexer does not
 // have: the reader resolves them to nothing without a word.
-QStringList CheckReferences(const TSource& source)
+QStringList CheckNames(const TSource& source)
 {
   static const QRegularExpression property(QStringLiteral("^\\s*(\\w+) = (.*)$"));
   static const QStringList styleRefs = {
@@ -144,13 +144,13 @@ QStringList CheckLexer(const TSource& source)
   if (!lexer.Internal() && lexer.Extentions().trimmed().isEmpty())
     out << QStringLiteral("%1: the lexer has no Extentions and is not Internal").arg(source.Path);
   std::vector<TLexerProblem> problems = CheckExpressions(lexer);
-  const std::vector<TLexerProblem> styles = CheckStyles(lexer);
-  problems.insert(problems.end(), styles.begin(), styles.end());
+  const std::vector<TLexerProblem> references = CheckReferences(lexer);
+  problems.insert(problems.end(), references.begin(), references.end());
   for (const TLexerProblem& p : problems) {
     const int line = p.Collection.isEmpty() ? 0 : ItemLine(source, p.Collection, p.Index);
     out << QStringLiteral("%1:%2: %3").arg(source.Path).arg(line).arg(ProblemText(p));
   }
-  out << CheckReferences(source);
+  out << CheckNames(source);
   return out;
 }
 

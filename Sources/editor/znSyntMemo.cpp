@@ -1,4 +1,5 @@
 #include "editor/znSyntMemo.h"
+#include "editor/znSyntMemoPaint.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/znMemoStrings.h"
 #include <QApplication>
@@ -152,6 +153,7 @@ TCustomSyntaxMemo::TCustomSyntaxMemo(QWidget* parent)
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   setFrameShape(QFrame::StyledPanel);
+  InstallSyntMemoView(*this);
   UpdateScrollBars();
 }
 

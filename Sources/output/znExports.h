@@ -188,6 +188,8 @@ private:
 
   // The opening span tag of each style met in this export.
   std::vector<std::pair<const TSyntaxFormat*, QString>> FTags;
+  // Characters 128 to 255 that the system code page can write.
+  bool FEncodable[128] = {};
 };
 
 // An RTF document: font and colour tables, the text with formatting

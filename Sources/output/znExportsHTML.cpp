@@ -93,6 +93,11 @@ void THTMLSyntExport::BeginExport()
   TBaseFormattedExport::BeginExport();
   StyleList().clear();
   FTags.clear();
+  for (int c = 128; c < 256; ++c) {
+    const char16_t unit = char16_t(c);
+    QByteArray bytes;
+    FEncodable[c - 128] = WideToNarrowStrict(QStringView(&unit, 1), CP_ACP, bytes);
+  }
 }
 
 const QString& THTMLSyntExport::OpeningTag(const TSyntaxFormat* style)
@@ -135,7 +140,9 @@ void THTMLSyntExport::EndExport()
 
 // Escapes: "&", "<", ">", every space after a space, and every character
 // above 255 as a numeric reference (a surrogate pair as one, for the
-// character it encodes). Runs that need nothing are copied whole.
+// character it encodes), as well as the characters from 128 that the
+// system code page has no byte for. Runs that need nothing are copied
+// whole.
 void THTMLSyntExport::WriteText(const QString& text)
 {
   QString& body = Body();
@@ -164,7 +171,7 @@ void THTMLSyntExport::WriteText(const QString& text)
       flush(i);
       body += QLatin1String(escape);
       run = i + 1;
-    } else if (c > 255) {
+    } else if (c > 255 || (c >= 128 && !FEncodable[c - 128])) {
       flush(i);
       char32_t code = c;
       if (IsHighSurrogate(c) && i + 1 < n && IsLowSurrogate(p[i + 1])) {

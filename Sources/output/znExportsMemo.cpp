@@ -2,6 +2,7 @@
 #include "editor/znSyntMemo.h"
 #include "output/znExports.h"
 #include "platform/znGraphics.h"
+#include "syntax/znSyntClient.h"
 #include "syntax/znSyntTextSource.h"
 
 namespace zn {
@@ -82,9 +83,8 @@ TSyntAnalyzer* TSyntMemoExportSource::Lexer() const { return FMemo ? FMemo->Synt
 
 void TSyntMemoExportSource::AnalyzeUpTo(int pos)
 {
-  if (TParserResults* results = HasAnalysis() ? FMemo->SyntClient() : nullptr)
-    if (!results->IsFinished())
-      results->Analyze();
+  if (HasAnalysis())
+    PrepareAnalysisUpTo(*FMemo->Source().SyntClient(), pos, TextLength());
   if (FMemo)
     FMemo->PluginPrepareUpTo(pos);
 }
@@ -95,7 +95,7 @@ int TSyntMemoExportSource::GetStyleEntries(int pos, TStyleEntries& entries)
   if (!FMemo)
     return pos;
   const int length = TextLength();
-  int next = HasAnalysis() ? FTokens.Collect(*FMemo->SyntClient(), length, pos, entries, length) : length;
+  int next = HasAnalysis() ? AnalysisStyleEntries(*FMemo->Source().SyntClient(), pos, entries, length) : length;
   const int pluginNext = FMemo->PluginStyleEntries(pos, entries);
   return pluginNext > pos ? std::min(next, pluginNext) : next;
 }

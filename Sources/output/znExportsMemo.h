@@ -44,7 +44,6 @@ public:
 
 private:
   QPointer<TCustomSyntaxMemo> FMemo;
-  TTokenStyleReader FTokens;
 };
 
 } // namespace zn

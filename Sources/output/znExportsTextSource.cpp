@@ -1,27 +1,9 @@
 #include "output/znExportsTextSource.h"
+#include "syntax/znSyntClient.h"
 #include "syntax/znSyntTextSource.h"
 #include <algorithm>
 
 namespace zn {
-
-namespace {
-
-// The first index in [0, count) where pred holds; pred is false before it
-// and true from it on.
-template <class Pred> int FirstIndex(int count, Pred pred)
-{
-  int lo = 0, hi = count;
-  while (lo < hi) {
-    const int mid = lo + (hi - lo) / 2;
-    if (pred(mid))
-      hi = mid;
-    else
-      lo = mid + 1;
-  }
-  return lo;
-}
-
-} // namespace
 
 TTextSourceExportSource::TTextSourceExportSource(TSyntTextSource* source) : FSource(source) {}
 
@@ -111,56 +93,41 @@ TSyntAnalyzer* TTextSourceExportSource::Lexer() const
   return FSource ? FSource->SyntaxAnalyzer() : nullptr;
 }
 
-void TTextSourceExportSource::AnalyzeUpTo(int /*pos*/)
+void TTextSourceExportSource::AnalyzeUpTo(int pos)
 {
-  // The token pass cuts the whole text at once; only a pass that did not
-  // run to its end is repeated.
-  if (TParserResults* results = HasAnalysis() ? FSource->SyntClient() : nullptr)
-    if (!results->IsFinished())
-      results->Analyze();
+  if (HasAnalysis())
+    PrepareAnalysisUpTo(*FSource->SyntClient(), pos, TextLength());
 }
 
 int TTextSourceExportSource::GetStyleEntries(int pos, TStyleEntries& entries)
 {
   entries.clear();
   const int length = TextLength();
-  return HasAnalysis() ? FStyles.Collect(*FSource->SyntClient(), length, pos, entries, length) : length;
+  return HasAnalysis() ? AnalysisStyleEntries(*FSource->SyntClient(), pos, entries, length) : length;
 }
 
-// Sub-lexer regions do not overlap and are recorded in text order; so are
-// tokens.
-int TTokenStyleReader::Collect(const TParserResults& results, int textLength, int pos,
-                               TStyleEntries& entries, int next)
+// The display ranges (block and region styles) are built once the whole
+// text is analysed; an export of all of it waits for them.
+void PrepareAnalysisUpTo(TClientSyntAnalyzer& analysis, int pos, int textLength)
 {
-  const int regions = results.SubLexerRangeCount();
-  const int lo = FirstIndex(regions, [&](int i) { return results.SubLexerRanges(i).StartPos > pos; });
-  if (lo < regions)
-    next = std::min(next, results.SubLexerRanges(lo).StartPos);
-  if (lo > 0) {
-    const TSubLexerRange& region = results.SubLexerRanges(lo - 1);
-    const int end = region.IsOpen() ? textLength : region.EndPos;
-    if (pos < end) {
-      if (TSyntaxFormat* style = region.Rule ? region.Rule->Style() : nullptr)
-        entries.push_back({style, region.StartPos, end});
-      next = std::min(next, end);
-    }
-  }
+  if (pos >= textLength)
+    analysis.CompleteAnalysis();
+  else
+    analysis.AnalyzeUpTo(pos);
+  analysis.WaitForFinish();
+}
 
-  const int count = results.TokenCount();
-  int i = std::clamp(FTokenCursor, 0, count);
-  if (i > 0 && results.Tags(i - 1).EndPos > pos)
-    i = FirstIndex(count, [&](int k) { return results.Tags(k).EndPos > pos; });
-  while (i < count && results.Tags(i).EndPos <= pos)
-    ++i;
-  FTokenCursor = i;
-  if (i == count)
-    return next;
-  const TSyntToken& token = results.Tags(i);
-  if (token.StartPos > pos)
-    return std::min(next, token.StartPos);
-  if (TSyntaxFormat* style = token.Rule ? token.Rule->Style() : nullptr)
-    entries.push_back({style, token.StartPos, token.EndPos});
-  return std::min(next, token.EndPos);
+// Block and region styles lie under the token's, as on the screen; caret-
+// dependent ones are a display state and stay out.
+int AnalysisStyleEntries(TClientSyntAnalyzer& analysis, int pos, TStyleEntries& entries, int next)
+{
+  std::vector<TSyntStyleSpan> spans;
+  for (const int change : {analysis.StyledRangesAt(pos, spans, false), analysis.TokenStyleAt(pos, spans)})
+    if (change > pos)
+      next = std::min(next, change);
+  for (const TSyntStyleSpan& span : spans)
+    entries.push_back({span.Style, span.StartPos, span.EndPos});
+  return next;
 }
 
 } // namespace zn

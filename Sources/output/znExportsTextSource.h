@@ -8,21 +8,14 @@
 
 namespace zn {
 
-class TParserResults;
+class TClientSyntAnalyzer;
 class TSyntTextSource;
 
-// The styles of a text's sub-lexer regions and tokens, read in text order
-// (a position behind the last one asked costs a search).
-class TTokenStyleReader
-{
-public:
-  // Appends the style of the region and then of the token at pos; answers
-  // the smaller of next and the position where either changes.
-  int Collect(const TParserResults& results, int textLength, int pos, TStyleEntries& entries, int next);
-
-private:
-  int FTokenCursor = 0;
-};
+// What both export sources ask of a text's analysis: to be complete up to
+// pos (and its display ranges ready), and the block, region and token
+// styles at pos, answering the smaller of next and where they change.
+void PrepareAnalysisUpTo(TClientSyntAnalyzer& analysis, int pos, int textLength);
+int AnalysisStyleEntries(TClientSyntAnalyzer& analysis, int pos, TStyleEntries& entries, int next);
 
 class TTextSourceExportSource : public IExportSource
 {
@@ -78,7 +71,6 @@ private:
   bool FUseCaseFormat = false;
   int FCharset = DEFAULT_CHARSET;
   int FTabSize = 8;
-  TTokenStyleReader FStyles;
 };
 
 } // namespace zn

@@ -143,6 +143,21 @@ void TznRegExpr::ParseModifiers(QStringView letters, uint16_t& flags) const
   }
 }
 
+bool TznRegExpr::FirstUnits(uint64_t low[4], bool& high, bool& usesClasses)
+{
+  try {
+    if (!CompileIfNeeded() || !FQuick.Usable)
+      return false;
+  } catch (...) {
+    return false;
+  }
+  for (int i = 0; i < 4; ++i)
+    low[i] = FQuick.Low[i];
+  high = FQuick.High;
+  usesClasses = FQuick.UsesClasses;
+  return true;
+}
+
 bool TznRegExpr::CompileIfNeeded()
 {
   if (FProgram)

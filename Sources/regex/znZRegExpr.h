@@ -175,6 +175,13 @@ public:
     FQuick.Active = on && FQuick.Usable;
   }
 
+  // The units a forward match can begin with: bits for the units below 256
+  // in low, one answer for all others in high, and whether the set depends
+  // on character classes (which installed class hooks may change). False
+  // when no such set exists: the expression does not compile or can match
+  // empty. Compiles if needed first.
+  bool FirstUnits(uint64_t low[4], bool& high, bool& usesClasses);
+
   // The compiled tree, or null (compiles if needed first).
   const TreRootNode* Root();
 

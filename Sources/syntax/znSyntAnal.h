@@ -518,6 +518,11 @@ private:
   // views into them; built on first use, dropped whenever tags change.
   mutable std::vector<std::u16string> FTagKeys;
   mutable std::unordered_set<std::u16string_view> FTagSet;
+  // Cheap rejections before hashing: length bounds and the (folded) first
+  // code units of the tags, as bits of their value modulo 64.
+  mutable int FTagMinLen = 0;
+  mutable int FTagMaxLen = -1;
+  mutable quint64 FTagFirstUnits = 0;
   mutable bool FTagSetBuilt = false;
 
   std::unique_ptr<TWideStringList> FTagList;

@@ -1,6 +1,7 @@
 // Token rules, block rules with their conditions, sub-lexer rules and code
 // templates.
 #include "syntax/znSyntAnal.h"
+#include <climits>
 #include "platform/znCodePages.h"
 #include "platform/znErrors.h"
 #include "platform/znLoadable.h"
@@ -129,8 +130,16 @@ void TSingleTagCondition::BuildTagSet() const
     FTagKeys.push_back(std::move(key));
   }
   // Views are taken after the vector is complete, so they stay valid.
-  for (const std::u16string& key : FTagKeys)
+  FTagMinLen = INT_MAX;
+  FTagMaxLen = -1;
+  FTagFirstUnits = 0;
+  for (const std::u16string& key : FTagKeys) {
     FTagSet.insert(std::u16string_view(key));
+    FTagMinLen = std::min(FTagMinLen, int(key.size()));
+    FTagMaxLen = std::max(FTagMaxLen, int(key.size()));
+    if (!key.empty())
+      FTagFirstUnits |= quint64(1) << (key[0] & 63);
+  }
   FTagSetBuilt = true;
 }
 
@@ -139,6 +148,10 @@ bool TSingleTagCondition::HasTag(QStringView text) const
   if (!FTagSetBuilt)
     BuildTagSet();
   const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+  if (text.size() < FTagMinLen || text.size() > FTagMaxLen)
+    return false;
+  if (!text.isEmpty() && !(FTagFirstUnits >> ((FIgnoreCase ? FoldUnit(units[0]) : units[0]) & 63) & 1))
+    return false;
   if (!FIgnoreCase)
     return FTagSet.count(std::u16string_view(units, size_t(text.size()))) != 0;
   char16_t local[64];

@@ -2,6 +2,7 @@
 // idle analysis in time slices, synchronous analysis for painting, and the
 // finish step on a worker thread.
 #include "syntax/znSyntClient.h"
+#include "syntax/znSyntBlockPlan.h"
 #include "syntax/znSyntFinish.h"
 #include "platform/znErrors.h"
 #include "text/znMemoStrings.h"
@@ -76,7 +77,9 @@ void TClientSyntAnalyzer::Clear()
     FDerived.reset();
     FChangeFixer.Clear();
     FOldTokens.clear();
+    FTagCancel.clear();
     FActiveRanges.clear();
+    FPlans.clear();
     FAnalysedOnce = false;
     FRestart = true;
     FLastPos = 0;
@@ -120,6 +123,8 @@ void TClientSyntAnalyzer::Invalidate(int pos)
     FTokens.erase(cut, FTokens.end());
     FLastPos = 0;
     const int d = TokenCount();
+    if (int(FTagCancel.size()) > d)
+      FTagCancel.resize(size_t(d));
     FDeferredPos = std::min(FDeferredPos, d);
     FTokenCache = 0;
 

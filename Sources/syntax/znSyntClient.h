@@ -16,6 +16,9 @@ namespace zn {
 
 class TSyntFinishThread;
 struct TFinishShared;
+struct TBlockPlan;
+struct TPlanRule;
+struct TPlanCondition;
 
 // A style over [StartPos, EndPos) as the painting queries answer it.
 struct TSyntStyleSpan
@@ -133,10 +136,14 @@ protected:
 private:
   friend class TSyntFinishThread;
 
-  bool Accepts(const TSingleTagCondition& cond, int tokenIndex);
+  const TBlockPlan& PlanFor(const TSyntAnalyzer* lexer);
+  bool Accepts(const TPlanCondition& cond, int tokenIndex);
+  bool CheckPlanned(const TPlanRule& rule, int count, int& refIdx);
+  bool MatchPlanned(const TPlanRule& rule, int count, int& refIdx);
+  bool IsEnabledPlanned(const TPlanRule& rule, bool onlyAlwaysEnabled) const;
+  bool ParentTestFor(const TTagBlockCondition* parent, bool strict, const TTagBlockCondition* selfCloseRule) const;
   QStringView TokenView(int index, QString& scratch) const;
   int Lookahead(const TTagBlockCondition* rule) const;
-  bool MatchRule(TTagBlockCondition* rule, int count, int& refIdx);
   void ApplyBlock(TTagBlockCondition* rule, int count, int refIdx);
   void TakeOpenRange(TTextRange* range);
   void PutOpenRange(TTextRange* range);
@@ -156,6 +163,11 @@ private:
   std::vector<TTextRange*> FOpenRanges;
   std::vector<TLineBreak> FLineBreaks;
   std::vector<TSyntToken> FOldTokens;
+  // In deferred mode, per token: 1 + the index of the main lexer's
+  // tag-detect rule that matched right after it and cancels the rules
+  // behind it, 0 for none; the deferred block pass uses this instead of
+  // matching those rules a second time.
+  std::vector<uint8_t> FTagCancel;
   std::unique_ptr<TDerivedRanges> FDerived;
   TChangeFixer FChangeFixer;
   std::vector<const TTextRange*> FActiveRanges;
@@ -173,6 +185,8 @@ private:
   TTextView FText;
   int FTokenCache = 0;
 
+  // The block rules of the lexers met so far, read once per definition.
+  std::vector<std::unique_ptr<TBlockPlan>> FPlans;
   std::unique_ptr<QTimer> FTimer;
   std::shared_ptr<TFinishShared> FShared;
   std::shared_ptr<TSyntFinishThread> FThread;

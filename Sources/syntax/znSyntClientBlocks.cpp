@@ -1,6 +1,7 @@
 // Block analysis: block rules matched against the newest tokens after each
 // token, opening and closing text ranges, line breaks and tag detection.
 #include "syntax/znSyntClient.h"
+#include "syntax/znSyntBlockPlan.h"
 #include "syntax/znSyntGramma.h"
 #include "platform/znErrors.h"
 #include "text/znMemoStrings.h"
@@ -14,6 +15,15 @@ namespace {
 
 // The error box runs its own event loop, which must not run inside the
 // pass: the message is shown once the pass has returned.
+// The first rule at or after from that may match; past the end for none.
+inline size_t NextCandidate(const TBlockPlan& plan, uint64_t candidates, size_t from)
+{
+  if (!plan.Indexed)
+    return from;
+  const uint64_t rest = from >= 64 ? 0 : candidates & (~uint64_t(0) << from);
+  return rest ? size_t(__builtin_ctzll(rest)) : plan.Rules.size();
+}
+
 void ReportLater(const QString& message)
 {
   if (QCoreApplication* app = QCoreApplication::instance())
@@ -37,55 +47,57 @@ QStringView TClientSyntAnalyzer::TokenView(int index, QString& scratch) const
   return scratch;
 }
 
-// The L newest tokens a rule addresses with negative offsets are left out
-// of its condition match.
 int TClientSyntAnalyzer::Lookahead(const TTagBlockCondition* rule) const
 {
-  if (rule->RefToCondEnd())
-    return 0;
-  if (rule->BlockOffset() < 0 && rule->BlockOffset() < rule->IdentIndex())
-    return -rule->BlockOffset();
-  if (rule->IdentIndex() < 0)
-    return -rule->IdentIndex();
-  return 0;
+  return BlockLookahead(*rule);
 }
 
-bool TClientSyntAnalyzer::Accepts(const TSingleTagCondition& cond, int tokenIndex)
+const TBlockPlan& TClientSyntAnalyzer::PlanFor(const TSyntAnalyzer* lexer)
 {
-  const TTagConditionType type = cond.CondType();
-  if (cond.HasTypes()) {
-    const bool typeOK = cond.HasTokenType(Tags(tokenIndex).TokenType);
+  for (const auto& plan : FPlans)
+    if (plan->Lexer == lexer)
+      return *plan;
+  FPlans.push_back(MakeBlockPlan(*lexer));
+  return *FPlans.back();
+}
+
+bool TClientSyntAnalyzer::Accepts(const TPlanCondition& cond, int tokenIndex)
+{
+  const TTagConditionType type = cond.Type;
+  if (cond.HasTypes) {
+    const int tokenType = FTokens[size_t(tokenIndex)].TokenType;
+    const bool typeOK = cond.WideTypes ? cond.Cond->HasTokenType(tokenType)
+                                       : (tokenType >= 0 && tokenType < 32 && (cond.Types0 >> tokenType & 1u));
     if (type == tcSkip)
       return typeOK;
     if (!typeOK)
       return type == tcNotEqual;
   }
-  if (cond.TagList()->Count() == 0)
+  if (cond.EmptyList)
     return type != tcNotEqual;
   QString scratch;
   const QStringView text = TokenView(tokenIndex, scratch);
-  if (type == tcMask || type == tcStrictMask)
-    return cond.MaskMatches(text.toString());
-  const bool listed = cond.HasTag(text);
+  if (cond.Mask)
+    return cond.Cond->MaskMatches(text.toString());
+  const bool listed = cond.Cond->HasTag(text);
   return type == tcNotEqual ? !listed : listed;
 }
 
-bool TClientSyntAnalyzer::Check(TTagBlockCondition* rule, int count, int& refIdx)
+bool TClientSyntAnalyzer::CheckPlanned(const TPlanRule& rule, int count, int& refIdx)
 {
-  const TConditionCollection* conds = rule->ConditionList();
-  const int n = conds->Count();
+  const std::vector<TPlanCondition>& conds = rule.Conds;
+  const int n = int(conds.size());
   if (n == 0)
     return false;
-  const int lookahead = Lookahead(rule);
   int extra = 0, skipped = 0;
   int t = -1;
   for (int i = 0; i < n; ++i) {
-    t = count - 1 - lookahead - i + extra - skipped;
-    const TSingleTagCondition* cond = conds->Items(i);
-    if (cond->CondType() == tcSkip && i + 1 < n && conds->Items(i + 1)->CondType() != tcSkip) {
-      const TSingleTagCondition* next = conds->Items(i + 1);
-      while (t >= 0 && !Accepts(*next, t)) {
-        if (!Accepts(*cond, t))
+    t = count - 1 - rule.Lookahead - i + extra - skipped;
+    const TPlanCondition& cond = conds[size_t(i)];
+    if (cond.Type == tcSkip && i + 1 < n && conds[size_t(i + 1)].Type != tcSkip) {
+      const TPlanCondition& next = conds[size_t(i + 1)];
+      while (t >= 0 && !Accepts(next, t)) {
+        if (!Accepts(cond, t))
           return false;
         --t;
         ++skipped;
@@ -97,26 +109,42 @@ bool TClientSyntAnalyzer::Check(TTagBlockCondition* rule, int count, int& refIdx
       continue; // the following condition accepted token t
     }
     if (t < 0) {
-      if (cond->CondType() != tcNotEqual)
+      if (cond.Type != tcNotEqual)
         return false;
       continue;
     }
-    if (!Accepts(*cond, t))
+    if (!Accepts(cond, t))
       return false;
   }
   refIdx = t;
   return true;
 }
 
-bool TClientSyntAnalyzer::MatchRule(TTagBlockCondition* rule, int count, int& refIdx)
+bool TClientSyntAnalyzer::Check(TTagBlockCondition* rule, int count, int& refIdx)
 {
-  if (TParserRule* gramma = rule->GrammaRule()) {
-    if (!rule->SyntOwner())
+  return CheckPlanned(MakePlanRule(rule), count, refIdx);
+}
+
+bool TClientSyntAnalyzer::MatchPlanned(const TPlanRule& rule, int count, int& refIdx)
+{
+  if (rule.HasGramma) {
+    TTagBlockCondition* r = rule.Rule;
+    if (!r->SyntOwner() || !r->GrammaRule())
       return false;
-    refIdx = rule->SyntOwner()->Gramma()->TestRule(count - 1, gramma, *this);
+    refIdx = r->SyntOwner()->Gramma()->TestRule(count - 1, r->GrammaRule(), *this);
     return refIdx >= 0;
   }
-  return Check(rule, count, refIdx);
+  return CheckPlanned(rule, count, refIdx);
+}
+
+bool TClientSyntAnalyzer::IsEnabledPlanned(const TPlanRule& rule, bool onlyAlwaysEnabled) const
+{
+  if (!rule.Enabled || (onlyAlwaysEnabled && !rule.AlwaysEnabled))
+    return false;
+  if ((FState & rule.StatesPresent) != rule.StatesPresent || (FState & rule.StatesAbsent) != 0)
+    return false;
+  return ParentTestFor(rule.Parent, rule.StrictParent, rule.SelfClose && rule.Type == btRangeStart ? rule.Rule : nullptr)
+         != rule.NotParent;
 }
 
 void TClientSyntAnalyzer::BlockPass(TSyntAnalyzer* lexer, int count, bool onlyAlwaysEnabled)
@@ -125,32 +153,47 @@ void TClientSyntAnalyzer::BlockPass(TSyntAnalyzer* lexer, int count, bool onlyAl
     count = TokenCount();
   FDeferredPos = count;
   const bool deferred = IsDeferred();
-  const TBlockRuleCollection* rules = lexer->BlockRules();
+  const TBlockPlan& plan = PlanFor(lexer);
+  if (count == 0)
+    return;
+  uint64_t candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType);
   try {
-    for (int i = 0; i < rules->Count(); ++i) {
-      TTagBlockCondition* rule = rules->Items(i);
-      if (deferred && rule->BlockType() == btTagDetect && !rule->BlockName().isEmpty() && rule->GrammaRule())
-        continue;
-      if (!IsEnabled(rule, onlyAlwaysEnabled))
-        continue;
-      int refIdx = -1;
-      bool accept = MatchRule(rule, count, refIdx);
-      if (rule->OnBlockCheck)
-        rule->OnBlockCheck(rule, this, EventText(FText), refIdx, accept);
-      if (!accept)
-        continue;
-      ApplyStates(rule);
-      const int ref = rule->RefToCondEnd() ? refIdx : count - 1 - Lookahead(rule);
-      const int ident = ref - rule->IdentIndex();
-      if (ident >= 0 && ident < count) {
-        if (rule->BlockType() == btRangeEnd) {
-          if (!CloseRange(rule, ref))
-            continue;
-        } else {
-          ApplyBlock(rule, count, refIdx);
+    for (size_t i = NextCandidate(plan, candidates, 0); i < plan.Rules.size(); i = NextCandidate(plan, candidates, i + 1)) {
+      const TPlanRule& rule = plan.Rules[i];
+      if (deferred && rule.Type == btTagDetect) {
+        if (rule.HasBlockName && rule.HasGramma)
+          continue;
+        // The pass right after the token applied these already; of them
+        // only a cancelling match still matters here.
+        if (!rule.HasBlockName && !rule.HasGramma && lexer == Lexer() && count - 1 < int(FTagCancel.size())) {
+          if (FTagCancel[size_t(count - 1)] == i + 1)
+            break;
+          continue;
         }
       }
-      if (rule->CancelNextRules())
+      if (!IsEnabledPlanned(rule, onlyAlwaysEnabled))
+        continue;
+      int refIdx = -1;
+      bool accept = MatchPlanned(rule, count, refIdx);
+      if (rule.Rule->OnBlockCheck)
+        rule.Rule->OnBlockCheck(rule.Rule, this, EventText(FText), refIdx, accept);
+      if (!accept)
+        continue;
+      ApplyStates(rule.Rule);
+      const int ref = rule.RefToCondEnd ? refIdx : count - 1 - rule.Lookahead;
+      const int ident = ref - rule.IdentIndex;
+      if (ident >= 0 && ident < count) {
+        if (rule.Type == btRangeEnd) {
+          if (!CloseRange(rule.Rule, ref))
+            continue;
+        } else {
+          ApplyBlock(rule.Rule, count, refIdx);
+          // Tag detection may have changed the newest token's type.
+          if (rule.Type == btTagDetect)
+            candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType);
+        }
+      }
+      if (rule.CancelNext)
         break;
     }
   } catch (const std::exception& e) {
@@ -207,28 +250,38 @@ void TClientSyntAnalyzer::ApplyBlock(TTagBlockCondition* rule, int count, int re
 void TClientSyntAnalyzer::TagDetectPass(TSyntAnalyzer* lexer, bool onlyAlwaysEnabled)
 {
   const int count = TokenCount();
-  const TBlockRuleCollection* rules = lexer->BlockRules();
-  for (int i = 0; i < rules->Count(); ++i) {
-    TTagBlockCondition* rule = rules->Items(i);
-    if (!rule->Enabled() || rule->BlockType() != btTagDetect || !rule->BlockName().isEmpty() || rule->GrammaRule()
-        || (onlyAlwaysEnabled && !rule->AlwaysEnabled()))
+  const TBlockPlan& plan = PlanFor(lexer);
+  if (count == 0)
+    return;
+  uint64_t candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType);
+  uint8_t cancel = 0;
+  for (size_t i = NextCandidate(plan, candidates, 0); i < plan.Rules.size(); i = NextCandidate(plan, candidates, i + 1)) {
+    const TPlanRule& rule = plan.Rules[i];
+    if (!rule.Enabled || rule.Type != btTagDetect || rule.HasBlockName || rule.HasGramma
+        || (onlyAlwaysEnabled && !rule.AlwaysEnabled))
       continue;
     int refIdx = -1;
-    bool accept = Check(rule, count, refIdx);
-    if (rule->OnBlockCheck)
-      rule->OnBlockCheck(rule, this, EventText(FText), refIdx, accept);
+    bool accept = CheckPlanned(rule, count, refIdx);
+    if (rule.Rule->OnBlockCheck)
+      rule.Rule->OnBlockCheck(rule.Rule, this, EventText(FText), refIdx, accept);
     if (!accept)
       continue;
-    const int ident = rule->RefToCondEnd() ? refIdx - rule->IdentIndex()
-                                           : count - Lookahead(rule) - rule->IdentIndex() - 1;
+    const int ident = rule.RefToCondEnd ? refIdx - rule.IdentIndex : count - rule.Lookahead - rule.IdentIndex - 1;
     if (ident >= 0 && ident < count) {
       TSyntToken& token = FTokens[size_t(ident)];
-      token.Rule = rule;
-      if (rule->TokenType() >= 0)
-        token.TokenType = rule->TokenType();
+      token.Rule = rule.Rule;
+      if (rule.Rule->TokenType() >= 0)
+        token.TokenType = rule.Rule->TokenType();
+      candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType);
     }
-    if (rule->CancelNextRules())
+    if (rule.CancelNext) {
+      cancel = uint8_t(i + 1);
       break;
+    }
+  }
+  if (lexer == Lexer() && plan.Indexed) {
+    FTagCancel.resize(size_t(count), 0);
+    FTagCancel[size_t(count - 1)] = cancel;
   }
 }
 
@@ -340,19 +393,28 @@ void TClientSyntAnalyzer::CloseAtRegionEnd(int fromIdx)
 
 bool TClientSyntAnalyzer::ParentTest(const TRuleCollectionItem* rule) const
 {
-  const TTagBlockCondition* parent = rule->Block();
-  if (!rule->StrictParent()) {
+  // Token rules ask this for every character they are tried at.
+  if (!rule->StrictParent())
+    return ParentTestFor(rule->Block(), false, nullptr);
+  const auto* blockRule = qobject_cast<const TTagBlockCondition*>(rule);
+  const bool selfClose = blockRule && blockRule->BlockType() == btRangeStart && blockRule->SelfClose();
+  return ParentTestFor(rule->Block(), rule->StrictParent(), selfClose ? blockRule : nullptr);
+}
+
+// selfCloseRule: the rule under test when it is a self-closing range start,
+// whose own open range does not count as its parent.
+bool TClientSyntAnalyzer::ParentTestFor(const TTagBlockCondition* parent, bool strict, const TTagBlockCondition* selfCloseRule) const
+{
+  if (!strict) {
     if (!parent)
       return true;
     return std::any_of(FOpenRanges.begin(), FOpenRanges.end(), [&](const TTextRange* r) { return r->Rule == parent; });
   }
   if (FOpenRanges.empty())
     return parent == nullptr;
-  const auto* blockRule = qobject_cast<const TTagBlockCondition*>(rule);
-  const bool selfClose = blockRule && blockRule->BlockType() == btRangeStart && blockRule->SelfClose();
   for (int j = OpenRangeCount() - 1; j >= 0; --j) {
     const TTextRange* r = FOpenRanges[size_t(j)];
-    if (j == OpenRangeCount() - 1 && selfClose && r->Rule == blockRule)
+    if (j == OpenRangeCount() - 1 && selfCloseRule && r->Rule == selfCloseRule)
       continue;
     if ((r->Rule && r->Rule->IgnoreAsParent()) || r->IsClosed())
       continue;

@@ -30,6 +30,7 @@ QString TParserResults::TokenText(int index) const
 
 void TParserResults::Clear()
 {
+  FRuleIndexes.clear();
   FTokens.clear();
   FSubLexerRanges.clear();
   FStateRecords.clear();
@@ -108,6 +109,56 @@ static int ColumnAt(const TTextView& text, int pos)
   return pos - start;
 }
 
+const TTokenRuleIndex& TParserResults::RuleIndexFor(const TSyntAnalyzer* lexer)
+{
+  for (const auto& index : FRuleIndexes)
+    if (index->Lexer == lexer)
+      return *index;
+  auto index = std::make_unique<TTokenRuleIndex>();
+  index->Lexer = lexer;
+  const TTokenRuleCollection* rules = lexer->TokenRules();
+  for (int i = 0; i < rules->Count(); ++i)
+    index->Rules.push_back(rules->Items(i));
+  index->Indexed = index->Rules.size() <= 64;
+  for (size_t i = 0; index->Indexed && i < index->Rules.size(); ++i) {
+    TTokenRule* rule = index->Rules[i];
+    const uint64_t bit = uint64_t(1) << i;
+    uint64_t low[4];
+    bool high = false, classes = false;
+    if (rule->OnMatchToken || !rule->RegExpr().FirstUnits(low, high, classes)) {
+      index->Always |= bit;
+      continue;
+    }
+    for (int c = 0; c < 256; ++c)
+      if (low[c >> 6] >> (c & 63) & 1)
+        index->ForUnit[c] |= bit;
+    if (high)
+      index->ForHigh |= bit;
+    if (classes)
+      index->ClassBased |= bit;
+  }
+  FRuleIndexes.push_back(std::move(index));
+  return *FRuleIndexes.back();
+}
+
+// One rule at pos: its match length when it is enabled and its columns
+// allow pos (column is computed once per position, 0 until then).
+bool TParserResults::TryTokenRule(TTokenRule* rule, const TTextView& text, bool onlyAlwaysEnabled, int pos, int& column, int& length)
+{
+  if (!IsEnabled(rule, onlyAlwaysEnabled))
+    return false;
+  if (rule->ColumnFrom() > 0 || rule->ColumnTo() > 0) {
+    if (column == 0)
+      column = ColumnAt(text, pos);
+    if ((rule->ColumnFrom() > 0 && column < rule->ColumnFrom()) || (rule->ColumnTo() > 0 && column > rule->ColumnTo()))
+      return false;
+  }
+  length = rule->MatchLength(text, pos);
+  if (rule->OnMatchToken)
+    rule->OnMatchToken(rule, this, EventText(text), pos, length);
+  return length > 0;
+}
+
 std::optional<TSyntToken> TParserResults::ParseToken(TSyntAnalyzer* lexer, const TTextView& text, bool onlyAlwaysEnabled, int pos)
 {
   TTokenRule* winner = nullptr;
@@ -119,22 +170,25 @@ std::optional<TSyntToken> TParserResults::ParseToken(TSyntAnalyzer* lexer, const
       return std::nullopt;
   } else {
     int column = 0;
-    const TTokenRuleCollection* rules = lexer->TokenRules();
-    for (int i = 0; i < rules->Count() && !winner; ++i) {
-      TTokenRule* rule = rules->Items(i);
-      if (!IsEnabled(rule, onlyAlwaysEnabled))
-        continue;
-      if (rule->ColumnFrom() > 0 || rule->ColumnTo() > 0) {
-        if (column == 0)
-          column = ColumnAt(text, pos);
-        if ((rule->ColumnFrom() > 0 && column < rule->ColumnFrom()) || (rule->ColumnTo() > 0 && column > rule->ColumnTo()))
-          continue;
+    const TTokenRuleIndex& index = RuleIndexFor(lexer);
+    if (index.Indexed && pos >= 1 && pos <= text.Length()) {
+      // Rules in order, skipping those that cannot begin with this unit.
+      const char16_t c = text.At(pos - 1);
+      uint64_t candidates = (c < 256 ? index.ForUnit[c] : index.ForHigh) | index.Always;
+      if (regex_detail::GClassTestHookSet.load(std::memory_order_relaxed))
+        candidates |= index.ClassBased;
+      while (candidates && !winner) {
+        const int i = __builtin_ctzll(candidates);
+        candidates &= candidates - 1;
+        if (TryTokenRule(index.Rules[size_t(i)], text, onlyAlwaysEnabled, pos, column, length))
+          winner = index.Rules[size_t(i)];
       }
-      length = rule->MatchLength(text, pos);
-      if (rule->OnMatchToken)
-        rule->OnMatchToken(rule, this, EventText(text), pos, length);
-      if (length > 0)
-        winner = rule;
+    } else {
+      for (TTokenRule* rule : index.Rules)
+        if (TryTokenRule(rule, text, onlyAlwaysEnabled, pos, column, length)) {
+          winner = rule;
+          break;
+        }
     }
     if (!winner)
       return std::nullopt;

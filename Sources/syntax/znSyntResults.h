@@ -7,12 +7,29 @@
 #include "text/znTextView.h"
 #include "platform/znPersistent.h"
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace zn {
 
 class TSyntMemoStrings;
+
+// The token rules of one lexer indexed by the code unit a match can begin
+// with, so that a position tries only the rules that can match there, in
+// their order. Up to 64 rules are indexed; a lexer with more tries all.
+struct TTokenRuleIndex
+{
+  const TSyntAnalyzer* Lexer = nullptr;
+  std::vector<TTokenRule*> Rules;
+  bool Indexed = false;
+  uint64_t ForUnit[256] = {};
+  uint64_t ForHigh = 0;
+  // Rules with no usable first-unit set, or with a match event.
+  uint64_t Always = 0;
+  // Rules whose set depends on character classes.
+  uint64_t ClassBased = 0;
+};
 
 // Told about style changes and finished analyses of a text.
 class IznSyntClient
@@ -128,6 +145,8 @@ private:
 protected:
   const QString& EventText(const TTextView& text);
   void DropEventText() { FEventText = QString(); FEventView = {}; }
+  const TTokenRuleIndex& RuleIndexFor(const TSyntAnalyzer* lexer);
+  bool TryTokenRule(TTokenRule* rule, const TTextView& text, bool onlyAlwaysEnabled, int pos, int& column, int& length);
 
   // Cleared when the lexer is destroyed, which then no longer needs to be
   // told that these results go.
@@ -147,6 +166,7 @@ protected:
   // take a string; valid while one pass runs.
   QString FEventText;
   TTextView FEventView;
+  std::vector<std::unique_ptr<TTokenRuleIndex>> FRuleIndexes;
 };
 
 } // namespace zn

@@ -4,7 +4,13 @@
 
 namespace zn {
 
-bool IsSpaceChar(char16_t c) { return u_isUWhiteSpace(c); }
+bool IsSpaceChar(char16_t c)
+{
+  // The ASCII white space of the Unicode property, without a call.
+  if (c < 128)
+    return c == 32 || (c >= 9 && c <= 13);
+  return u_isUWhiteSpace(c);
+}
 
 bool IsLineBreakChar(char16_t c)
 {

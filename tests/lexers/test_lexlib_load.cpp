@@ -1,6 +1,7 @@
 // The assembled lexer library as the program loads it: every lexer reads
 // without a message, every expression compiles, every rule that styles its
-// tokens has its style, and no two lexers claim one file extension.
+// tokens has its style, every sub-lexer rule has its lexer, and no two
+// lexers claim one file extension.
 #include "znLexerCheck.h"
 #include "platform/znErrors.h"
 #include "syntax/znSyntManager.h"
@@ -44,15 +45,10 @@ TEST_F(LexerLibrary, EveryLexerLoadsAndChecksClean)
   for (int i = 0; i < library->Count(); ++i) {
     const TLibSyntAnalyzer* lexer = library->Items(i);
     std::vector<TLexerProblem> problems = CheckExpressions(*lexer);
-    const std::vector<TLexerProblem> styles = CheckStyles(*lexer);
-    problems.insert(problems.end(), styles.begin(), styles.end());
+    const std::vector<TLexerProblem> references = CheckReferences(*lexer);
+    problems.insert(problems.end(), references.begin(), references.end());
     for (const TLexerProblem& p : problems)
       ADD_FAILURE() << lexer->LexerName().toStdString() << ": " << ProblemText(p).toStdString();
-    const TSubAnalyzerRules* subs = lexer->SubAnalyzers();
-    for (int s = 0; s < subs->Count(); ++s)
-      EXPECT_NE(subs->Items(s)->SyntAnalyzer(), nullptr)
-        << lexer->LexerName().toStdString() << ": sub-lexer rule " << subs->Items(s)->DisplayName().toStdString()
-        << " names no lexer of the library";
   }
 }
 

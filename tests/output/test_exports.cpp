@@ -167,7 +167,9 @@ TEST(HtmlExport, LexerDefaultStyleNamesTheDefaultRule)
 TEST(HtmlExport, SavesAsSystemCodePageTextMatchingItsDeclaration)
 {
   ExportFixture f;
-  f.SetText(QStringLiteral(u"caf\u00E9"), false);
+  // Whatever the code page, the file reads back as the page: characters it
+  // has no byte for go as references.
+  f.SetText(QStringLiteral(u"caf\u00E9 \u00FF\u0080"), false);
   THTMLSyntExport exporter;
   exporter.SetSource(f.Adapter());
   exporter.SetExportType(etAllText);
@@ -175,7 +177,7 @@ TEST(HtmlExport, SavesAsSystemCodePageTextMatchingItsDeclaration)
   exporter.SaveToStream(stream);
   const QByteArray expectedMeta = "charset=" + THTMLSyntExport::CharsetName(CP_ACP).toLatin1() + "\">";
   EXPECT_TRUE(stream.Data().contains(expectedMeta));
-  EXPECT_TRUE(stream.Data().contains("caf" + WideToNarrow(QStringLiteral(u"\u00E9"), CP_ACP) + "</body>"));
+  EXPECT_TRUE(stream.Data().contains("caf" + WideToNarrow(QStringLiteral(u"\u00E9"), CP_ACP) + " "));
   EXPECT_EQ(NarrowToWide(stream.Data(), CP_ACP), exporter.ExportData());
 }
 

@@ -2,7 +2,9 @@
 // own beside a copy of the program.
 #include "znExportFixture.h"
 #include "platform/znCodePages.h"
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -123,6 +125,33 @@ TEST_F(ExportCommandLine, BadRequestsFailAndLeaveTheOutputAlone)
     EXPECT_TRUE(Errors.contains(QStringLiteral("zn_edit: "))) << Errors.toStdString();
     EXPECT_EQ(ReadFile(out), QByteArray("old"));
   }
+}
+
+} // namespace
+} // namespace zn
+
+namespace zn {
+namespace {
+
+// The program's own library, assembled beside it by the build.
+TEST(ExportShippedLibrary, HighlightsCppWithTheProgramsLexer)
+{
+  const QString program = QStringLiteral(ZN_EDIT_PATH);
+  const QString library = QFileInfo(program).dir().filePath(QStringLiteral("LexLib.LXL"));
+  if (!QFileInfo::exists(library))
+    GTEST_SKIP() << "no lexer library beside the program";
+  QTemporaryDir dir;
+  const QString input = dir.filePath(QStringLiteral("sample.cpp"));
+  WriteFile(input, "#include <vector>\nint main() {\n  // note\n  return 0;\n}\n");
+  const QString out = dir.filePath(QStringLiteral("sample.html"));
+  QProcess process;
+  process.start(program, {QStringLiteral("--export"), QStringLiteral("html"), input, QStringLiteral("-o"), out});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  ASSERT_EQ(process.exitStatus(), QProcess::NormalExit);
+  ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+  const QByteArray page = ReadFile(out);
+  EXPECT_TRUE(page.contains("<SPAN id=\"Keyword\">return</span>")) << page.constData();
+  EXPECT_TRUE(page.contains("<SPAN id=\"Comment\">// note</span>")) << page.constData();
 }
 
 } // namespace

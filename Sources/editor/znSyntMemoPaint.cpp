@@ -1,0 +1,1373 @@
+#include "editor/znSyntMemoPaint.h"
+#include "editor/znSyntMemo.h"
+#include "platform/znGraphics.h"
+#include "text/znUnicode.h"
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <cmath>
+
+namespace zn {
+
+// ------------------------------------------------------------ fonts
+
+void TFontCache::SetZoom(int zoom)
+{
+  if (zoom == FZoom)
+    return;
+  FZoom = zoom;
+  Clear();
+}
+
+void TFontCache::SetFixedCell(int width)
+{
+  if (width == FFixedCell)
+    return;
+  FFixedCell = width;
+  Clear();
+}
+
+namespace {
+
+bool SameFace(const TFont& a, const TFont& b)
+{
+  return a.Height() == b.Height() && a.Style() == b.Style() && a.Pitch() == b.Pitch() && a.Name() == b.Name();
+}
+
+} // namespace
+
+quint32 TFontCache::TEntry::Glyph(char16_t c) const
+{
+  if (c < 128)
+    return AsciiGlyph[c];
+  if (!Raw.isValid() || !Raw.supportsCharacter(QChar(c)))
+    return 0;
+  const QList<quint32> glyph = Raw.glyphIndexesForString(QString(QChar(c)));
+  return glyph.size() == 1 ? glyph[0] : 0;
+}
+
+const TFontCache::TEntry& TFontCache::Get(const TFont& font)
+{
+  if (FLast < FEntries.size() && SameFace(FEntries[FLast]->Key, font))
+    return *FEntries[FLast];
+  for (size_t i = 0; i < FEntries.size(); ++i)
+    if (SameFace(FEntries[i]->Key, font)) {
+      FLast = i;
+      return *FEntries[i];
+    }
+  auto e = std::make_unique<TEntry>();
+  e->Key = font;
+  TFont scaled = font;
+  scaled.SetHeight(MulDiv(font.Height(), FZoom, 100));
+  e->Font = FontToQFont(scaled);
+  e->Font.setKerning(false);
+  e->Metrics = QFontMetricsF(e->Font);
+  e->IntMetrics = QFontMetrics(e->Font);
+  e->Raw = QRawFont::fromFont(e->Font);
+  e->FixedCell = FFixedCell;
+  e->Ascent = e->Metrics.ascent();
+  e->Height = e->Metrics.height();
+  for (int c = 0; c < 128; ++c) {
+    e->Ascii[size_t(c)] = FFixedCell > 0 ? FFixedCell : e->IntMetrics.horizontalAdvance(QChar(c));
+    const QList<quint32> glyph = e->Raw.isValid() ? e->Raw.glyphIndexesForString(QString(QChar(c))) : QList<quint32>();
+    e->AsciiGlyph[size_t(c)] = glyph.size() == 1 ? glyph[0] : 0;
+  }
+  e->SpaceWidth = e->Ascii[' '];
+  FEntries.push_back(std::move(e));
+  FLast = FEntries.size() - 1;
+  return *FEntries.back();
+}
+
+// ------------------------------------------------------------ line data
+
+// A piece of the line in one composed style.
+struct TSyntMemoPainter::TSegment
+{
+  int From = 0, To = 0; // character indexes in the line
+  TRunStyle Style;
+  const TFontCache::TEntry* Font = nullptr;
+};
+
+// One line prepared for the line routine: its characters, their styles,
+// advances and visual columns.
+struct TSyntMemoPainter::TLineData
+{
+  int Line = -1;
+  int Start = 0;
+  int Length = 0;
+  int BreakLength = 0;
+  QString Text;
+  std::vector<TSegment> Segments;
+  // X[i]: x of character i from column 0 (X[Length]: the line's end).
+  std::vector<double> X;
+  // Column[i]: visual column of character i (Column[Length]: the end).
+  std::vector<int> Column;
+  std::vector<bool> Hidden;
+  TLineStyleContext Context;
+  TRunStyle EndStyle;
+  const TFontCache::TEntry* EndFont = nullptr;
+  bool AnyVisible = false;
+  int SegmentOf(int index) const
+  {
+    for (size_t k = 0; k < Segments.size(); ++k)
+      if (index < Segments[k].To)
+        return int(k);
+    return int(Segments.size()) - 1;
+  }
+};
+
+TSyntMemoPainter::TSyntMemoPainter(IMemoPaintHost& host, TMemoLayout& layout)
+  : FHost(host), FLayout(layout), FComposer(host), FDefaultStyles(std::make_unique<TDefaultStyles>()),
+    FNonPrinted(std::make_unique<TNonPrinted>()), FBackGround(std::make_unique<TznBackGround>()),
+    FTextMargins(std::make_unique<TznTextMargins>()), FCaret(std::make_unique<TznCaret>()),
+    FHorzRuler(std::make_unique<TznHorzRuler>()), FData(std::make_unique<TLineData>())
+{
+  TznTextMargin* right = FTextMargins->Add();
+  TPen pen;
+  pen.SetColor(clSilver);
+  right->SetPen(pen);
+  FStaplePen.SetColor(clGray);
+}
+
+TSyntMemoPainter::~TSyntMemoPainter() = default;
+
+void TSyntMemoPainter::SetMonoFontMode(TMonoFontMode v)
+{
+  if (FMonoFontMode == v)
+    return;
+  FMonoFontMode = v;
+  FontChanged();
+}
+
+bool TSyntMemoPainter::SetZoom(int v)
+{
+  if (v <= 10 || v >= 1000 || v == FFonts.Zoom())
+    return false;
+  FFonts.SetZoom(v);
+  FontChanged();
+  return true;
+}
+
+void TSyntMemoPainter::FontChanged()
+{
+  const bool wasFixed = FFixed;
+  FMetricsValid = false;
+  FFonts.Clear();
+  DetectFixedPitch();
+  FLayout.InvalidateLines(wasFixed != FFixed || true);
+}
+
+namespace {
+
+// Every enabled custom-font style of the lexer and its sub-lexers uses
+// the face and size of font with a fixed or default pitch.
+bool StylesKeepPitch(const TSyntAnalyzer* lexer, const TFont& font, std::vector<const TSyntAnalyzer*>& seen)
+{
+  if (!lexer || std::find(seen.begin(), seen.end(), lexer) != seen.end())
+    return true;
+  seen.push_back(lexer);
+  const TStylesCollection* styles = lexer->Formats();
+  for (int i = 0; i < styles->Count(); ++i) {
+    const auto* s = static_cast<const TSyntaxFormat*>(styles->Items(i));
+    if (!s->Enabled() || s->FormatType() != ftCustomFont)
+      continue;
+    const TFont& f = s->Font();
+    if (f.Name() != font.Name() || f.Height() != font.Height() || f.Pitch() == fpVariable)
+      return false;
+  }
+  const TSubAnalyzerRules* subs = lexer->SubAnalyzers();
+  for (int i = 0; i < subs->Count(); ++i)
+    if (!StylesKeepPitch(static_cast<const TSubAnalyzerRule*>(subs->Items(i))->SyntAnalyzer(), font, seen))
+      return false;
+  return true;
+}
+
+} // namespace
+
+void TSyntMemoPainter::DetectFixedPitch()
+{
+  bool fixed = false;
+  const TFont& base = FHost.BaseFont();
+  if (FMonoFontMode != mfVariable && FFonts.Zoom() == 100) {
+    fixed = QFontInfo(FontToQFont(base)).fixedPitch();
+    if (fixed && FMonoFontMode == mfAuto) {
+      std::vector<const TSyntAnalyzer*> seen;
+      fixed = StylesKeepPitch(FHost.MainLexer(), base, seen);
+      for (TSyntaxFormat* s : {FDefaultStyles->SelectioMark(), FDefaultStyles->SearchMark(),
+                               FDefaultStyles->CurrentLine(), FDefaultStyles->CollapseMark()})
+        if (s->Enabled() && s->FormatType() == ftCustomFont
+            && (s->Font().Name() != base.Name() || s->Font().Height() != base.Height()))
+          fixed = false;
+    }
+  }
+  FFixed = fixed;
+  FFonts.SetFixedCell(0);
+  if (fixed) {
+    const TFontCache::TEntry& e = FFonts.Get(base);
+    FCell = QSize(e.IntMetrics.horizontalAdvance(QLatin1Char('W')), int(std::lround(e.Height)));
+    FFonts.SetFixedCell(FCell.width());
+  }
+  FMetricsValid = true;
+}
+
+QSize TSyntMemoPainter::DefTextExt()
+{
+  if (!FMetricsValid)
+    DetectFixedPitch();
+  if (FFixed)
+    return FCell;
+  TRunStyle style;
+  style.Canvas.Font = FHost.BaseFont();
+  ISyntPaintSource* source = FHost.PaintSource();
+  if (TSyntAnalyzer* lexer = source ? source->LexerAt(0) : nullptr)
+    if (lexer->DefaultStyle())
+      lexer->DefaultStyle()->ApplyTo(style.Canvas, true);
+  const TFontCache::TEntry& e = FFonts.Get(style.Canvas.Font);
+  const QSize cell(e.IntMetrics.averageCharWidth(), int(std::lround(e.Height)));
+  if (cell.width() <= 0)
+    throw Exception(QStringLiteral("Internal error: DefTextExt.cx = 0"));
+  return cell;
+}
+
+// ------------------------------------------------------- line routine
+
+int TSyntMemoPainter::WrapLimit(const TPaintOptions& o, int areaWidth) const
+{
+  if (!o.WordWrap)
+    return INT_MAX;
+  if (o.BreakOnRightMargin) {
+    const int margin = FTextMargins->RightMargin();
+    if (margin <= 0)
+      return INT_MAX;
+    return FTextMargins->AbsolutePos() ? margin : margin * const_cast<TSyntMemoPainter*>(this)->DefTextExt().width();
+  }
+  return std::max(1, areaWidth);
+}
+
+void TSyntMemoPainter::BuildLine(int line, bool measuring, TLineData& d)
+{
+  TSyntMemoStrings& lines = FHost.StyleLines();
+  const TPaintOptions o = FHost.PaintOptions();
+  d.Line = line;
+  d.Start = lines.LineStart(line) - 1;
+  d.Length = lines.LineLength(line);
+  d.BreakLength = lines.LineSpace(line) - d.Length;
+  d.Text = lines.SubText(d.Start + 1, d.Length);
+  d.Segments.clear();
+  const QSize cell = DefTextExt();
+  const bool fastPath = measuring && FFixed && !o.WordWrap;
+  TStyleSources sources = AllStyleSources;
+  if (measuring)
+    sources &= ~TStyleSources(ssSelection | ssLineHighlight);
+  FComposer.BeginLine(line, sources, d.Context);
+
+  const bool showHidden = FNonPrinted->Visible();
+  int pos = d.Start;
+  const int end = d.Start + d.Length;
+  while (pos < end) {
+    TSegment s;
+    int next = INT_MAX;
+    FComposer.Compose(d.Context, pos, sources, fastPath, s.Style, next);
+    s.From = pos - d.Start;
+    s.To = std::clamp(next, pos + 1, end) - d.Start;
+    if (!fastPath)
+      s.Font = &FFonts.Get(s.Style.Canvas.Font);
+    if (!d.Segments.empty() && fastPath && d.Segments.back().Style.Hidden == s.Style.Hidden)
+      d.Segments.back().To = s.To;
+    else
+      d.Segments.push_back(std::move(s));
+    pos = d.Start + d.Segments.back().To;
+  }
+  // The line end's own style; whether the space after it shows as
+  // selected is decided where it is filled.
+  int endNext = INT_MAX;
+  TLineStyleContext endContext = d.Context;
+  endContext.SelFrom = endContext.SelTo = 0;
+  FComposer.Compose(endContext, end, sources, fastPath, d.EndStyle, endNext);
+  d.EndFont = fastPath ? nullptr : &FFonts.Get(d.EndStyle.Canvas.Font);
+
+  d.X.assign(size_t(d.Length) + 1, 0.0);
+  d.Column.assign(size_t(d.Length) + 1, 0);
+  d.Hidden.assign(size_t(d.Length), false);
+  d.AnyVisible = false;
+  double x = 0;
+  int column = 0;
+  const char16_t* text = reinterpret_cast<const char16_t*>(d.Text.constData());
+  for (const TSegment& s : d.Segments) {
+    const bool hidden = s.Style.Hidden && !showHidden;
+    const qreal space = s.Font ? s.Font->SpaceWidth : cell.width();
+    for (int i = s.From; i < s.To; ++i) {
+      d.X[size_t(i)] = x;
+      d.Column[size_t(i)] = column;
+      const char16_t c = text[i];
+      int columns = 1;
+      if (c == u'\t') {
+        const bool zero = o.AllowZeroTab && i > 0 && text[i - 1] != u'\t' && !IsLineBreakChar(text[i - 1]);
+        columns = std::max(0, FHost.NextTabStop(column, zero) - column);
+      }
+      column += columns;
+      d.Hidden[size_t(i)] = hidden;
+      if (hidden)
+        continue;
+      d.AnyVisible = true;
+      if (o.CorrectNonPrinted && c >= 28 && c <= 31)
+        continue;
+      if (c == u'\t')
+        x += columns * space;
+      else if (QChar::isLowSurrogate(c) && i > 0 && QChar::isHighSurrogate(text[i - 1]))
+        continue;
+      else if (FFixed)
+        x += cell.width();
+      else if (QChar::isHighSurrogate(c) && i + 1 < d.Length)
+        x += s.Font->IntMetrics.horizontalAdvance(QString(reinterpret_cast<const QChar*>(text + i), 2));
+      else
+        x += s.Font->Advance(c);
+    }
+  }
+  d.X[size_t(d.Length)] = x;
+  d.Column[size_t(d.Length)] = column;
+}
+
+// Breaks the line into sub-lines no wider than limit.
+void TSyntMemoPainter::WrapLine(TLineData& d, TLineInfo& info, int limit)
+{
+  const TPaintOptions o = FHost.PaintOptions();
+  const QChar* text = d.Text.constData();
+  int breaks = 0;
+  int subStart = 0;
+  int candidate = -1;
+  bool allWord = true;
+  const auto width = [&](int from, int to) { return d.X[size_t(to)] - d.X[size_t(from)]; };
+  const auto breakAt = [&](int at) {
+    if (at <= subStart)
+      at = subStart + 1;
+    if (info.WordBreak(breaks) != at)
+      info.SetWordBreak(breaks, at);
+    ++breaks;
+    subStart = at;
+    candidate = -1;
+    allWord = true;
+    for (int k = at; k < d.Length && allWord; ++k)
+      allWord = IsWordChar(text[k].unicode());
+  };
+  for (int i = 0; i < d.Length; ++i) {
+    const char16_t c = text[i].unicode();
+    const bool space = c == u' ' || c == u'\t';
+    if (space) {
+      candidate = i + 1;
+      allWord = false;
+      if (o.WordWrapAtSpace && width(subStart, i + 1) >= limit && i + 1 < d.Length && text[i + 1] != u' '
+          && text[i + 1] != u'\t')
+        breakAt(i + 1);
+      continue;
+    }
+    if (!o.WordWrapAtSpace && i > subStart) {
+      const char16_t prev = text[i - 1].unicode();
+      if (!IsWordChar(prev) || !IsWordChar(c) || allWord)
+        candidate = i;
+    }
+    if (width(subStart, i + 1) > limit && i > subStart) {
+      if (candidate > subStart)
+        breakAt(candidate);
+      else if (!o.WordWrapAtSpace)
+        breakAt(i);
+    }
+    if (!IsWordChar(c))
+      allWord = false;
+  }
+  info.TruncateBreaks(breaks);
+}
+
+void TSyntMemoPainter::MeasureLine(int line, TLineInfo& info)
+{
+  const TPaintOptions o = FHost.PaintOptions();
+  TSyntMemoStrings& lines = FHost.StyleLines();
+  const int lineEnd = lines.LineStart(line) - 1 + lines.LineSpace(line);
+  if (ISyntPaintSource* source = FHost.PaintSource())
+    source->AnalyzeForPaint(lineEnd);
+  FHost.ProvidersPrepareUpTo(lineEnd);
+
+  TLineData& d = *FData;
+  BuildLine(line, true, d);
+  const QRect area = FHost.PaintTextArea();
+  const int limit = WrapLimit(o, area.width());
+  if (limit == INT_MAX)
+    info.TruncateBreaks(0);
+  else
+    WrapLine(d, info, limit);
+
+  const QSize cell = DefTextExt();
+  const int count = info.SubLineCount();
+  info.Hidden = false;
+  if (d.Length == 0 && d.EndStyle.Hidden && !FNonPrinted->Visible())
+    info.Hidden = true;
+  else if (d.Length > 0 && !d.AnyVisible)
+    info.Hidden = true;
+  for (int sub = 0; sub < count; ++sub) {
+    const int from = info.SubLineStart(sub);
+    const int to = sub + 1 < count ? info.SubLineStart(sub + 1) : d.Length;
+    double content = 0;
+    if (o.FixedLineHeight || (FFixed && d.Segments.empty() == false && !d.Segments.front().Font))
+      content = cell.height();
+    else if (from >= to)
+      content = d.EndFont ? d.EndFont->Height : cell.height();
+    else
+      for (const TSegment& s : d.Segments)
+        if (s.To > from && s.From < to && !(s.Style.Hidden && !FNonPrinted->Visible()))
+          content = std::max(content, s.Font ? s.Font->Height : qreal(cell.height()));
+    if (o.FixedLineHeight)
+      content = cell.height();
+    if (d.Length == 0 && FFixed && !d.EndFont)
+      content = cell.height();
+    int h = int(std::lround(content)) + FLayout.LineSpacing();
+    if (sub == 0)
+      h += FLayout.LineSpacingBefore();
+    if (sub == count - 1)
+      h += FLayout.LineSpacingAfter();
+    info.SetHeight(sub, std::max(0, h));
+    info.SetWidth(sub, int(std::ceil(d.X[size_t(to)] - d.X[size_t(from)])));
+  }
+}
+
+qreal TSyntMemoPainter::SubLineOffset(const TLineData& d, const TLineInfo& info, int sub, int areaWidth) const
+{
+  const TPaintOptions o = FHost.PaintOptions();
+  if (o.Alignment == taLeftJustify)
+    return 0;
+  const int from = info.SubLineStart(sub);
+  const int to = sub + 1 < info.SubLineCount() ? info.SubLineStart(sub + 1) : d.Length;
+  const double w = d.X[size_t(to)] - d.X[size_t(from)];
+  const double room = areaWidth - FTextMargin - w;
+  return o.Alignment == taRightJustify ? std::max(0.0, room) : std::max(0.0, room / 2);
+}
+
+bool TSyntMemoPainter::RunGlyphs(const TLineData& d, const TSegment& s, int from, int to, QString& text,
+                                 QList<quint32>& glyphs, QList<QPointF>& positions) const
+{
+  const TPaintOptions o = FHost.PaintOptions();
+  const TFontCache::TEntry& font = *s.Font;
+  text.clear();
+  glyphs.clear();
+  positions.clear();
+  bool placeable = true;
+  const double origin = d.X[size_t(from)];
+  for (int i = from; i < to; ++i) {
+    const QChar c = d.Text.at(i);
+    if (d.Hidden[size_t(i)])
+      continue;
+    const double x = d.X[size_t(i)] - origin;
+    if (c == u'\t') {
+      const int spaces = d.Column[size_t(i) + 1] - d.Column[size_t(i)];
+      for (int k = 0; k < spaces; ++k) {
+        text.append(QLatin1Char(' '));
+        glyphs.append(font.AsciiGlyph[' ']);
+        positions.append(QPointF(x + k * font.SpaceWidth, 0));
+      }
+      continue;
+    }
+    if (o.CorrectNonPrinted && c.unicode() >= 28 && c.unicode() <= 31)
+      continue;
+    QChar shown = c;
+    if (o.CharCase == ecUpperCase)
+      shown = shown.toUpper();
+    else if (o.CharCase == ecLowerCase)
+      shown = shown.toLower();
+    for (const TStyleEntry& e : s.Style.CaseEntries) {
+      switch (e.Style->ChangeCase()) {
+      case ccUpper: shown = shown.toUpper(); break;
+      case ccLower: shown = shown.toLower(); break;
+      case ccToggle: shown = shown.isUpper() ? shown.toLower() : shown.toUpper(); break;
+      case ccTitle:
+        if (i == from && d.Start + from == e.StartPos)
+          shown = shown.toUpper();
+        break;
+      default: break;
+      }
+    }
+    text.append(shown);
+    const quint32 glyph = shown.isSurrogate() ? 0 : font.Glyph(shown.unicode());
+    if (glyph == 0 || shown.unicode() >= 0x0590)
+      placeable = false;
+    glyphs.append(glyph);
+    positions.append(QPointF(x, 0));
+  }
+  return placeable;
+}
+
+namespace {
+
+Qt::PenStyle PenStyleOf(TBorderLineType type)
+{
+  switch (type) {
+  case blDash: return Qt::DashLine;
+  case blDot:
+  case blWavyLine: return Qt::DotLine;
+  case blDashDot: return Qt::DashDotLine;
+  case blDashDotDot: return Qt::DashDotDotLine;
+  default: return Qt::SolidLine;
+  }
+}
+
+void DrawBorderLine(QPainter& p, TBorderLineType type, TColor color, QPointF a, QPointF b)
+{
+  if (type == blNone)
+    return;
+  QPen pen(ColorToQColor(color));
+  pen.setStyle(PenStyleOf(type));
+  pen.setWidth(type == blDouble ? 1 : BorderLineWidth(type));
+  pen.setCapStyle(Qt::FlatCap);
+  p.setPen(pen);
+  p.drawLine(a, b);
+  if (type == blDouble) {
+    const QPointF shift = a.x() == b.x() ? QPointF(2, 0) : QPointF(0, 2);
+    p.drawLine(a + shift, b + shift);
+  }
+}
+
+} // namespace
+
+void TSyntMemoPainter::PaintRun(QPainter& p, TLineData& d, const TSegment& s, int from, int to, qreal x, int top,
+                                int height, int sub)
+{
+  const TPaintOptions o = FHost.PaintOptions();
+  const double w = d.X[size_t(to)] - d.X[size_t(from)];
+  const QRectF rect(x, top, w, height);
+  const TColor brush = s.Style.Canvas.BrushColor;
+  const bool prefilled = !FBackGround->IsPlain() || o.DoubleBuffered;
+  if (!(prefilled && brush == FHost.BaseColor()) && brush != clNone)
+    p.fillRect(rect, ColorToQColor(brush));
+  const bool showHidden = FNonPrinted->Visible() && s.Style.Hidden;
+  QString text;
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
+  const bool placeable = RunGlyphs(d, s, from, to, text, glyphs, positions);
+  // The text sits in the sub-line's height less the spacing, aligned as
+  // the styles ask.
+  const TLineInfo& info = *FLayout.CachedLineInfo(d.Line);
+  int avail = height - FLayout.LineSpacing();
+  int shift = 0;
+  if (sub == 0) {
+    avail -= FLayout.LineSpacingBefore();
+    shift = FLayout.LineSpacingBefore();
+  }
+  if (sub == info.SubLineCount() - 1)
+    avail -= FLayout.LineSpacingAfter();
+  const qreal fh = s.Font->Height;
+  qreal ty = top + shift;
+  if (s.Style.VertAlignment == vaCenter)
+    ty += (avail - fh) / 2;
+  else if (s.Style.VertAlignment == vaBottom)
+    ty += avail - fh;
+  if (!text.isEmpty()) {
+    const QColor color = ColorToQColor(showHidden ? FNonPrinted->Color() : s.Style.Canvas.Font.Color());
+    const QPointF origin(x, std::round(ty + s.Font->Ascent));
+    p.setPen(color);
+    if (placeable && s.Font->Raw.isValid()) {
+      QGlyphRun run;
+      run.setRawFont(s.Font->Raw);
+      run.setGlyphIndexes(glyphs);
+      run.setPositions(positions);
+      run.setUnderline(s.Font->Font.underline());
+      run.setStrikeOut(s.Font->Font.strikeOut());
+      p.drawGlyphRun(origin, run);
+    } else {
+      // Scripts that need shaping, and characters this font lacks (found
+      // in a fallback font), go through the platform's text layout.
+      p.setFont(s.Font->Font);
+      p.drawText(origin, text);
+    }
+  }
+  // Borders of the entries that begin, end or run through here.
+  for (const TStyleEntry& e : s.Style.BorderEntries) {
+    const TSyntaxFormat& f = *e.Style;
+    const qreal bottom = top + height - 1;
+    const qreal right = x + w - 1;
+    DrawBorderLine(p, f.BorderTypeTop(), f.BorderColorTop(), {x, qreal(top)}, {right, qreal(top)});
+    DrawBorderLine(p, f.BorderTypeBottom(), f.BorderColorBottom(), {x, bottom}, {right, bottom});
+    if (d.Start + from <= e.StartPos)
+      DrawBorderLine(p, f.BorderTypeLeft(), f.BorderColorLeft(), {x, qreal(top)}, {x, bottom});
+    if (d.Start + to >= e.EndPos)
+      DrawBorderLine(p, f.BorderTypeRight(), f.BorderColorRight(), {right, qreal(top)}, {right, bottom});
+  }
+  if (FNonPrinted->Visible()) {
+    const TFontCache::TEntry& np = FNonPrinted->UseFont() ? FFonts.Get(FNonPrinted->Font()) : *s.Font;
+    p.setFont(np.Font);
+    p.setPen(ColorToQColor(FNonPrinted->Color()));
+    const QChar spaceSym = TNonPrinted::SymbolOf(FNonPrinted->SpaceChar());
+    const QChar tabSym = TNonPrinted::SymbolOf(FNonPrinted->TabChar());
+    const qreal base = std::round(ty + s.Font->Ascent);
+    for (int i = from; i < to; ++i) {
+      const QChar c = d.Text.at(i);
+      const qreal cx = x + d.X[size_t(i)] - d.X[size_t(from)];
+      const qreal cw = d.X[size_t(i) + 1] - d.X[size_t(i)];
+      if (c == u' ')
+        p.drawText(QPointF(cx + (cw - np.Metrics.horizontalAdvance(spaceSym)) / 2, base), QString(spaceSym));
+      else if (c == u'\t' && cw > 0)
+        p.drawText(QPointF(cx, base), QString(tabSym));
+    }
+  }
+  FHost.DrawTokenEvent(rect.toAlignedRect(), TPoint{from, d.Line}, to - from);
+}
+
+void TSyntMemoPainter::PaintLineEnd(QPainter& p, TLineData& d, qreal x, int top, int height)
+{
+  const TPaintOptions o = FHost.PaintOptions();
+  const QRect area = FHost.PaintTextArea();
+  const TLineStyleContext& c = d.Context;
+  const qreal right = area.right() + 1;
+  const bool prefilled = !FBackGround->IsPlain() || o.DoubleBuffered;
+  const TColor base = d.EndStyle.Canvas.BrushColor;
+  const qreal space = d.EndFont ? d.EndFont->SpaceWidth : DefTextExt().width();
+  TRunStyle selected = d.EndStyle;
+  if (TSyntaxFormat* sel = FComposer.SelectionStyle(FHost.PaintSource() ? FHost.PaintSource()->LexerAt(d.Start + d.Length) : nullptr))
+    sel->ApplyTo(selected.Canvas, false);
+  const auto fill = [&](qreal from, qreal to, TColor color) {
+    if (to <= from)
+      return;
+    if (prefilled && color == FHost.BaseColor())
+      return;
+    if (FHost.DrawBackground(p, QRectF(from, top, to - from, height).toAlignedRect(), d.Line))
+      return;
+    p.fillRect(QRectF(from, top, to - from, height), ColorToQColor(color));
+  };
+  qreal at = x;
+  const bool drawSel = FHost.DrawSelection();
+  if (drawSel && FHost.IsColumnSelection()) {
+    const QRect r = FHost.SelRect();
+    const int lineColumns = d.Column[size_t(d.Length)];
+    if (d.Line >= r.top() && d.Line <= r.bottom() && r.right() > lineColumns) {
+      const qreal selFrom = at + std::max(0, r.left() - lineColumns) * space;
+      const qreal selTo = at + (r.right() - lineColumns) * space;
+      fill(at, selFrom, base);
+      fill(selFrom, selTo, selected.Canvas.BrushColor);
+      at = selTo;
+    }
+  } else if (drawSel && c.SelTo > d.Start + d.Length && c.SelFrom <= d.Start + d.Length
+             && !(o.NormalSelToLineEnd && o.PlainSelectMode)) {
+    fill(at, right, selected.Canvas.BrushColor);
+    at = right;
+  }
+  fill(at, right, base);
+  if (FNonPrinted->Visible() && d.BreakLength > 0) {
+    TSyntMemoStrings& lines = FHost.StyleLines();
+    const bool crlfText = lines.LineBreakFormat() == lbWindows || lines.LineBreakFormat() == lbDefault;
+    const int symbol = d.BreakLength == 1 && crlfText ? FNonPrinted->SoftLineBreakChar() : FNonPrinted->LineBreakChar();
+    const TFontCache::TEntry& np = FNonPrinted->UseFont() ? FFonts.Get(FNonPrinted->Font()) : *d.EndFont;
+    p.setFont(np.Font);
+    p.setPen(ColorToQColor(FNonPrinted->Color()));
+    const qreal base = top + FLayout.LineSpacingBefore() + std::round((height - FLayout.LineSpacing() - np.Height) / 2 + np.Ascent);
+    p.drawText(QPointF(x, base), QString(TNonPrinted::SymbolOf(symbol)));
+  }
+}
+
+void TSyntMemoPainter::PaintLineText(TLineRoutineArgs& a, TLineData& d)
+{
+  QPainter& p = *a.Canvas;
+  const TLineInfo& info = *a.Info;
+  const QRect area = FHost.PaintTextArea();
+  const QRect clip = p.clipBoundingRect().toAlignedRect();
+  int top = a.Rect.top();
+  for (int sub = a.FirstSubLine; sub < info.SubLineCount(); ++sub) {
+    const int height = info.Height(sub);
+    if (!clip.isEmpty() && top > clip.bottom())
+      break;
+    const int from = info.SubLineStart(sub);
+    const int to = sub + 1 < info.SubLineCount() ? info.SubLineStart(sub + 1) : d.Length;
+    const qreal offset = SubLineOffset(d, info, sub, area.width());
+    const qreal x0 = a.Rect.left() + offset;
+    if (offset > 0 && !FHost.DrawBackground(p, QRect(a.Rect.left(), top, int(offset), height), d.Line))
+      p.fillRect(QRectF(a.Rect.left(), top, offset, height), ColorToQColor(FHost.BaseColor()));
+    for (int k = d.SegmentOf(from); k >= 0 && k < int(d.Segments.size()); ++k) {
+      const TSegment& s = d.Segments[size_t(k)];
+      if (s.From >= to)
+        break;
+      // Runs end at segment and sub-line edges and after 256 characters.
+      for (int r = std::max(s.From, from); r < std::min(s.To, to);) {
+        const int rEnd = std::min({s.To, to, r + 256});
+        PaintRun(p, d, s, r, rEnd, x0 + d.X[size_t(r)] - d.X[size_t(from)], top, height, sub);
+        r = rEnd;
+      }
+    }
+    const qreal endX = x0 + d.X[size_t(to)] - d.X[size_t(from)];
+    if (sub + 1 == info.SubLineCount()) {
+      PaintLineEnd(p, d, endX, top, height);
+    } else {
+      const QRectF rest(endX, top, area.right() + 1 - endX, height);
+      if (!FHost.DrawBackground(p, rest.toAlignedRect(), d.Line))
+        p.fillRect(rest, ColorToQColor(d.EndStyle.Canvas.BrushColor));
+    }
+    top += height;
+  }
+  PaintStaples(p, d, a.Rect.left(), a.Rect.top(), top);
+}
+
+namespace {
+
+// The column of the first character that is neither space nor tab; the
+// line's width when it is blank.
+int FirstNonBlankColumn(TSyntMemoStrings& lines, int line, IMemoPaintHost& host)
+{
+  const QString text = lines.Get(line);
+  int column = 0;
+  for (const QChar c : text) {
+    if (c == u' ')
+      ++column;
+    else if (c == u'\t')
+      column = host.NextTabStop(column, false);
+    else
+      return column;
+  }
+  return INT_MAX;
+}
+
+} // namespace
+
+void TSyntMemoPainter::PaintStaples(QPainter& p, TLineData& d, int left, int top, int bottom)
+{
+  ISyntPaintSource* source = FHost.PaintSource();
+  if (!source)
+    return;
+  FStaples.clear();
+  source->StaplesOfLine(d.Line, FStaples);
+  if (FStaples.empty())
+    return;
+  TSyntMemoStrings& lines = FHost.StyleLines();
+  const int space = d.EndFont ? d.EndFont->SpaceWidth : DefTextExt().width();
+  // Leading white space of this line, in pixels from column 0.
+  int lead = 0;
+  while (lead < d.Length && (d.Text.at(lead) == u' ' || d.Text.at(lead) == u'\t'))
+    ++lead;
+  const double leadX = lead < d.Length ? d.X[size_t(lead)] : 1e9;
+  const double scale = FFonts.Zoom() / 100.0;
+  for (int level = 0; level < int(FStaples.size()); ++level) {
+    const TPaintStaple& s = FStaples[size_t(level)];
+    const int first = lines.OffsetToCaret(s.StartPos).Y;
+    const int last = lines.OffsetToCaret(std::max(s.StartPos, s.EndPos - 1)).Y;
+    int xpos = s.Staple ? s.Staple->XPos : -1;
+    if (xpos < 0) {
+      const int column = std::min(FirstNonBlankColumn(lines, first, FHost), FirstNonBlankColumn(lines, last, FHost));
+      xpos = column == INT_MAX ? 0 : column * space;
+      if (s.Staple)
+        s.Staple->XPos = xpos;
+    }
+    // Only in the leading white space (the staple stands just left of
+    // the first non-blank character at the latest).
+    if (xpos > leadX)
+      continue;
+    TPen pen = s.CustomPen ? s.Pen : FStaplePen;
+    FHost.BeforeDrawStaple(p, s, level, pen);
+    // Solid segments as rectangles: whole pixels at any pen width.
+    const QColor color = ColorToQColor(pen.Color());
+    const int width = std::max(1, int(std::lround(pen.Width() * scale)));
+    const int x = left + xpos - int(std::lround(FStapleOffset * scale));
+    const int tick = int(std::lround(10 * scale));
+    p.fillRect(x, top, width, bottom - top, color);
+    if (d.Line == first)
+      p.fillRect(x, top, tick, width, color);
+    if (d.Line == last)
+      p.fillRect(x, bottom - width, tick, width, color);
+  }
+}
+
+void TSyntMemoPainter::LineRoutine(TLineRoutineArgs& a)
+{
+  if (a.Mode == lrMeasure) {
+    MeasureLine(a.Line, *a.Info);
+    return;
+  }
+  TLineData& d = *FData;
+  BuildLine(a.Line, a.Mode != lrPaint, d);
+  const TLineInfo& info = *a.Info;
+  const QRect area = FHost.PaintTextArea();
+  const int cellWidth = DefTextExt().width();
+  switch (a.Mode) {
+  case lrPaint:
+    PaintLineText(a, d);
+    return;
+  case lrPointToChar: {
+    int top = a.Rect.top();
+    int sub = a.FirstSubLine;
+    while (sub + 1 < info.SubLineCount() && a.Point.y() >= top + info.Height(sub)) {
+      top += info.Height(sub);
+      ++sub;
+    }
+    const int from = info.SubLineStart(sub);
+    const bool last = sub + 1 == info.SubLineCount();
+    const int to = last ? d.Length : info.SubLineStart(sub + 1);
+    const double x = a.Point.x() - a.Rect.left() - SubLineOffset(d, info, sub, area.width());
+    a.SubLine = sub;
+    a.Hit = false;
+    for (int i = from; i < to; ++i) {
+      const double left = d.X[size_t(i)] - d.X[size_t(from)];
+      const double width = d.X[size_t(i) + 1] - d.X[size_t(i)];
+      if (x < left + width / 2) {
+        a.CharIndex = i;
+        a.Hit = true;
+        return;
+      }
+    }
+    const double end = d.X[size_t(to)] - d.X[size_t(from)];
+    if (last)
+      a.CharIndex = d.Length + std::max(0, int(std::lround((x - end) / std::max(1, cellWidth))));
+    else
+      a.CharIndex = to - 1 > from ? to - 1 : to;
+    return;
+  }
+  case lrCharToPoint: {
+    const int index = std::max(0, a.CharIndex);
+    const int sub = std::max(0, std::min(info.SubLineOf(std::min(index, d.Length)), info.SubLineCount() - 1));
+    int top = a.Rect.top();
+    for (int s = a.FirstSubLine; s < sub; ++s)
+      top += info.Height(s);
+    for (int s = sub; s < a.FirstSubLine; ++s)
+      top -= info.Height(s);
+    const int from = info.SubLineStart(sub);
+    double x = index <= d.Length ? d.X[size_t(index)] - d.X[size_t(from)]
+                                 : d.X[size_t(d.Length)] - d.X[size_t(from)] + double(index - d.Length) * cellWidth;
+    x += SubLineOffset(d, info, sub, area.width());
+    a.SubLine = sub;
+    a.Point = QPoint(a.Rect.left() + int(std::lround(x)), top);
+    return;
+  }
+  default:
+    a.Hit = false;
+    return;
+  }
+}
+
+QPoint TSyntMemoPainter::CaretToClient(TPoint caret)
+{
+  const QRect area = FHost.PaintTextArea();
+  const int left = area.left() - FLayout.ScrollPosX() * DefTextExt().width();
+  const int count = FHost.StyleLines().GetCount();
+  const int top = area.top() + FLayout.LineTopPixel(caret.Y);
+  if (caret.Y < 0 || caret.Y >= count)
+    return {left + caret.X * DefTextExt().width(), top};
+  TLineRoutineArgs a;
+  a.Mode = lrCharToPoint;
+  a.Line = caret.Y;
+  a.Info = &FLayout.GetLineInfo(caret.Y);
+  a.Rect = QRect(left, top, area.right() - left, 0);
+  a.CharIndex = caret.X;
+  LineRoutine(a);
+  return a.Point;
+}
+
+TPoint TSyntMemoPainter::ClientToCaret(QPoint point, bool virtualLines)
+{
+  const QRect area = FHost.PaintTextArea();
+  const int cellWidth = DefTextExt().width();
+  const int left = area.left() - FLayout.ScrollPosX() * cellWidth;
+  int line, sub;
+  FLayout.LineAtPixel(point.y() - area.top(), line, sub, true);
+  const int count = FHost.StyleLines().GetCount();
+  if (line >= count && !virtualLines) {
+    // Below the text: its end.
+    const int last = std::max(0, count - 1);
+    return {count > 0 ? FHost.StyleLines().LineLength(last) : 0, last};
+  }
+  if (line >= count)
+    return {std::max(0, int(std::lround(double(point.x() - left) / cellWidth))), line};
+  TLineRoutineArgs a;
+  a.Mode = lrPointToChar;
+  a.Line = line;
+  a.Info = &FLayout.GetLineInfo(line);
+  a.Rect = QRect(left, area.top() + FLayout.LineTopPixel(line), area.right() - left, 0);
+  a.Point = point;
+  LineRoutine(a);
+  return {a.CharIndex, line};
+}
+
+// ------------------------------------------------------------ the frame
+
+void TSyntMemoPainter::PaintMargins(QPainter& p, const QRect& band)
+{
+  const QRect area = FHost.PaintTextArea();
+  const int cell = DefTextExt().width();
+  for (int i = 0; i < FTextMargins->Count(); ++i) {
+    const TznTextMargin* m = FTextMargins->Items(i);
+    if (!m->Visible())
+      continue;
+    const int x = FTextMargins->AbsolutePos() ? area.left() + m->Position() - FLayout.ScrollPosX() * cell
+                                               : area.left() + (m->Position() - FLayout.ScrollPosX()) * cell;
+    if (x < area.left() || x > area.right())
+      continue;
+    QPen pen(ColorToQColor(m->Pen().Color()));
+    pen.setWidth(std::max(1, m->Pen().Width()));
+    p.setPen(pen);
+    p.drawLine(x, band.top(), x, band.bottom());
+  }
+}
+
+void TSyntMemoPainter::PaintRuler(QPainter& p)
+{
+  const TznHorzRuler& ruler = *FHorzRuler;
+  const QRect client = FHost.PaintClientRect();
+  const QRect area = FHost.PaintTextArea();
+  const QRect strip(client.left(), client.top(), client.width(), ruler.Height());
+  const int cell = std::max(1, DefTextExt().width());
+  ruler.BackGround()->FillRect(p, strip, ruler.Color() != clNone ? ruler.Color() : FHost.BaseColor());
+  int base = strip.bottom();
+  if (ruler.SeparatorColor() != clNone) {
+    p.setPen(ColorToQColor(ruler.SeparatorColor()));
+    p.drawLine(strip.left(), strip.bottom(), strip.right(), strip.bottom());
+    --base;
+  }
+  for (int k = 0; area.left() + k * cell <= strip.right(); ++k) {
+    const int n = FLayout.ScrollPosX() + k;
+    int length = 0;
+    TColor color = clBlack;
+    if (ruler.MajorTicksInterval() > 0 && n % ruler.MajorTicksInterval() == 0) {
+      length = ruler.MajorTicksLength();
+      color = ruler.MajorTicksColor();
+    }
+    if (ruler.MinorTicksInterval() > 0 && n % ruler.MinorTicksInterval() == 0 && ruler.MinorTicksLength() > length) {
+      length = ruler.MinorTicksLength();
+      color = ruler.MinorTicksColor();
+    }
+    if (length <= 0)
+      continue;
+    const int x = area.left() + k * cell;
+    p.setPen(ColorToQColor(color));
+    p.drawLine(x, base, x, base - length + 1);
+  }
+  for (int i = 0; i < FTextMargins->Count(); ++i) {
+    const TznTextMargin* m = FTextMargins->Items(i);
+    if (!m->Visible() || !m->RulerMark())
+      continue;
+    const int x = area.left() + (m->Position() - FLayout.ScrollPosX()) * cell;
+    p.setPen(ColorToQColor(m->Pen().Color()));
+    p.drawLine(x - 1, strip.top(), x - 1, strip.bottom());
+    p.drawLine(x + 1, strip.top(), x + 1, strip.bottom());
+  }
+  if (ruler.LabelInterval() > 0) {
+    const TFontCache::TEntry& font = FFonts.Get(ruler.Font());
+    p.setFont(font.Font);
+    p.setPen(ColorToQColor(ruler.Font().Color()));
+    const int interval = ruler.LabelInterval();
+    int n = (FLayout.ScrollPosX() + interval - 1) / interval * interval;
+    const int ticks = std::max(ruler.MajorTicksLength(), ruler.MinorTicksLength());
+    for (; area.left() + (n - FLayout.ScrollPosX()) * cell <= strip.right(); n += interval) {
+      const QString label = QString::number(n);
+      const int x = area.left() + (n - FLayout.ScrollPosX()) * cell;
+      const qreal w = font.Metrics.horizontalAdvance(label);
+      const qreal bottom = base - ticks - 2;
+      p.drawText(QPointF(x - w / 2, bottom - font.Metrics.descent()), label);
+    }
+  }
+  if (ruler.ShowCurrentPos()) {
+    const QPoint caret = CaretToClient(FHost.PaintCaretPos());
+    p.fillRect(caret.x() - 3, strip.top(), 7, 1, Qt::black);
+    p.fillRect(caret.x(), strip.top() + 1, 1, 4, Qt::black);
+  }
+}
+
+void TSyntMemoPainter::DrawLineFrame(QPainter& p, int line, const QRect& band, int firstSub)
+{
+  const TPaintOptions o = FHost.PaintOptions();
+  const QRect area = FHost.PaintTextArea();
+  QRect lineBand = band;
+  const TColor separator = FHost.LineSeparatorColor(line);
+  if (separator != clNone) {
+    p.setPen(ColorToQColor(separator));
+    p.drawLine(area.left(), band.top(), area.right(), band.top());
+    lineBand.setTop(band.top() + 1);
+  }
+  p.save();
+  // Staples at column 0 stand in the text margin strip.
+  p.setClipRect(lineBand.intersected(area.adjusted(-FTextMargin, 0, 0, 0)), Qt::IntersectClip);
+  FHost.BeforeLineDraw(band, line);
+  TLineRoutineArgs a;
+  a.Mode = lrPaint;
+  a.Canvas = &p;
+  a.Line = line;
+  a.Info = &FLayout.GetLineInfo(line);
+  a.FirstSubLine = firstSub;
+  a.Rect = QRect(area.left() - FLayout.ScrollPosX() * DefTextExt().width(), band.top(), 0, band.height());
+  a.Rect.setRight(area.right());
+  LineRoutine(a);
+  FHost.AfterLineDraw(band, line);
+  p.restore();
+  FHost.PaintGutter(p, band, line);
+  if (o.DrawCurLineFocus && o.Focused && line == FHost.CaretLine()) {
+    QPen pen(Qt::black);
+    pen.setStyle(Qt::DotLine);
+    p.setPen(pen);
+    p.drawRect(QRect(area.left(), band.top(), area.width() - 1, band.height() - 1));
+  }
+  PaintMargins(p, band);
+}
+
+void TSyntMemoPainter::Paint(QPainter& p, const QRect& clip)
+{
+  const TPaintOptions o = FHost.PaintOptions();
+  const QRect client = FHost.PaintClientRect();
+  const QRect area = FHost.PaintTextArea();
+  const QColor color = ColorToQColor(FHost.BaseColor());
+  if (FTextMargin > 0)
+    p.fillRect(QRect(area.left() - FTextMargin, area.top(), FTextMargin, client.bottom() - area.top() + 1), color);
+  if (FHorzRuler->Visible() && FHorzRuler->Height() > 0 && clip.top() < client.top() + FHorzRuler->Height())
+    PaintRuler(p);
+  p.save();
+  const QRect textClip = clip.intersected(QRect(client.left(), area.top(), client.width(), area.height()));
+  p.setClipRect(textClip);
+  const bool prefill = !FBackGround->IsPlain() || o.DoubleBuffered;
+  if (prefill)
+    FBackGround->FillRect(p, area, FHost.BaseColor());
+  TSyntMemoStrings& lines = FHost.StyleLines();
+  const int count = o.MultiLine ? lines.GetCount() : std::min(1, lines.GetCount());
+  int y = area.top();
+  int sub = FLayout.TopSubLine();
+  for (int line = FLayout.TopLine(); line < count && y <= textClip.bottom(); ++line, sub = 0) {
+    const int lineEnd = lines.LineStart(line) - 1 + lines.LineSpace(line);
+    if (ISyntPaintSource* source = FHost.PaintSource())
+      source->AnalyzeForPaint(lineEnd);
+    FHost.ProvidersPrepareUpTo(lineEnd);
+    TLineInfo& info = FLayout.GetLineInfo(line);
+    if (info.Hidden || FLayout.ScreenLinesOfLine(line) == 0)
+      continue;
+    int h = 0;
+    for (int s = sub; s < info.SubLineCount(); ++s)
+      h += info.Height(s);
+    const QRect band(client.left(), y, client.width(), h);
+    if (band.intersects(textClip))
+      DrawLineFrame(p, line, band, sub);
+    y += h;
+  }
+  if (y <= textClip.bottom()) {
+    const QRect below(area.left(), y, area.width(), area.bottom() - y + 1);
+    if (!prefill && !FHost.DrawBackground(p, below, -1))
+      p.fillRect(below, color);
+    const QRect belowBand(client.left(), y, client.width(), client.bottom() - y + 1);
+    PaintMargins(p, below);
+    FHost.PaintGutter(p, belowBand, -1);
+  }
+  p.restore();
+}
+
+QRect TSyntMemoPainter::CaretRect()
+{
+  const IMemoPaintHost::TCaretState state = FHost.CaretState();
+  if (!state.Shown)
+    return {};
+  const TPoint caret = FHost.PaintCaretPos();
+  TSyntMemoStrings& lines = FHost.StyleLines();
+  const bool inLine = caret.Y < lines.GetCount() && caret.X < lines.LineLength(caret.Y);
+  const TznCaretShape* shape = FCaret->ShapeFor(state.ReadOnly, state.AlwaysShowCaret, state.Overwrite && inLine);
+  if (!shape)
+    return {};
+  const QPoint at = CaretToClient(caret);
+  int lineHeight = FLayout.DefaultLineHeight();
+  if (caret.Y >= 0 && caret.Y < lines.GetCount()) {
+    const TLineInfo& info = FLayout.GetLineInfo(caret.Y);
+    lineHeight = info.Height(info.SubLineOf(std::min(caret.X, lines.LineLength(caret.Y))));
+  }
+  int charWidth = DefTextExt().width();
+  if (inLine)
+    charWidth = std::max(1, CaretToClient({caret.X + 1, caret.Y}).x() - at.x());
+  const QSize size = shape->SizeFor(charWidth, lineHeight);
+  return QRect(at.x(), at.y() + lineHeight - size.height(), size.width(), size.height());
+}
+
+void TSyntMemoPainter::DrawCaret(QPainter& p)
+{
+  const QRect r = CaretRect();
+  if (r.isEmpty())
+    return;
+  const IMemoPaintHost::TCaretState state = FHost.CaretState();
+  const TPoint caret = FHost.PaintCaretPos();
+  TSyntMemoStrings& lines = FHost.StyleLines();
+  const bool inLine = caret.Y < lines.GetCount() && caret.X < lines.LineLength(caret.Y);
+  const TznCaretShape* shape = FCaret->ShapeFor(state.ReadOnly, state.AlwaysShowCaret, state.Overwrite && inLine);
+  p.save();
+  p.setClipRect(FHost.PaintTextArea());
+  if (!shape->Bitmap().isNull()) {
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    if (shape->Stretch())
+      p.drawImage(r, shape->Bitmap());
+    else
+      p.drawImage(r.topLeft(), shape->Bitmap());
+  } else if (shape->Color() == TznCaretShape::SystemCaretColor) {
+    // The platform caret inverts what it covers.
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.fillRect(r, shape->IsGray() ? QColor(128, 128, 128) : QColor(255, 255, 255));
+  } else {
+    p.fillRect(r, ColorToQColor(shape->Color()));
+  }
+  p.restore();
+}
+
+TScrollBarState TSyntMemoPainter::HorizontalBar()
+{
+  const TPaintOptions o = FHost.PaintOptions();
+  const QRect area = FHost.PaintTextArea();
+  const int cell = std::max(1, DefTextExt().width());
+  const int visible = std::max(0, area.width() / cell);
+  const int x = FLayout.ScrollPosX();
+  TScrollBarState s;
+  if (o.WordWrap) {
+    const int margin = FTextMargins->RightMargin();
+    const int marginPx = FTextMargins->AbsolutePos() ? margin : margin * cell;
+    if (!o.BreakOnRightMargin || margin < 1 || !(x >= 1 || area.width() < marginPx))
+      return {};
+    s = TScrollBarState::Scaled(FTextMargins->AbsolutePos() ? margin / cell : margin, visible, x);
+  } else if (o.VariableHorzScrollBar) {
+    // The widest sub-line among the lines in view.
+    int widest = 0;
+    const int count = FHost.StyleLines().GetCount();
+    for (int line = FLayout.TopLine(), y = 0; line < count && y <= area.height(); ++line) {
+      const TLineInfo& info = FLayout.GetLineInfo(line);
+      widest = std::max(widest, info.LineWidth());
+      y += info.Hidden ? 0 : info.LineHeight();
+    }
+    if (!(widest >= area.width() - cell || x > 0))
+      return {};
+    const int max = std::max((widest - area.width()) / cell + visible + 1, x + visible - 1);
+    s = TScrollBarState::Scaled(max, visible, x);
+  } else {
+    s = TScrollBarState::Scaled(800, visible, x);
+  }
+  return s;
+}
+
+
+// ------------------------------------------------------ the editor binding
+
+namespace {
+
+// The editor control as the layout, the style composer and the painter
+// see it. Font, zoom and lexer are compared on every entry so that their
+// changes re-measure without the control telling.
+class TSyntMemoView : public IMemoPaintHost, public ILayoutHost
+{
+public:
+  explicit TSyntMemoView(TCustomSyntaxMemo& memo) : FMemo(memo), FLayout(*this), FPainter(*this, FLayout)
+  {
+    Sync();
+  }
+
+  TMemoLayout& Layout() { return FLayout; }
+  TSyntMemoPainter& Painter() { return FPainter; }
+
+  // Picks up font, zoom and lexer changes of the control.
+  void Sync()
+  {
+    bool changed = false;
+    if (FMemo.font() != FQFont) {
+      FQFont = FMemo.font();
+      FFont = QFontToFont(FQFont);
+      FFont.SetColor(clWindowText);
+      changed = true;
+    }
+    if (FMemo.SyntaxAnalyzer() != FLexer) {
+      FLexer = FMemo.SyntaxAnalyzer();
+      changed = true;
+    }
+    if (&FMemo.Source() != FSourceSeen) {
+      FSourceSeen = &FMemo.Source();
+      FSource = TClientStyleSource(FSourceSeen);
+    }
+    // A new zoom re-measures everything by itself.
+    const bool zoomed = FMemo.Zoom() != FPainter.Zoom() && FPainter.SetZoom(FMemo.Zoom());
+    if (changed && !zoomed)
+      FPainter.FontChanged();
+  }
+
+  void RequestScrollBars()
+  {
+    if (!FBarsDirty)
+      return;
+    FBarsDirty = false;
+    QMetaObject::invokeMethod(&FMemo, [m = &FMemo] { m->UpdateScrollBars(); }, Qt::QueuedConnection);
+  }
+
+  // -- IMemoStyleHost
+  TSyntMemoStrings& StyleLines() override { return FMemo.Lines(); }
+  ISyntPaintSource* PaintSource() override { return FMemo.Source().SyntClient() ? &FSource : nullptr; }
+  const TFont& BaseFont() override { return FFont; }
+  TColor BaseColor() override { return clWindow; }
+  TDefaultStyles* DefaultStyles() override { return FPainter.DefaultStyles(); }
+  int CaretLine() override { return FMemo.CaretPos().Y; }
+  bool IsColumnSelection() override { return FMemo.SelectMode() == msColumn; }
+  int SelStart() override { return FMemo.SelStart(); }
+  int SelLength() override { return FMemo.SelLength(); }
+  QRect SelRect() override
+  {
+    const TRect r = FMemo.SelRect();
+    return QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom));
+  }
+  TPoint ColumnToCaretPos(TPoint column) override { return {FMemo.ColumnToCaretPos(column), column.Y}; }
+  bool DrawSelection() override { return FMemo.SelectionShown(); }
+  bool DrawDynamic() override { return FMemo.hasFocus() || !FMemo.Options().testFlag(soHideDynamic); }
+  int ProviderStyleEntries(int Pos, TStyleEntries& List) override
+  {
+    const int next = FMemo.PluginStyleEntries(Pos, List);
+    return next > Pos ? next : INT_MAX;
+  }
+  void ProvidersPrepareUpTo(int Pos) override { FMemo.PluginPrepareUpTo(Pos); }
+
+  // -- IMemoPaintHost
+  TPaintOptions PaintOptions() override
+  {
+    const TSyntaxMemoOptions o = FMemo.Options();
+    const TSyntaxMemoOptionsEx x = FMemo.OptionsEx();
+    TPaintOptions p;
+    p.WordWrap = FMemo.WordWrap();
+    p.WordWrapAtSpace = x.testFlag(soWordWrapAtSpace);
+    p.BreakOnRightMargin = o.testFlag(soBreakOnRightMargin);
+    p.FixedLineHeight = o.testFlag(soFixedLineHeight);
+    p.VariableHorzScrollBar = o.testFlag(soVariableHorzScrollBar);
+    p.CorrectNonPrinted = x.testFlag(soCorrectNonPrinted);
+    p.ExtractAnsiParts = x.testFlag(soExtractAnsiParts);
+    p.NormalSelToLineEnd = x.testFlag(soNormalSelToLineEnd);
+    p.PlainSelectMode = FMemo.SelectMode() == msNone || FMemo.SelectMode() == msNormal;
+    p.DrawCurLineFocus = o.testFlag(soDrawCurLineFocus);
+    p.AllowZeroTab = x.testFlag(soAllowZeroTab);
+    p.MultiLine = FMemo.MultiLine();
+    p.Focused = FMemo.hasFocus();
+    return p;
+  }
+  QRect PaintTextArea() override
+  {
+    QRect area = FMemo.TextArea();
+    area.setLeft(area.left() + FPainter.TextMargin());
+    if (FPainter.HorzRuler()->Visible())
+      area.setTop(area.top() + FPainter.HorzRuler()->Height());
+    return area;
+  }
+  QRect PaintClientRect() override { return FMemo.viewport()->rect(); }
+  int NextTabStop(int column, bool zeroAllowed) override { return FMemo.TabList()->NextTab(column, zeroAllowed); }
+  TPoint PaintCaretPos() override { return FMemo.CaretPos(); }
+  TSyntAnalyzer* MainLexer() override { return FMemo.SyntaxAnalyzer(); }
+  TCaretState CaretState() override
+  {
+    TCaretState s;
+    s.ReadOnly = FMemo.ReadOnly() || !FMemo.CanInsert(FMemo.CaretStrPos());
+    s.AlwaysShowCaret = FMemo.Options().testFlag(soAlwaysShowCaret);
+    s.Overwrite = FMemo.ReplaceMode();
+    s.Shown = FMemo.CaretShown();
+    return s;
+  }
+
+  // -- ILayoutHost
+  int LayoutLineCount() override { return FMemo.LineCount(); }
+  void MeasureLine(int line, TLineInfo& info) override { FPainter.MeasureLine(line, info); }
+  QSize LayoutCell() override { return FPainter.DefTextExt(); }
+  QRect LayoutTextArea() override { return PaintTextArea(); }
+  void ScreenLinesChanged() override { FBarsDirty = true; }
+  int LayoutCaretLine() override { return FMemo.CaretPos().Y; }
+  int LayoutTopLine() override { return FMemo.TopLine(); }
+  int LayoutTopSubLine() override { return FMemo.TopSubLine(); }
+  int LayoutScrollPosX() override { return FMemo.ScrollPosX(); }
+
+private:
+  TCustomSyntaxMemo& FMemo;
+  TMemoLayout FLayout;
+  TSyntMemoPainter FPainter;
+  TClientStyleSource FSource{nullptr};
+  TSyntTextSource* FSourceSeen = nullptr;
+  QFont FQFont;
+  TFont FFont;
+  TSyntAnalyzer* FLexer = nullptr;
+  bool FBarsDirty = false;
+};
+
+class TViewLayout : public ISyntMemoLayout
+{
+public:
+  explicit TViewLayout(std::shared_ptr<TSyntMemoView> view) : FView(std::move(view)) {}
+
+  int ScreenLineCount() override { return Sync().TotalScreenLines(); }
+  int ScreenLineOf(int Line, int SubLine) override { return Sync().ScreenLineOf(Line, SubLine); }
+  TPoint LineOfScreenLine(int ScreenLine) override
+  {
+    int line = 0, sub = 0;
+    Sync().LineOfScreenLine(ScreenLine, line, sub);
+    return {sub, line};
+  }
+  int SubLineCount(int Line) override { return Info(Line).SubLineCount(); }
+  int SubLineOf(int Line, int CharIndex) override { return Info(Line).SubLineOf(CharIndex); }
+  int SubLineStart(int Line, int SubLine) override
+  {
+    const TLineInfo& info = Info(Line);
+    return info.SubLineStart(std::clamp(SubLine, 0, info.SubLineCount() - 1));
+  }
+  int SubLineHeight(int Line, int SubLine) override { return Info(Line).Height(SubLine); }
+  QPoint CaretToClient(TPoint Caret) override
+  {
+    Sync();
+    return FView->Painter().CaretToClient(Caret);
+  }
+  TPoint ClientToCaret(int X, int Y) override
+  {
+    Sync();
+    // Below the text the control decides (virtual lines or the text's end).
+    return FView->Painter().ClientToCaret(QPoint(X, Y), true);
+  }
+  void LinesChanged(int Line, int LineDelta) override { FView->Layout().LinesChanged(Line, LineDelta); }
+  void InvalidateLines(bool Recompute, int First, int Last) override
+  {
+    FView->Layout().InvalidateLines(Recompute, First, Last);
+  }
+  void Reset() override { FView->Layout().Clear(); }
+
+private:
+  TMemoLayout& Sync()
+  {
+    FView->Sync();
+    return FView->Layout();
+  }
+  TLineInfo& Info(int line) { return Sync().GetLineInfo(line); }
+
+  std::shared_ptr<TSyntMemoView> FView;
+};
+
+class TViewStyles : public ISyntMemoStyles
+{
+public:
+  TViewStyles(std::shared_ptr<TSyntMemoView> view) : FView(std::move(view)), FComposer(*FView) {}
+
+  int GetStyleEntries(int Pos, TStyleEntries& List) override
+  {
+    FView->Sync();
+    const int next = FComposer.GetStyleEntries(Pos, List, true, AllStyleSources);
+    return next == INT_MAX ? -1 : next;
+  }
+
+private:
+  std::shared_ptr<TSyntMemoView> FView;
+  TStyleComposer FComposer;
+};
+
+class TViewPainter : public ISyntMemoPainter
+{
+public:
+  explicit TViewPainter(std::shared_ptr<TSyntMemoView> view) : FView(std::move(view)) {}
+
+  void Paint(QPainter& Canvas, const QRect& Rect) override
+  {
+    FView->Sync();
+    // An error while painting must not leave the canvas half set up; the
+    // rest of the frame is skipped.
+    try {
+      FView->Painter().Paint(Canvas, Rect);
+      FView->Painter().DrawCaret(Canvas);
+    } catch (const Exception&) {
+    }
+    FView->RequestScrollBars();
+  }
+
+private:
+  std::shared_ptr<TSyntMemoView> FView;
+};
+
+} // namespace
+
+void InstallSyntMemoView(TCustomSyntaxMemo& memo)
+{
+  auto view = std::make_shared<TSyntMemoView>(memo);
+  memo.SetLayout(std::make_unique<TViewLayout>(view));
+  memo.SetStyles(std::make_unique<TViewStyles>(view));
+  memo.SetPainter(std::make_unique<TViewPainter>(view));
+}
+
+} // namespace zn

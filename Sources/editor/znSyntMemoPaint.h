@@ -1,0 +1,248 @@
+#pragma once
+// Painting of an editor: the layers of a frame, the one line routine that
+// paints, measures and hit-tests a line (so drawing, layout and the
+// conversions between positions and pixels always agree), non-printed
+// characters, text margins, the horizontal ruler and the caret.
+#include "editor/znSyntMemoLayout.h"
+#include "editor/znSyntMemoStyles.h"
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QRawFont>
+#include <array>
+
+namespace zn {
+
+enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
+enum TEditCharCase : uint8_t { ecNormal, ecUpperCase, ecLowerCase };
+
+// The editor options the line routine and the frame depend on.
+struct TPaintOptions
+{
+  bool WordWrap = false;
+  bool WordWrapAtSpace = false;
+  bool BreakOnRightMargin = false;
+  bool FixedLineHeight = false;
+  bool VariableHorzScrollBar = false;
+  bool CorrectNonPrinted = true;
+  bool ExtractAnsiParts = false;
+  bool NormalSelToLineEnd = false;
+  // Stream selection modes msNone and msNormal (for NormalSelToLineEnd).
+  bool PlainSelectMode = true;
+  bool DrawCurLineFocus = false;
+  bool AllowZeroTab = false;
+  bool MultiLine = true;
+  bool Focused = false;
+  bool DoubleBuffered = false;
+  TAlignment Alignment = taLeftJustify;
+  TEditCharCase CharCase = ecNormal;
+};
+
+// What painting asks of the editor beyond style composition.
+class IMemoPaintHost : public IMemoStyleHost
+{
+public:
+  virtual TPaintOptions PaintOptions() = 0;
+  // The text area (client minus gutter, text margin strip and ruler).
+  virtual QRect PaintTextArea() = 0;
+  virtual QRect PaintClientRect() = 0;
+  // Next tab stop after column (or at it when zero-width tabs apply).
+  virtual int NextTabStop(int column, bool zeroAllowed) = 0;
+  virtual TPoint PaintCaretPos() = 0;
+  // Overridable hooks and events; the defaults do nothing.
+  virtual bool DrawBackground(QPainter& /*canvas*/, const QRect& /*rect*/, int /*line*/) { return false; }
+  virtual void BeforeLineDraw(const QRect& /*rect*/, int /*line*/) {}
+  virtual void AfterLineDraw(const QRect& /*rect*/, int /*line*/) {}
+  virtual void DrawTokenEvent(const QRect& /*rect*/, TPoint /*textPos*/, int /*charCount*/) {}
+  // The gutter's share of a frame and of a line band (drawn by the gutter).
+  virtual void PaintGutter(QPainter& /*canvas*/, const QRect& /*band*/, int /*line*/) {}
+  // A staple is about to be drawn with pen (which may be changed).
+  virtual void BeforeDrawStaple(QPainter& /*canvas*/, const TPaintStaple& /*staple*/, int /*level*/, TPen& /*pen*/) {}
+  // Line-break separator above a line (clNone: none).
+  virtual TColor LineSeparatorColor(int /*line*/) { return clNone; }
+  // The lexer whose styles decide the fixed-pitch mode; null: none.
+  virtual TSyntAnalyzer* MainLexer() { return nullptr; }
+  // The caret's situation: read-only (or insertion refused at the caret),
+  // shown although read-only, overwrite mode, shown at all (focus).
+  struct TCaretState
+  {
+    bool ReadOnly = false;
+    bool AlwaysShowCaret = false;
+    bool Overwrite = false;
+    bool Shown = true;
+  };
+  virtual TCaretState CaretState() { return {}; }
+
+protected:
+  ~IMemoPaintHost() = default;
+};
+
+// Fonts of the styles as the canvas draws them, scaled by the zoom, with
+// their metrics. Advances are whole pixels (the cell in fixed-pitch mode)
+// and glyphs are placed at the positions the layout computed, so that
+// measuring, hit-testing and drawing agree to the pixel; ASCII advances
+// and glyph indexes are kept in tables.
+class TFontCache
+{
+public:
+  struct TEntry
+  {
+    TFont Key;
+    QFont Font;
+    QFontMetricsF Metrics{QFont()};
+    QFontMetrics IntMetrics{QFont()};
+    QRawFont Raw;
+    int FixedCell = 0;
+    qreal Ascent = 0;
+    qreal Height = 0; // the text height of "W"
+    int SpaceWidth = 0;
+    std::array<int, 128> Ascii{};
+    std::array<quint32, 128> AsciiGlyph{};
+    int Advance(char16_t c) const
+    {
+      if (c < 128)
+        return Ascii[c];
+      return FixedCell > 0 ? FixedCell : IntMetrics.horizontalAdvance(QChar(c));
+    }
+    // The glyph of a character of the basic plane; 0 when the font has none.
+    quint32 Glyph(char16_t c) const;
+  };
+
+  void SetZoom(int zoom);
+  int Zoom() const { return FZoom; }
+  // In fixed-pitch mode every character advances by the cell width.
+  void SetFixedCell(int width);
+  const TEntry& Get(const TFont& font);
+  void Clear() { FEntries.clear(); }
+
+private:
+  std::vector<std::unique_ptr<TEntry>> FEntries;
+  int FZoom = 100;
+  int FFixedCell = 0;
+  size_t FLast = 0;
+};
+
+// One call of the line routine.
+enum TLineRoutineMode : uint8_t { lrPaint, lrMeasure, lrPointToChar, lrCharToPoint, lrCollapseMark, lrEmbedded };
+
+struct TLineRoutineArgs
+{
+  TLineRoutineMode Mode = lrPaint;
+  QPainter* Canvas = nullptr;
+  int Line = 0;
+  TLineInfo* Info = nullptr;
+  // The sub-line drawn at Rect's top.
+  int FirstSubLine = 0;
+  // Left: x of the line's column 0 (the text area's left edge minus the
+  // horizontal scroll); top: y of FirstSubLine; right: the drawing limit.
+  QRect Rect;
+  // lrPointToChar: the point; lrCharToPoint: CharIndex in, Point out.
+  QPoint Point;
+  int CharIndex = 0;
+  int SubLine = 0;
+  bool Hit = false;
+};
+
+class TSyntMemoPainter
+{
+public:
+  TSyntMemoPainter(IMemoPaintHost& host, TMemoLayout& layout);
+  ~TSyntMemoPainter();
+
+  // -- display settings
+  TDefaultStyles* DefaultStyles() const { return FDefaultStyles.get(); }
+  TNonPrinted* NonPrinted() const { return FNonPrinted.get(); }
+  TznBackGround* BackGround() const { return FBackGround.get(); }
+  TznTextMargins* TextMargins() const { return FTextMargins.get(); }
+  TznCaret* Caret() const { return FCaret.get(); }
+  TznHorzRuler* HorzRuler() const { return FHorzRuler.get(); }
+  int TextMargin() const { return FTextMargin; }
+  void SetTextMargin(int v) { FTextMargin = std::max(0, v); }
+  TColor CollapseBreakColor() const { return FCollapseBreakColor; }
+  void SetCollapseBreakColor(TColor v) { FCollapseBreakColor = v; }
+  const TPen& StaplePen() const { return FStaplePen; }
+  void SetStaplePen(const TPen& v) { FStaplePen = v; }
+  int StapleOffset() const { return FStapleOffset; }
+  void SetStapleOffset(int v) { FStapleOffset = v; }
+  TMonoFontMode MonoFontMode() const { return FMonoFontMode; }
+  void SetMonoFontMode(TMonoFontMode v);
+  int Zoom() const { return FFonts.Zoom(); }
+  // Values of 10 or less and 1000 or more are ignored; answers whether it
+  // changed.
+  bool SetZoom(int v);
+  // Called when the control's font or the styles changed.
+  void FontChanged();
+
+  // -- metrics
+  bool FixedPitch() const { return FFixed; }
+  // The default character cell; raises "Internal error: DefTextExt.cx = 0"
+  // for a font without width.
+  QSize DefTextExt();
+
+  // -- the line routine
+  void LineRoutine(TLineRoutineArgs& args);
+  // Measuring mode over the whole line (the layout's measurer).
+  void MeasureLine(int line, TLineInfo& info);
+  // Client point of a caret position and the caret position at a client
+  // point (X may lie beyond the line end).
+  QPoint CaretToClient(TPoint caret);
+  TPoint ClientToCaret(QPoint point, bool virtualLines = false);
+
+  // -- the frame
+  void Paint(QPainter& canvas, const QRect& clip);
+  // The caret's rectangle in client coordinates (empty: no caret shown).
+  QRect CaretRect();
+  void DrawCaret(QPainter& canvas);
+  // The range of the horizontal scroll bar.
+  TScrollBarState HorizontalBar();
+
+private:
+  struct TSegment;
+  struct TLineData;
+  void BuildLine(int line, bool measuring, TLineData& d);
+  void WrapLine(TLineData& d, TLineInfo& info, int limit);
+  int WrapLimit(const TPaintOptions& o, int areaWidth) const;
+  void PaintLineText(TLineRoutineArgs& a, TLineData& d);
+  void PaintRun(QPainter& p, TLineData& d, const TSegment& s, int from, int to, qreal x, int top, int height, int sub);
+  void PaintLineEnd(QPainter& p, TLineData& d, qreal x, int top, int height);
+  void PaintMargins(QPainter& p, const QRect& band);
+  void PaintStaples(QPainter& p, TLineData& d, int left, int top, int bottom);
+  void PaintRuler(QPainter& p);
+  void DrawLineFrame(QPainter& p, int line, const QRect& band, int firstSub);
+  qreal SubLineOffset(const TLineData& d, const TLineInfo& info, int sub, int areaWidth) const;
+  // The characters of a run as drawn (tabs as spaces, control characters
+  // left out, case conversions applied) with the x of each from the run's
+  // start; false when a character needs the platform's text layout.
+  bool RunGlyphs(const TLineData& d, const TSegment& s, int from, int to, QString& text, QList<quint32>& glyphs,
+                 QList<QPointF>& positions) const;
+  void DetectFixedPitch();
+
+  IMemoPaintHost& FHost;
+  TMemoLayout& FLayout;
+  TStyleComposer FComposer;
+  TFontCache FFonts;
+  std::unique_ptr<TDefaultStyles> FDefaultStyles;
+  std::unique_ptr<TNonPrinted> FNonPrinted;
+  std::unique_ptr<TznBackGround> FBackGround;
+  std::unique_ptr<TznTextMargins> FTextMargins;
+  std::unique_ptr<TznCaret> FCaret;
+  std::unique_ptr<TznHorzRuler> FHorzRuler;
+  int FTextMargin = 2;
+  TColor FCollapseBreakColor = 12632256;
+  TPen FStaplePen;
+  int FStapleOffset = 2;
+  TMonoFontMode FMonoFontMode = mfVariable;
+  bool FFixed = false;
+  bool FMetricsValid = false;
+  QSize FCell;
+  std::unique_ptr<TLineData> FData;
+  std::vector<TPaintStaple> FStaples;
+};
+
+class TCustomSyntaxMemo;
+
+// Gives an editor control this layout, style composition and painter: the
+// control keeps owning them through its layout, styles and painter seams.
+void InstallSyntMemoView(TCustomSyntaxMemo& memo);
+
+} // namespace zn

@@ -1,0 +1,77 @@
+#include "syntax/znSyntBlockPlan.h"
+
+namespace zn {
+
+int BlockLookahead(const TTagBlockCondition& rule)
+{
+  if (rule.RefToCondEnd())
+    return 0;
+  if (rule.BlockOffset() < 0 && rule.BlockOffset() < rule.IdentIndex())
+    return -rule.BlockOffset();
+  if (rule.IdentIndex() < 0)
+    return -rule.IdentIndex();
+  return 0;
+}
+
+TPlanRule MakePlanRule(TTagBlockCondition* r)
+{
+  TPlanRule p{};
+  p.Rule = r;
+  p.Type = r->BlockType();
+  p.Lookahead = BlockLookahead(*r);
+  p.IdentIndex = r->IdentIndex();
+  p.BlockOffset = r->BlockOffset();
+  p.RefToCondEnd = r->RefToCondEnd();
+  p.CancelNext = r->CancelNextRules();
+  p.Enabled = r->Enabled();
+  p.AlwaysEnabled = r->AlwaysEnabled();
+  p.StrictParent = r->StrictParent();
+  p.NotParent = r->NotParent();
+  p.SelfClose = r->SelfClose();
+  p.HasGramma = r->GrammaRule() != nullptr;
+  p.HasBlockName = !r->BlockName().isEmpty();
+  p.StatesPresent = quint32(r->StatesPresent());
+  p.StatesAbsent = quint32(r->StatesAbsent());
+  p.Parent = r->Block();
+  const TConditionCollection* conds = r->ConditionList();
+  for (int j = 0; j < conds->Count(); ++j) {
+    const TSingleTagCondition* c = conds->Items(j);
+    TPlanCondition pc{};
+    pc.Cond = c;
+    pc.Type = c->CondType();
+    pc.HasTypes = c->HasTypes();
+    pc.Types0 = c->TokenTypes();
+    pc.WideTypes = c->TokenTypeWords() > 1;
+    pc.EmptyList = c->TagList()->Count() == 0;
+    pc.Mask = pc.Type == tcMask || pc.Type == tcStrictMask;
+    p.Conds.push_back(pc);
+  }
+  return p;
+}
+
+std::unique_ptr<TBlockPlan> MakeBlockPlan(const TSyntAnalyzer& lexer)
+{
+  auto plan = std::make_unique<TBlockPlan>();
+  plan->Lexer = &lexer;
+  const TBlockRuleCollection* rules = lexer.BlockRules();
+  plan->Rules.reserve(size_t(rules->Count()));
+  for (int i = 0; i < rules->Count(); ++i)
+    plan->Rules.push_back(MakePlanRule(rules->Items(i)));
+  plan->Indexed = plan->Rules.size() <= 64;
+  for (size_t i = 0; plan->Indexed && i < plan->Rules.size(); ++i) {
+    const TPlanRule& r = plan->Rules[i];
+    const uint64_t bit = uint64_t(1) << i;
+    const bool typed = !r.HasGramma && r.Lookahead == 0 && !r.Conds.empty() && r.Conds[0].HasTypes
+                       && !r.Conds[0].WideTypes && r.Conds[0].Type != tcSkip && r.Conds[0].Type != tcNotEqual;
+    if (!typed) {
+      plan->Always |= bit;
+      continue;
+    }
+    for (int type = 0; type < 32; ++type)
+      if (r.Conds[0].Types0 >> type & 1u)
+        plan->ForType[type] |= bit;
+  }
+  return plan;
+}
+
+} // namespace zn

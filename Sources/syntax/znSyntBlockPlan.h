@@ -1,0 +1,66 @@
+#pragma once
+// The block rules of one lexer, read once into plain values: block analysis
+// runs every rule after every token, and going through the rule objects'
+// accessors each time would cost more than the matching itself. A plan is
+// valid until the lexer's definition changes, which clears its clients.
+#include "syntax/znSyntAnal.h"
+#include <memory>
+#include <vector>
+
+namespace zn {
+
+struct TPlanCondition
+{
+  const TSingleTagCondition* Cond;
+  TTagConditionType Type;
+  bool HasTypes;
+  // The token types below 32, the common case, tested without a call.
+  quint32 Types0;
+  bool WideTypes;
+  bool EmptyList;
+  bool Mask;
+};
+
+struct TPlanRule
+{
+  TTagBlockCondition* Rule;
+  TTagBlockType Type;
+  int Lookahead;
+  int IdentIndex;
+  int BlockOffset;
+  bool RefToCondEnd;
+  bool CancelNext;
+  bool Enabled;
+  bool AlwaysEnabled;
+  bool StrictParent;
+  bool NotParent;
+  bool SelfClose;
+  bool HasGramma;
+  bool HasBlockName;
+  quint32 StatesPresent;
+  quint32 StatesAbsent;
+  const TTagBlockCondition* Parent;
+  std::vector<TPlanCondition> Conds;
+};
+
+struct TBlockPlan
+{
+  const TSyntAnalyzer* Lexer;
+  std::vector<TPlanRule> Rules;
+  // Up to 64 rules are indexed by the type of the newest token: a rule
+  // whose first condition tests the newest token for a set of types below
+  // 64 is a candidate only for those types; every other rule always is.
+  bool Indexed = false;
+  uint64_t ForType[64] = {};
+  uint64_t Always = 0;
+  uint64_t Candidates(int newestType) const
+  {
+    return Always | (newestType >= 0 && newestType < 64 ? ForType[newestType] : ~uint64_t(0));
+  }
+};
+
+TPlanRule MakePlanRule(TTagBlockCondition* rule);
+std::unique_ptr<TBlockPlan> MakeBlockPlan(const TSyntAnalyzer& lexer);
+int BlockLookahead(const TTagBlockCondition& rule);
+
+} // namespace zn

@@ -1,0 +1,226 @@
+// Painting into an image: selection and current-line colours, column
+// blocks past the line end, token backgrounds, display-only case changes,
+// the caret shapes, non-printed symbols, the right margin, staples and
+// right alignment.
+#include "znPaintTestHost.h"
+#include "../syntax/znTestLexer.h"
+#include <gtest/gtest.h>
+
+namespace zn {
+
+namespace {
+
+// The share of the rectangle's pixels that have exactly this colour.
+double Share(const QImage& image, const QRect& rect, const QColor& color)
+{
+  int hits = 0, total = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y)
+    for (int x = rect.left(); x <= rect.right(); ++x, ++total)
+      hits += image.pixelColor(x, y).rgb() == color.rgb();
+  return total ? double(hits) / total : 0;
+}
+
+struct PaintFixture : ::testing::Test
+{
+  TPaintTestHost host;
+  QColor white = Qt::white;
+  QColor highlight = ColorToQColor(clHighlight);
+
+  void SetUp() override { host.Painter.SetMonoFontMode(mfFixed); }
+  // The character cell at (column, line) of an unscrolled view.
+  QRect CellRect(int column, int line)
+  {
+    const QSize c = host.Cell();
+    return QRect(host.TextArea().left() + column * c.width(), line * host.Layout.DefaultLineHeight(), c.width(),
+                 host.Layout.DefaultLineHeight());
+  }
+  double CellShare(const QImage& image, int column, int line, const QColor& color)
+  {
+    return Share(image, CellRect(column, line), color);
+  }
+};
+
+// A lexer that gives every run of digits (or letters) one style.
+struct StyledLexer
+{
+  TSyntAnalyzer lexer;
+  TSyntaxFormat* style;
+  explicit StyledLexer(const char* expr)
+  {
+    style = static_cast<TSyntaxFormat*>(lexer.Formats()->Add());
+    TTokenRule* rule = lexer.TokenRules()->Add();
+    rule->SetExpression(QString::fromLatin1(expr));
+    rule->SetStyleName(style->DisplayName());
+  }
+};
+
+} // namespace
+
+TEST_F(PaintFixture, SelectedSpacesAndTheRestOfASelectedLineBreakShowTheSelectionColour)
+{
+  host.SetText(QStringLiteral("abc def\nxyz"));
+  host.Start = 3; // the space
+  host.Length = 1;
+  QImage image = host.Render();
+  EXPECT_GT(CellShare(image, 3, 0, highlight), 0.99);
+  EXPECT_GT(CellShare(image, 10, 0, white), 0.99);
+
+  host.Start = 4; // "def" and the line break
+  host.Length = 4;
+  image = host.Render();
+  EXPECT_GT(CellShare(image, 20, 0, highlight), 0.99);
+  EXPECT_GT(CellShare(image, 20, 1, white), 0.99);
+
+  // Painting past the end stops with soNormalSelToLineEnd in normal mode.
+  host.Options.NormalSelToLineEnd = true;
+  image = host.Render();
+  EXPECT_GT(CellShare(image, 20, 0, white), 0.99);
+  host.Options.PlainSelectMode = false;
+  image = host.Render();
+  EXPECT_GT(CellShare(image, 20, 0, highlight), 0.99);
+}
+
+TEST_F(PaintFixture, AColumnBlockWiderThanAShortLinePaintsCellsBeyondItsEnd)
+{
+  host.SetText(QStringLiteral("ab\nabcdefghij"));
+  host.ColumnMode = true;
+  host.Block = QRect(QPoint(4, 0), QPoint(7, 1)); // columns 4..6, lines 0..1
+  const QImage image = host.Render();
+  struct Cell { int column; bool selected; } cells[] = {{2, false}, {3, false}, {4, true}, {6, true}, {7, false}};
+  for (const Cell& c : cells)
+    EXPECT_GT(CellShare(image, c.column, 0, c.selected ? highlight : white), 0.99) << c.column;
+}
+
+TEST_F(PaintFixture, TheCurrentLineStyleColoursOnlyTheCaretLine)
+{
+  host.SetText(QStringLiteral("one\ntwo\nthree"));
+  host.Caret = {0, 1};
+  TSyntaxFormat* current = host.Painter.DefaultStyles()->CurrentLine();
+  QImage image = host.Render();
+  EXPECT_GT(CellShare(image, 10, 1, white), 0.99); // not enabled by default
+  current->SetEnabled(true);
+  current->SetBgColor(clYellow);
+  image = host.Render();
+  EXPECT_GT(CellShare(image, 10, 1, Qt::yellow), 0.99);
+  EXPECT_GT(CellShare(image, 10, 0, white), 0.99);
+  EXPECT_GT(CellShare(image, 10, 2, white), 0.99);
+}
+
+TEST_F(PaintFixture, TokenStylesFillTheirRunsAndUpperCaseIsForDisplayOnly)
+{
+  StyledLexer digits("[0-9]+");
+  digits.style->SetBgColor(clLime);
+  host.SetText(QStringLiteral("ab 123 cd"));
+  host.SetLexer(&digits.lexer);
+  QImage image = host.Render();
+  EXPECT_GT(CellShare(image, 4, 0, Qt::green), 0.5);
+  EXPECT_GT(CellShare(image, 2, 0, white), 0.99);
+
+  StyledLexer letters("[a-z]+");
+  letters.style->SetChangeCase(ccUpper);
+  host.SetLexer(&letters.lexer);
+  host.SetText(QStringLiteral("abc"));
+  const QImage upper = host.Render();
+  host.SetLexer(nullptr);
+  host.SetText(QStringLiteral("ABC"));
+  EXPECT_EQ(upper, host.Render());
+  host.SetLexer(&letters.lexer);
+  host.SetText(QStringLiteral("abc"));
+  EXPECT_EQ(host.Source.Lines().Get(0), QStringLiteral("abc"));
+}
+
+TEST_F(PaintFixture, CaretShapesFollowModeAndReadOnlyState)
+{
+  host.SetText(QStringLiteral("          "));
+  host.Caret = {2, 0};
+  host.ShowCaret = true;
+  const QRect cell = CellRect(2, 0);
+  const auto caretWidth = [&] {
+    const QImage image = host.Render();
+    int width = 0;
+    for (int x = cell.left(); x < cell.left() + 2 * cell.width(); ++x)
+      width += image.pixelColor(x, cell.center().y()).rgb() == QColor(Qt::black).rgb();
+    return width;
+  };
+  EXPECT_EQ(caretWidth(), 2); // insert: 2 pixels
+  host.State.Overwrite = true;
+  EXPECT_EQ(caretWidth(), cell.width()); // overwrite: the character cell
+  host.State.Overwrite = false;
+  host.State.ReadOnly = true;
+  EXPECT_EQ(caretWidth(), 0);
+  host.State.AlwaysShowCaret = true;
+  EXPECT_EQ(caretWidth(), 1);
+}
+
+TEST_F(PaintFixture, NonPrintedSymbolsMarkTabsOnceAndSoftLineBreaks)
+{
+  host.SetText(QStringLiteral("ab\tc"));
+  const QImage plain = host.Render();
+  host.Painter.NonPrinted()->SetVisible(true);
+  const QImage marked = host.Render();
+  // The tab spans columns 2 and 3; its symbol shows at its start only.
+  EXPECT_NE(plain.copy(CellRect(2, 0)), marked.copy(CellRect(2, 0)));
+  EXPECT_EQ(plain.copy(CellRect(3, 0)), marked.copy(CellRect(3, 0)));
+
+  // A single LF in a CR LF text shows the soft line-break symbol.
+  host.Source.Lines().SetLineBreakFormat(lbWindows);
+  host.SetText(QStringLiteral("x\ny"));
+  const QImage soft = host.Render().copy(CellRect(1, 0));
+  host.SetText(QStringLiteral("x\r\ny"));
+  const QImage hard = host.Render().copy(CellRect(1, 0));
+  EXPECT_NE(soft, hard);
+  host.Painter.NonPrinted()->SetSoftLineBreakChar(host.Painter.NonPrinted()->LineBreakChar());
+  host.SetText(QStringLiteral("x\ny"));
+  EXPECT_EQ(host.Render().copy(CellRect(1, 0)), hard);
+}
+
+TEST_F(PaintFixture, TheRightMarginIsASilverLineAtItsColumn)
+{
+  host.SetText(QStringLiteral("text"));
+  host.Painter.TextMargins()->Items(0)->SetPosition(10);
+  const QImage image = host.Render();
+  const int x = host.TextArea().left() + 10 * host.Cell().width();
+  const QColor silver = ColorToQColor(clSilver);
+  EXPECT_GT(Share(image, QRect(x, 0, 1, image.height()), silver), 0.99);
+  EXPECT_LT(Share(image, QRect(x + 1, 0, 1, image.height()), silver), 0.01);
+  host.Painter.TextMargins()->Items(0)->SetVisible(false);
+  EXPECT_LT(Share(host.Render(), QRect(x, 0, 1, image.height()), silver), 0.01);
+}
+
+TEST_F(PaintFixture, StaplesStandInTheLeadingWhiteSpaceOfTheirBlock)
+{
+  test::TTestLexer lexer;
+  TTagBlockCondition* block = lexer.Pair("{", "}", "braces");
+  block->SetDrawStaple(true);
+  host.SetText(QStringLiteral("{\n    x\n}\n"));
+  host.SetLexer(&lexer.lexer);
+  test::Settle(host.Source);
+  host.Painter.FontChanged();
+  const QImage image = host.Render();
+  // The block's first non-blank column is 0: the staple stands at column 0
+  // minus the staple offset, through the indented line.
+  const int x = host.TextArea().left() - host.Painter.StapleOffset();
+  const QColor gray = ColorToQColor(clGray);
+  const int h = host.Layout.DefaultLineHeight();
+  EXPECT_GT(Share(image, QRect(x, h, 1, h), gray), 0.99);
+  // A tick to the right on the first line's top row.
+  EXPECT_GT(Share(image, QRect(x, 0, 10, 1), gray), 0.99);
+  // Nowhere on the line without leading white space after the block.
+  EXPECT_LT(Share(image, QRect(x, 3 * h, 1, h), gray), 0.01);
+}
+
+TEST_F(PaintFixture, RightAlignedTextEndsAtTheTextMargin)
+{
+  host.SetText(QStringLiteral("ab"));
+  host.Options.Alignment = taRightJustify;
+  const QImage image = host.Render();
+  const QRect area = host.TextArea();
+  const int h = host.Layout.DefaultLineHeight();
+  const int end = area.right() + 1 - host.Painter.TextMargin();
+  const int cell = host.Cell().width();
+  EXPECT_GT(Share(image, QRect(area.left(), 0, area.width() - 3 * cell - 2, h), white), 0.99);
+  EXPECT_LT(Share(image, QRect(end - 2 * cell, 0, 2 * cell, h), white), 0.95); // the text is here
+  EXPECT_GT(Share(image, QRect(end, 0, area.right() + 1 - end, h), white), 0.99);
+}
+
+} // namespace zn
