@@ -150,6 +150,16 @@ TPoint TCustomSyntaxMemo::ValidCaretPos(TPoint P, bool Forward) const
   return P;
 }
 
+// The lowest line below the text that can be shown while the top line
+// stays within the text.
+int TCustomSyntaxMemo::LowestShownLine() const
+{
+  const int total = FLayout->ScreenLineCount();
+  const int visible = std::max(1, VisibleLines());
+  const int maxTop = FOptions.testFlag(soScrollLastLine) ? total - 1 : std::max(0, total - visible + 1);
+  return LastLine() + std::max(0, maxTop + visible - total);
+}
+
 void TCustomSyntaxMemo::ApplyCaret(TPoint P, bool Forward)
 {
   P.X = std::max(0, P.X);
@@ -162,6 +172,8 @@ void TCustomSyntaxMemo::ApplyCaret(TPoint P, bool Forward)
   }
   if (!FMultiLine)
     P.Y = 0;
+  if (FOptionsEx.testFlag(soVirtualCaretPos) && !FOptionsEx.testFlag(soUnlimitedCaretPos) && P.Y > LastLine())
+    P.Y = std::min(P.Y, LowestShownLine());
   if (FOptions.testFlag(soKeepCaretInText)) {
     FPrefColumn = -1;
     if (!(FSelectMode == msColumn && Selecting()))
@@ -238,6 +250,7 @@ void TCustomSyntaxMemo::CaretMovedNotify()
   if (full)
     viewport()->update();
   DoCaretPosChanged();
+  NotifyAccessibleCaret();
   FCaretBlinkOn = true;
   if (hasFocus())
     FCaretTimer.start(QApplication::cursorFlashTime() > 0 ? QApplication::cursorFlashTime() / 2 : 500, this);

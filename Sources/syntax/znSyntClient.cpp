@@ -192,6 +192,7 @@ bool TClientSyntAnalyzer::IdleStep()
   FRestart = false;
   FInIdle = true;
   FText = CurrentText();
+  ReserveTokens();
   QElapsedTimer clock;
   clock.start();
   bool more = false;
@@ -223,11 +224,21 @@ bool TClientSyntAnalyzer::IdleStep()
   return more;
 }
 
+// A pass that starts on an empty list reserves for the usual density of
+// source text (a token per eight characters), so the list rarely grows by
+// copying; Finish gives back what was not used.
+void TClientSyntAnalyzer::ReserveTokens()
+{
+  if (FTokens.empty() && FTokens.capacity() == 0)
+    FTokens.reserve(size_t(Lines()->TextLength() / 8 + 16));
+}
+
 void TClientSyntAnalyzer::AnalyzeUpTo(int pos)
 {
   if (FFinished || !Lexer() || Lines()->TextLength() == 0)
     return;
   FText = CurrentText();
+  ReserveTokens();
   bool atEnd = false;
   while (NextParsePos() <= pos + 2) {
     int p = NextParsePos();

@@ -47,7 +47,7 @@ struct TSyntStaple
   TBlockStaple* Staple;
 };
 
-class TClientSyntAnalyzer : public TParserResults
+class TClientSyntAnalyzer final : public TParserResults
 {
 public:
   TClientSyntAnalyzer(TSyntAnalyzer* lexer, IznSyntClient* owner, TTextAccessor textAccessor);
@@ -149,6 +149,7 @@ private:
   void PutOpenRange(TTextRange* range);
   bool SameIdentText(const TTextRange& candidate, int tokenIndex) const;
   void CloseFound(TTextRange* range, int endIdx, int endCondIdx);
+  void ReserveTokens();
   void DeferredBlockStep(int k);
   bool RunDeferredBlocks(bool sliced);
   void Finish();
