@@ -101,9 +101,11 @@ public:
     p.Focused = FMemo.hasFocus();
     return p;
   }
+  // The viewport less the text margin strip and the ruler (the gutter
+  // will take its share on the left).
   QRect PaintTextArea() override
   {
-    QRect area = FMemo.TextArea();
+    QRect area = FMemo.viewport()->rect();
     area.setLeft(area.left() + FPainter.TextMargin());
     if (FPainter.HorzRuler()->Visible())
       area.setTop(area.top() + FPainter.HorzRuler()->Height());
@@ -189,6 +191,12 @@ public:
       FView->Layout().InvalidateLines(Recompute, First, Last);
   }
   void Reset() override { FView->Layout().Clear(); }
+  QSize DefTextExt() override
+  {
+    Sync();
+    return FView->Painter().DefTextExt();
+  }
+  QRect TextArea() override { return FView->PaintTextArea(); }
 
 private:
   TMemoLayout& Sync()
