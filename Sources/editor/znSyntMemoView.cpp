@@ -131,6 +131,20 @@ public:
   QSize LayoutCell() override { return FPainter.DefTextExt(); }
   QRect LayoutTextArea() override { return PaintTextArea(); }
   void ScreenLinesChanged() override { FBarsDirty = true; }
+  // A new layout of the caret's line may hide the character under it:
+  // the caret is validated again once the current work is done.
+  void CaretLineMeasured() override
+  {
+    QMetaObject::invokeMethod(
+      &FMemo,
+      [m = &FMemo] {
+        const TPoint caret = m->CaretPos();
+        const TPoint valid = m->ValidCaretPos(caret, true);
+        if (!(valid == caret))
+          m->SetCaretPos(valid);
+      },
+      Qt::QueuedConnection);
+  }
   int LayoutCaretLine() override { return FMemo.CaretPos().Y; }
   int LayoutTopLine() override { return FMemo.TopLine(); }
   int LayoutTopSubLine() override { return FMemo.TopSubLine(); }
