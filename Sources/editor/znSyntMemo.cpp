@@ -578,12 +578,14 @@ void TCustomSyntaxMemo::resizeEvent(QResizeEvent* event)
 
 void TCustomSyntaxMemo::RepaintLines(int First, int Last)
 {
-  if (FUpdateCount > 0) {
-    FNeedRepaint = true;
-    return;
-  }
   if (First > Last)
     std::swap(First, Last);
+  if (FUpdateCount > 0) {
+    // Collected until the bracket closes: a keystroke repaints its line.
+    FPendingFirst = FPendingFirst < 0 ? First : std::min(FPendingFirst, First);
+    FPendingLast = std::max(FPendingLast, Last);
+    return;
+  }
   const QRect area = TextArea();
   const int top = CaretToClient({0, First}).y();
   const int bottom = CaretToClient({0, Last}).y() + FLayout->SubLineHeight(Last, FLayout->SubLineCount(Last) - 1) *
