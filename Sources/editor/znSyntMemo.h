@@ -579,6 +579,9 @@ private:
   int FZoom = 100;
   int FUpdateCount = 0;
   bool FNeedRepaint = false;
+  // Lines to repaint when the update bracket closes (-1: none).
+  int FPendingFirst = -1;
+  int FPendingLast = -1;
   bool FDefaultPopup = true;
   bool FSettingBars = false;
   TNotifyEvent FOnModifiedChanged;

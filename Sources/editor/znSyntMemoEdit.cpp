@@ -44,7 +44,10 @@ void TCustomSyntaxMemo::EndUpdate(bool UpdateView)
   if (FNeedRepaint) {
     FNeedRepaint = false;
     viewport()->update();
+  } else if (FPendingFirst >= 0) {
+    RepaintLines(FPendingFirst, FPendingLast);
   }
+  FPendingFirst = FPendingLast = -1;
   MakeVisible(FCaretPos, 1, 1);
   updateMicroFocus();
 }
