@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <cmath>
 
@@ -131,6 +132,7 @@ TCustomSyntaxMemo::TCustomSyntaxMemo(QWidget* parent)
   : QAbstractScrollArea(parent), FLink(std::make_unique<TSourceLink>(*this)),
     FOwnSource(std::make_unique<TSyntTextSource>()), FTabList(new TTabList(this))
 {
+  InstallAccessibility();
   FTabList->Add(4);
   FTabList->OnChange = [this](TTabList*) {
     FLayout->InvalidateLines(true, 0, -1);
@@ -331,8 +333,8 @@ void TCustomSyntaxMemo::SetWordWrap(bool value)
 
 void TCustomSyntaxMemo::SetZoom(int value)
 {
-  value = std::clamp(value, 10, 1000);
-  if (value == FZoom)
+  // Values of 10 or less and 1000 or more are ignored.
+  if (value <= 10 || value >= 1000 || value == FZoom)
     return;
   FZoom = value;
   FLayout->InvalidateLines(true, 0, -1);
@@ -527,7 +529,9 @@ void TCustomSyntaxMemo::UpdateScrollBars()
     return;
   QScrollBar* v = verticalScrollBar();
   QScrollBar* h = horizontalScrollBar();
-  const QSignalBlocker bv(v), bh(h);
+  // The bars' signals must flow (the area shows and hides them on range
+  // changes); their value changes must not scroll back.
+  const QScopedValueRollback<bool> guard(FSettingBars, true);
   const int visible = std::max(1, VisibleLines());
   int maximum = FLayout->ScreenLineCount();
   if (FOptions.testFlag(soScrollLastLine))
@@ -538,13 +542,25 @@ void TCustomSyntaxMemo::UpdateScrollBars()
   v->setPageStep(visible);
   v->setValue(ScrollPosY());
   const int columns = std::max(1, VisibleColumns());
-  h->setRange(0, std::max(0, 800 - columns));
-  h->setPageStep(columns);
-  h->setValue(FScrollPosX);
+  if (TSyntMemoPainter* painter = SyntMemoPainter(*this)) {
+    // The painter knows the range rules of word wrap and of the widest
+    // line in view; a bar it would not show gets an empty range.
+    const TScrollBarState bar = painter->HorizontalBar();
+    const int range = bar.Visible ? std::max(0, bar.Max - bar.Page) : 0;
+    h->setRange(0, range);
+    h->setPageStep(std::max(1, bar.Page));
+    h->setValue(std::min(range, bar.Pos));
+  } else {
+    h->setRange(0, std::max(0, 800 - columns));
+    h->setPageStep(columns);
+    h->setValue(FScrollPosX);
+  }
 }
 
 void TCustomSyntaxMemo::scrollContentsBy(int, int)
 {
+  if (FSettingBars)
+    return;
   const int top = verticalScrollBar()->value();
   const int x = horizontalScrollBar()->value();
   if (x != FScrollPosX)
@@ -572,12 +588,14 @@ void TCustomSyntaxMemo::resizeEvent(QResizeEvent* event)
 
 void TCustomSyntaxMemo::RepaintLines(int First, int Last)
 {
-  if (FUpdateCount > 0) {
-    FNeedRepaint = true;
-    return;
-  }
   if (First > Last)
     std::swap(First, Last);
+  if (FUpdateCount > 0) {
+    // Collected until the bracket closes: a keystroke repaints its line.
+    FPendingFirst = FPendingFirst < 0 ? First : std::min(FPendingFirst, First);
+    FPendingLast = std::max(FPendingLast, Last);
+    return;
+  }
   const QRect area = TextArea();
   const int top = CaretToClient({0, First}).y();
   const int bottom = CaretToClient({0, Last}).y() + FLayout->SubLineHeight(Last, FLayout->SubLineCount(Last) - 1) *

@@ -44,7 +44,10 @@ void TCustomSyntaxMemo::EndUpdate(bool UpdateView)
   if (FNeedRepaint) {
     FNeedRepaint = false;
     viewport()->update();
+  } else if (FPendingFirst >= 0) {
+    RepaintLines(FPendingFirst, FPendingLast);
   }
+  FPendingFirst = FPendingLast = -1;
   MakeVisible(FCaretPos, 1, 1);
   updateMicroFocus();
 }
@@ -472,20 +475,7 @@ void TCustomSyntaxMemo::PasteFromClipboard()
 {
   BeginUpdate();
   const auto end = qScopeGuard([this] { EndUpdate(); });
-  const QString text = FOptionsEx.testFlag(soSmartPaste) ? GetClipboardText(Lines().Charset())
-                                                        : GetClipboardUnicodeText(Lines().Charset());
-  if (text.isEmpty() || !CanInsert(CaretStrPos()))
-    return;
-  if (GetBlockType() == 2 && FMultiLine) {
-    QStringList rows = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    if (rows.size() > 1 && rows.back().isEmpty())
-      rows.pop_back();
-    if (HaveSelection() && FOptions.testFlag(soOverwriteBlocks))
-      ClearSelection();
-    InsertColumnBlock(rows);
-  } else {
-    InsertText(text);
-  }
+  PasteCommand();
 }
 
 // -- reaction to buffer changes
@@ -556,6 +546,7 @@ void TCustomSyntaxMemo::TextChangedInternal(QObject* Sender, int Pos, int Count,
     },
     true);
   DoTextChanged(Pos, Count, LineChange);
+  NotifyAccessibleText(Pos, Count);
   DoChange();
 }
 

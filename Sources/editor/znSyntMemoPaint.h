@@ -203,6 +203,7 @@ private:
   void WrapLine(TLineData& d, TLineInfo& info, int limit);
   int WrapLimit(const TPaintOptions& o, int areaWidth) const;
   void PaintLineText(TLineRoutineArgs& a, TLineData& d);
+  void FillRun(QPainter& p, TLineData& d, const TSegment& s, int from, int to, qreal x, int top, int height);
   void PaintRun(QPainter& p, TLineData& d, const TSegment& s, int from, int to, qreal x, int top, int height, int sub);
   void PaintLineEnd(QPainter& p, TLineData& d, qreal x, int top, int height);
   void PaintMargins(QPainter& p, const QRect& band);
@@ -216,6 +217,9 @@ private:
   bool RunGlyphs(const TLineData& d, const TSegment& s, int from, int to, QString& text, QList<quint32>& glyphs,
                  QList<QPointF>& positions) const;
   void DetectFixedPitch();
+  // Takes the editor's options for one call of the painter.
+  void Refresh();
+  QColor QColorOf(TColor color);
 
   IMemoPaintHost& FHost;
   TMemoLayout& FLayout;
@@ -237,6 +241,12 @@ private:
   QSize FCell;
   std::unique_ptr<TLineData> FData;
   std::vector<TPaintStaple> FStaples;
+  TPaintOptions FOptions;
+  std::array<QColor, 32> FSystemColors;
+  bool FSystemColorsValid = false;
+  QString FRunText;
+  QList<quint32> FRunGlyphs;
+  QList<QPointF> FRunPositions;
 };
 
 class TCustomSyntaxMemo;
@@ -244,5 +254,9 @@ class TCustomSyntaxMemo;
 // Gives an editor control this layout, style composition and painter: the
 // control keeps owning them through its layout, styles and painter seams.
 void InstallSyntMemoView(TCustomSyntaxMemo& memo);
+// The painter (with the display settings) and the layout cache of a
+// control; null when they were not installed.
+TSyntMemoPainter* SyntMemoPainter(const TCustomSyntaxMemo& memo);
+TMemoLayout* SyntMemoLayout(const TCustomSyntaxMemo& memo);
 
 } // namespace zn

@@ -2,7 +2,9 @@
 // single tokens.
 #include "znExportFixture.h"
 #include "editor/znSyntMemo.h"
+#include "editor/znCmdConst.h"
 #include "output/znExportsMemo.h"
+#include "text/znClipboardText.h"
 #include <gtest/gtest.h>
 
 namespace zn {
@@ -136,6 +138,55 @@ TEST(TextSourceExport, SubLexerRegionStyleLiesUnderItsTokens)
                                  "<SPAN id=\"Region\"> </span>"
                                  "<SPAN id=\"Region\"><SPAN id=\"Inner\">ef</span></span>"
                                  "&gt; <SPAN id=\"Word\">gh</span>"));
+}
+
+} // namespace
+} // namespace zn
+
+namespace zn {
+namespace {
+
+TEST(TextSourceExport, BlockStyleLiesUnderTheTokensOfItsRange)
+{
+  testing::ExportFixture f;
+  TTokenRule* bracket = f.Lexer.TokenRules()->Add();
+  bracket->SetExpression(QStringLiteral(R"([\[\]])"));
+  TSyntaxFormat* block = f.Lexer.Formats()->Add();
+  block->SetDisplayName(QStringLiteral("Block"));
+  auto rule = [&](TTagBlockType type, const char* tag) {
+    TTagBlockCondition* r = f.Lexer.BlockRules()->Add();
+    r->SetBlockType(type);
+    r->ConditionList()->Add()->TagList()->Add(QString::fromLatin1(tag));
+    return r;
+  };
+  TTagBlockCondition* end = rule(btRangeEnd, "]");
+  TTagBlockCondition* start = rule(btRangeStart, "[");
+  start->SetBlockEnd(end->DisplayName());
+  start->SetStyleName(QStringLiteral("Block"));
+  start->SetDynHighlight(dhRange);
+  const QString body = HtmlBody(f.ExportAll<THTMLSyntExport>(QStringLiteral("a [b 1] c")));
+  EXPECT_EQ(body, QStringLiteral("<SPAN id=\"Word\">a</span> <SPAN id=\"Block\">[</span>"
+                                 "<SPAN id=\"Block\"><SPAN id=\"Word\">b</span></span><SPAN id=\"Block\"> </span>"
+                                 "<SPAN id=\"Block\"><SPAN id=\"Num\">1</span></span><SPAN id=\"Block\">]</span>"
+                                 " <SPAN id=\"Word\">c</span>"));
+}
+
+} // namespace
+} // namespace zn
+
+namespace zn {
+namespace {
+
+TEST(MemoExport, CopyAsRtfPutsTheSelectionsRtfOnTheClipboard)
+{
+  MemoFixture f;
+  f.Memo.SetSelection(0, 5);
+  f.Memo.ExecCommand(smCopyAsRTF);
+  EXPECT_EQ(GetClipboardText(DEFAULT_CHARSET), QStringLiteral("ab 12"));
+  const QByteArray rtf = GetClipboardBuffer(RtfClipboardFormat(), -1);
+  EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi")) << rtf.constData();
+  EXPECT_TRUE(rtf.contains("\\b ab\\cf1\\b0  \\cf2 12")) << rtf.constData();
+  EXPECT_FALSE(rtf.contains("cd"));
 }
 
 } // namespace
