@@ -31,6 +31,7 @@ class TSyntMemoStrings;
 class TCustomSyntaxMemo;
 class ISearchCommands;
 class IPrintCommands;
+class TMiddleAutoScroll;
 
 // A rectangle of columns and lines: Left inclusive, Right exclusive, Top and
 // Bottom both inclusive.
@@ -329,6 +330,8 @@ public:
   bool CaretShown() const;
   // Whether the selection is drawn (focus or soHideSelection off).
   bool SelectionShown() const;
+  // Middle-button auto scroll (created on first use).
+  TMiddleAutoScroll& MiddleAutoScroll();
   // The text an input method is composing at the caret.
   const QString& PreeditText() const { return FPreedit; }
 
@@ -603,6 +606,7 @@ private:
   bool FDragPending = false;
   quint16 FLastKey = 0;
   QString FPreedit;
+  TMiddleAutoScroll* FAutoScroll = nullptr;
   QPoint FLastMousePos;
 };
 
