@@ -412,8 +412,12 @@ void TSyntEditMain::SetMDIView(bool value)
     PlaceDocument(frame);
     frame->UpdateCaption();
   }
-  if (!value)
+  if (!value) {
     FPageControl->show();
+    // The tab view always shows a document.
+    if (frames.empty() && FStarted)
+      active = NewDocument();
+  }
   ActivateDocument(active);
 }
 

@@ -110,6 +110,9 @@ TEST_P(Documents, CloseAllOffersAllWhileMoreThanOneIsLeft)
   EXPECT_EQ(F.Folder.Read(QStringLiteral("3.txt")), QByteArray());
   if (GetParam()) {
     EXPECT_EQ(W().DocumentCount(), 0);
+    W().SetMDIView(false);
+    ASSERT_EQ(W().DocumentCount(), 1) << "back in the tab view a fresh document is there";
+    EXPECT_TRUE(W().Documents(0)->IsUntitled());
   } else {
     ASSERT_EQ(W().DocumentCount(), 1) << "the tab view keeps one fresh document";
     EXPECT_TRUE(W().Documents(0)->IsUntitled());
