@@ -167,8 +167,12 @@ void TSyntEditMain::PrepareEditors(TEditorFrame* frame)
 {
   for (TSyntaxMemo* editor : {frame->EditorSlave(), frame->EditorMaster()})
     FPropsManager1->RegisterComponent(editor);
-  if (FReadOnlyMode)
+  if (FReadOnlyMode) {
     frame->SetReadOnly(true);
+    // Escape belongs to the Exit command here, not to the editors.
+    for (TSyntaxMemo* editor : {frame->EditorSlave(), frame->EditorMaster()})
+      editor->installEventFilter(this);
+  }
 }
 
 void TSyntEditMain::ActivateDocument(TEditorFrame* frame)

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace zn;
@@ -192,4 +193,18 @@ TEST(ShutDown, AChangedLexerLibraryIsSavedOnlyWhenTheUserAgrees)
     if (!c.Closed)
       f.Window->SyntaxManager()->SetModified(false);
   }
+}
+
+TEST(StartUp, EscapeClosesTheReadOnlyProgram)
+{
+  TMainWindowFixture f;
+  f.Folder.Write(QStringLiteral("ro.txt"), "x");
+  f.Window->SetParameters({f.Folder.Path(QStringLiteral("ro.txt")), QStringLiteral("r")});
+  f.Window->show();
+  f.Window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.Window.get()));
+  TSyntaxMemo* editor = f.Window->Documents(0)->EditorMaster();
+  editor->setFocus();
+  QTest::keyClick(editor, Qt::Key_Escape);
+  EXPECT_FALSE(f.Window->isVisible());
 }
