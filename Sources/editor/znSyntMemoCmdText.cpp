@@ -9,6 +9,7 @@
 #include "syntax/znSyntTextSource.h"
 #include "text/znMemoStrings.h"
 #include "text/znUnicode.h"
+#include <QMetaObject>
 #include <algorithm>
 
 namespace zn {
@@ -91,7 +92,15 @@ bool TCustomSyntaxMemo::ChangeCaseOf(int Start, int Count, int Mode)
   if (Count <= 0)
     return false;
   const QString old = Lines().SubText(Start + 1, Count);
-  const QString changed = ChangeCase(old, TChangeCase(Mode));
+  QString changed = old;
+  if (Mode == ccTitle) {
+    // Letters after letters go to lower case, the others to upper case.
+    for (qsizetype i = 0; i < changed.size(); ++i)
+      if (changed[i].isLetter())
+        changed[i] = ChangeCase(QString(changed[i]), i > 0 && old[i - 1].isLetter() ? ccLower : ccUpper)[0];
+  } else {
+    changed = ChangeCase(old, TChangeCase(Mode));
+  }
   return changed != old && ReplaceText(Start, Count, changed);
 }
 
@@ -223,7 +232,8 @@ void TCustomSyntaxMemo::AlignTokens()
     const int lineEnd = lineStart + LineLength(y);
     while (t < count && tokens->Tags(t).EndPos <= lineStart)
       ++t;
-    if (t < count && tokens->Tags(t).StartPos < lineStart)
+    // A token that began on an earlier line reaches into this one.
+    if ((t < count && tokens->Tags(t).StartPos < lineStart) || (t > 0 && tokens->Tags(t - 1).EndPos > lineStart))
       return;
     for (; t < count && tokens->Tags(t).StartPos < lineEnd; ++t) {
       const TSyntToken& tag = tokens->Tags(t);
@@ -348,8 +358,6 @@ void TCustomSyntaxMemo::BlockOperation(int Command)
   }
   FSelecting = selNone;
   ResetSelection();
-  if (column && Command != smCopyPasteAbove && Command != smCopyPasteBelow)
-    SetSelectMode(msNone);
   ApplyCaret(target, true);
   ResetSelection();
   PasteCommand();
@@ -363,7 +371,8 @@ void TCustomSyntaxMemo::JumpToMatchingBracket()
   if (!client)
     return;
   const int caret = CaretStrPos();
-  client->AnalyzeUpTo(TextLength());
+  if (!client->IsFinished())
+    client->CompleteAnalysis();
   auto contains = [&](int index) {
     if (index < 0 || index >= client->TokenCount())
       return false;
@@ -385,6 +394,89 @@ void TCustomSyntaxMemo::JumpToMatchingBracket()
     ResetSelection();
     SetCaretStrPos(target);
   }
+}
+
+// -- finished analysis and auto format
+
+void TCustomSyntaxMemo::AnalysisFinished()
+{
+  Layout().InvalidateLines(true, 0, LastLine());
+  viewport()->update();
+  if (!FOptionsEx.testFlag(soAutoFormat) || !SyntClient()) {
+    NotifyAnalysisFinished();
+    return;
+  }
+  // The reformatting edits the text, which must not happen while the
+  // analysis is still reporting; it runs from the event loop.
+  QMetaObject::invokeMethod(
+    this,
+    [this] {
+      auto* client = dynamic_cast<TClientSyntAnalyzer*>(SyntClient());
+      if (!client || !client->IsFinished())
+        return;
+      if (!AutoFormatStep())
+        NotifyAnalysisFinished();
+    },
+    Qt::QueuedConnection);
+}
+
+void TCustomSyntaxMemo::NotifyAnalysisFinished()
+{
+  FPlugins.ForEach<IznSyntClient>([](IznSyntClient* c) {
+    c->Finished();
+    return false;
+  });
+  if (OnFinishAnalysis)
+    OnFinishAnalysis(this);
+}
+
+// Applies the case of the last range whose style asks for another case
+// than its text has; answers whether it changed the text. A toggling case
+// is left out: toggled text would differ again after every analysis.
+bool TCustomSyntaxMemo::AutoFormatStep()
+{
+  auto* client = dynamic_cast<TClientSyntAnalyzer*>(SyntClient());
+  if (!client)
+    return false;
+  struct TCaseRange
+  {
+    int Start, End, Mode;
+  };
+  std::vector<TCaseRange> ranges;
+  auto add = [&](const TRuleCollectionItem* rule, int start, int end) {
+    const TSyntaxFormat* style = rule ? rule->Style() : nullptr;
+    if (style && style->ChangeCase() != ccNone && style->ChangeCase() != ccToggle && end > start)
+      ranges.push_back({start, end, int(style->ChangeCase())});
+  };
+  for (int i = 0; i < client->TokenCount(); ++i)
+    add(client->Tags(i).Rule, client->Tags(i).StartPos, client->Tags(i).EndPos);
+  for (int i = 0; i < client->RangeCount(); ++i) {
+    const TTextRange* r = client->Ranges(i);
+    if (r->IsClosed() && r->EndIdx < client->TokenCount())
+      add(r->Rule, client->Tags(r->StartIdx).StartPos, client->Tags(r->EndIdx).EndPos);
+  }
+  for (int i = 0; i < client->SubLexerRangeCount(); ++i) {
+    const TSubLexerRange& g = client->SubLexerRanges(i);
+    if (!g.IsOpen())
+      add(g.Rule, g.StartPos, g.EndPos);
+  }
+  std::stable_sort(ranges.begin(), ranges.end(), [](const TCaseRange& a, const TCaseRange& b) {
+    return a.Start < b.Start;
+  });
+  const int length = TextLength();
+  for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
+    if (it->End > length)
+      continue;
+    const TSelectionState state = SaveSelectionState();
+    BeginUpdate();
+    const bool changed = ChangeCaseOf(it->Start, it->End - it->Start, it->Mode);
+    if (changed)
+      RestoreSelectionState(state);
+    EndUpdate();
+    if (changed)
+      return true;
+  }
+  return false;
 }
 
 } // namespace zn
