@@ -29,6 +29,8 @@ class TSyntAnalyzer;
 class TSyntTextSource;
 class TSyntMemoStrings;
 class TCustomSyntaxMemo;
+class ISearchCommands;
+class IPrintCommands;
 
 // A rectangle of columns and lines: Left inclusive, Right exclusive, Top and
 // Bottom both inclusive.
@@ -145,6 +147,12 @@ public:
   virtual int PeekCommand(TCustomSyntaxMemo* Memo, quint16 Key) = 0;
   // The host's hook: true when it handled the command.
   virtual bool ExecuteCommand(TCustomSyntaxMemo* Memo, int Command, void* Data) = 0;
+  // Whether the mapping has an item for the command, and its caption.
+  virtual bool CommandItemCaption(int Command, QString& Caption)
+  {
+    Caption = CommandCaption(Command);
+    return FindCommandInfo(Command) != nullptr;
+  }
 };
 
 class TCustomSyntaxMemo : public QAbstractScrollArea
@@ -291,7 +299,9 @@ public:
   void PasteFromClipboard();
 
   // -- commands and keys
-  void ExecCommand(int Command, void* Data = nullptr);
+  // Runs a command when it is enabled: the host, the key mapping and the
+  // plug-ins come first; see znSyntMemoCommands.cpp.
+  virtual void ExecCommand(int Command, void* Data = nullptr);
   virtual bool IsCommandEnabled(int Command, void* Data);
   // The key mapping in use (owned); null: the basic keys only.
   ISyntKeyCommands* KeyMapping() const { return FKeyMapping.get(); }
@@ -300,7 +310,8 @@ public:
   // -- plug-ins
   void AddPlugin(TComponent* Plugin);
   void RemovePlugin(TComponent* Plugin);
-  TComponent* FindPlugin(const QMetaObject& Class) const { return FPlugins.Find(Class); }
+  // The first plug-in of exactly Class, else the last one derived from it.
+  TComponent* FindPlugin(const QMetaObject& Class) const;
   const TSyntMemoPluginList& Plugins() const { return FPlugins; }
   // Style entries from the plug-ins' and the text source's providers;
   // answers the smallest next change position after Pos (or -1).
@@ -365,6 +376,8 @@ public:
   TAfterInsertChar OnInsertChar;
   TGetMouseSelMode OnGetMouseSelMode;
   TExecuteCommandEvent OnExecuteCommand;
+  // The last word on a command's enabled state (Handled carries it).
+  TExecuteCommandEvent OnEnableCommand;
   TNotifyEvent OnScroll;
   TNotifyEvent OnMouseEnter;
   TNotifyEvent OnMouseLeave;
@@ -447,16 +460,72 @@ private:
   int FirstNonBlank(int Line) const;
   void InsertColumnBlock(const QStringList& Rows);
 
-  // -- commands
+  // -- commands (znSyntMemoCommands.cpp, znSyntMemoCmd*.cpp)
+  // Caret and selection of a command that rewrites lines, kept as caret
+  // positions so that they can follow the rewrite.
+  struct TSelectionState
+  {
+    TPoint Caret, Start, End;
+    TRect Rect;
+    TSyntSelectionMode Mode = msNone;
+    bool Selected = false;
+    void ShiftOnLine(int Line, int From, int Delta);
+    void ShiftLines(int Delta);
+  };
+  bool BuiltinCommandEnabled(int Command, void* Data);
+  bool EditCommand(int Command, void* Data);
+  bool TextCommand(int Command, void* Data);
+  bool CompanionCommand(int Command);
+  ISearchCommands* FindSearchComponent(bool Replace) const;
+  IPrintCommands* FindPrintComponent() const;
+  void FindCurrentWord(ISearchCommands& Finder, bool Next);
+  void GotoLineCommand();
   bool Navigate(int Command, void* Data);
+  bool SmartCaretMove(int Code);
   void MoveCaret(int Code, void* Data);
-  void NewLine();
+  TPoint UpDownStart() const;
+  void MoveUpDown(bool Down);
+  void WordLeft();
+  void WordRight();
+  void PageUpDown(bool Down);
+  void ScrollCommand(int Command);
+  int LinesUpDown(int Line, int Delta) const;
+  int LastNonBlankEnd(int Line) const;
+  void CopyCommand(bool Rtf);
+  void CutCommand();
+  void PasteCommand();
+  QString ExpandTabs(const QString& S, int Column) const;
   void TypeChar(QChar C);
   void BackDeleteChar();
   void DeleteChar();
-  void InsertTab();
+  int CharKind(char16_t C) const;
+  void DeleteWord();
+  void BackDeleteWord();
   void DeleteLine();
-  int LinesUpDown(int Line, int Delta, bool Forward);
+  QString LineBreakText(bool Soft) const;
+  QString IndentFill(int From, int To, bool Optimal) const;
+  int AutoIndentColumn() const;
+  QString AutoCloseTexts(const QString& LineBreak, int& Indent);
+  void NewLine(int Indent, bool LeaveCaret, bool Soft);
+  int SmartTabColumn() const;
+  void InsertTab();
+  void IndentLines(int Delta);
+  TSelectionState SaveSelectionState() const;
+  void RestoreSelectionState(const TSelectionState& State);
+  bool WordRangeAtCaret(int& Start, int& End) const;
+  bool WordAtOrBeforeCaret() const;
+  bool ChangeCaseOf(int Start, int Count, int Mode);
+  void ChangeCaseCommand(int Command);
+  void CommentLines(bool Comment);
+  std::pair<int, int> LinesSpan(int First, int Last) const;
+  bool SortedBlockDeletable();
+  void SortLines(bool Descending);
+  void AlignTokens();
+  int MovableNeighbour(bool Down);
+  void MoveLines(bool Down);
+  void DuplicateLine();
+  void BlockOperation(int Command);
+  void JumpToMatchingBracket();
 
   // -- input internals
   int DefaultKeyCommand(quint16 Key) const;

@@ -1,12 +1,60 @@
-// Command dispatch and the built-in commands the control needs to be used:
-// navigation, the standard edit actions, deletion, insertion, scrolling.
+// Command dispatch: the enabled state of every command, the order in which
+// the host, the key mapping, the plug-ins and the built-in behaviour see a
+// command, and the look-up of the components that carry out the commands
+// the editor does not perform itself.
 #include "editor/znSyntMemo.h"
 #include "editor/znCmdConst.h"
+#include "editor/znSyntMemoCompanions.h"
+#include "platform/znClipboard.h"
+#include "syntax/znSyntAnal.h"
+#include "syntax/znSyntClient.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/znMemoStrings.h"
-#include "text/znUnicode.h"
+#include <QScopeGuard>
 
 namespace zn {
+
+namespace {
+
+TGotoLineDialog& GotoLineDialogSlot()
+{
+  static TGotoLineDialog dialog;
+  return dialog;
+}
+
+TSelectionRtfExporter& RtfExporterSlot()
+{
+  static TSelectionRtfExporter exporter;
+  return exporter;
+}
+
+// Commands carried out only by plug-ins that attach later (bookmarks,
+// markers, folding, some view settings, incremental search, macros, search
+// marks, completion and auto-correction): they stay disabled until such a
+// plug-in enables them.
+bool PluginOnlyCommand(int Command)
+{
+  return (Command >= smGotoBookmark0 && Command <= smSwapMarker) ||
+         (Command >= smToggleCollapse && Command <= smInSelExpand) || Command == smToggleNonPrinted ||
+         Command == smToggleFolding || Command == smToggleLineNumbers || Command == smIncSearch ||
+         (Command >= smMacroRecStart && Command <= smMacroPlay) ||
+         (Command >= smResetSearchMarks && Command <= smPrevSearchMark) ||
+         (Command >= smAutoComplete && Command <= smAutoCorrectAll);
+}
+
+bool ClipboardHasText()
+{
+  return ClipboardHasFormat(CF_UNICODETEXT) || ClipboardHasFormat(CF_TEXT);
+}
+
+} // namespace
+
+void SetGotoLineDialog(TGotoLineDialog dialog) { GotoLineDialogSlot() = std::move(dialog); }
+const TGotoLineDialog& GotoLineDialog() { return GotoLineDialogSlot(); }
+void SetSelectionRtfExporter(TSelectionRtfExporter exporter) { RtfExporterSlot() = std::move(exporter); }
+const TSelectionRtfExporter& SelectionRtfExporter() { return RtfExporterSlot(); }
+
+// -- dispatch
 
 void TCustomSyntaxMemo::ExecCommand(int Command, void* Data)
 {
@@ -25,9 +73,7 @@ void TCustomSyntaxMemo::ExecCommand(int Command, void* Data)
   });
   if (handled)
     return;
-  BeginUpdate();
   DoBuiltinCommand(Command, Data);
-  EndUpdate();
   handled = false;
   FPlugins.ForEach<ICommandHandler>([&](ICommandHandler* h) {
     h->AfterExecuteCommand(Command, Data, handled);
@@ -35,388 +81,263 @@ void TCustomSyntaxMemo::ExecCommand(int Command, void* Data)
   });
 }
 
+bool TCustomSyntaxMemo::DoBuiltinCommand(int Command, void* Data)
+{
+  if (Command >= smLeft && Command < smCopy)
+    return Navigate(Command, Data);
+  if (Command >= smScrollUp && Command <= smScrollAbsRight) {
+    ScrollCommand(Command);
+    return true;
+  }
+  BeginUpdate();
+  const auto end = qScopeGuard([this] { EndUpdate(); });
+  return EditCommand(Command, Data) || TextCommand(Command, Data) || CompanionCommand(Command);
+}
+
+// -- enabled state
+
 bool TCustomSyntaxMemo::IsCommandEnabled(int Command, void* Data)
 {
-  bool enabled = true;
-  switch (Command) {
-  case smCopy: enabled = HaveSelection(); break;
-  case smCut: enabled = HaveSelection() && !ReadOnly(); break;
-  case smUndo: enabled = CanUndo(); break;
-  case smRedo: enabled = CanRedo(); break;
-  case smPaste: case smTab: enabled = !ReadOnly(); break;
-  default:
-    // Deleting and inserting commands.
-    if (Command >= smDeleteLastChar && Command <= smLineBreakSoft)
-      enabled = !ReadOnly();
-    break;
-  }
+  bool enabled = BuiltinCommandEnabled(Command, Data);
   FPlugins.ForEach<ICommandHandler>([&](ICommandHandler* h) {
     h->IsCommandEnabled(Command, Data, enabled);
     return false;
   });
+  if (OnEnableCommand)
+    OnEnableCommand(this, Command, Data, enabled);
   return enabled;
 }
 
-bool TCustomSyntaxMemo::DoBuiltinCommand(int Command, void* Data)
+bool TCustomSyntaxMemo::WordAtOrBeforeCaret() const
 {
-  if (Command >= smLeft && Command < 300)
-    return Navigate(Command, Data);
-  switch (Command) {
-  case smCopy: CopyToClipboard(); return true;
-  case smCut: CutToClipboard(); return true;
-  case smPaste: PasteFromClipboard(); return true;
-  case smUndo: Undo(); return true;
-  case smRedo: Redo(); return true;
-  case smSelectAll: SelectAll(); return true;
-  case smClearSelection: ClearSelection(); return true;
-  case smScrollUp: SetScrollPosY(ScrollPosY() - 1); return true;
-  case smScrollDown: SetScrollPosY(ScrollPosY() + 1); return true;
-  case smScrollPageUp: SetScrollPosY(ScrollPosY() - VisibleLines()); return true;
-  case smScrollPageDown: SetScrollPosY(ScrollPosY() + VisibleLines()); return true;
-  case smScrollAbsUp: SetScrollPosY(0); return true;
-  case smScrollAbsDown: SetScrollPosY(std::max(0, Layout().ScreenLineCount() - 1)); return true;
-  case smDeleteLastChar: BackDeleteChar(); return true;
-  case smDeleteChar: DeleteChar(); return true;
-  case smDeleteLine: DeleteLine(); return true;
-  case smLineBreak: NewLine(); return true;
-  case smChar:
-    if (Data)
-      TypeChar(QChar(*static_cast<const char16_t*>(Data)));
-    return true;
-  case smString:
-    if (Data)
-      InsertText(QString::fromUtf16(static_cast<const char16_t*>(Data)));
-    return true;
-  case smTab: InsertTab(); return true;
-  case smInsertMode: SetReplaceMode(false); return true;
-  case smOverwriteMode: SetReplaceMode(true); return true;
-  case smToggleMode: SetReplaceMode(!FReplaceMode); return true;
-  case smNormalSelect: SetSelectMode(msNormal); return true;
-  case smColumnSelect: SetSelectMode(msColumn); return true;
-  case smLineSelect: SetSelectMode(msLine); return true;
-  case smMarkSelStart: FBlockStart = CaretStrPos(); return true;
-  case smMarkSelEnd:
-    if (FBlockStart >= 0) {
-      const int caret = CaretStrPos();
-      SetSelection(std::min(FBlockStart, caret), std::abs(caret - FBlockStart), true);
-    }
-    return true;
-  case smResetSelection:
-    SetSelectMode(msNone);
-    ResetSelection();
-    return true;
-  default: return false;
-  }
+  int start, stop;
+  return WordRangeAtCaret(start, stop);
 }
 
-bool TCustomSyntaxMemo::Navigate(int Command, void* Data)
+bool TCustomSyntaxMemo::BuiltinCommandEnabled(int Command, void* Data)
 {
-  int code = Command;
-  const TSelecting was = FSelecting;
-  if (code <= smSelection) {
-    if (FOptions.testFlag(soKeepSelMode) && FSelectMode != msNone) {
-      FSelecting = selKeyboard;
-    } else if (FSelecting != selMouse) {
-      if (FSelectMode != msNone)
-        SetSelectMode(msNone);
-    }
-  } else if (code <= smColumnSelection) {
-    if (FSelectMode == msNone || FSelectMode == msColumn)
-      SetSelectMode(msNormal);
-    if (FSelecting != selMouse)
-      FSelecting = selKeyboard;
-    code -= smSelection;
-  } else {
-    SetSelectMode(msColumn);
-    if (FSelectMode != msColumn)
+  const bool writable = !ReadOnly();
+  const bool selected = HaveSelection();
+  const bool empty = TextLength() == 0;
+  auto canInsertHere = [&] { return writable && CanInsert(CaretStrPos()); };
+  if (Command >= smLeft && Command < smCopy) {
+    switch (Command % smSelection) {
+    case smLeft:
+      return FCaretPos.X > 0 || (FOptions.testFlag(soKeepCaretInText) && FCaretPos.Y > 0);
+    case smGotoXY:
+      return Data != nullptr;
+    default:
       return true;
-    if (FSelecting != selMouse)
-      FSelecting = selKeyboard;
-    code -= smColumnSelection;
+    }
   }
-  FNavigating = code != smGotoXY;
-  const int pref = FPrefColumn;
-  MoveCaret(code, Data);
-  FNavigating = false;
-  if (code != smUp && code != smDown && pref == FPrefColumn)
-    FPrefColumn = -1;
-  FNavCaret = FCaretPos;
-  FSelecting = was;
+  if (PluginOnlyCommand(Command))
+    return false;
+  switch (Command) {
+  case smCopy: return selected;
+  case smCopyAsRTF: return selected && bool(SelectionRtfExporter());
+  case smCut:
+  case smClearSelection: return selected && writable && SelectionDeletable();
+  case smPaste:
+    if (!writable || !ClipboardHasText())
+      return false;
+    return selected ? SelectionDeletable() : CanInsert(CaretStrPos());
+  case smUndo: return CanUndo();
+  case smRedo: return CanRedo();
+  case smSelectAll: return !empty;
+  case smScrollUp:
+  case smScrollPageUp:
+  case smScrollAbsUp: return ScrollPosY() > 0;
+  case smScrollDown:
+  case smScrollPageDown:
+  case smScrollAbsDown: return ScrollPosY() < Layout().ScreenLineCount() - 2;
+  case smScrollLeft:
+  case smScrollPageLeft:
+  case smScrollAbsLeft: return FScrollPosX > 0;
+  case smDeleteLastChar: return writable && (FCaretPos != TPoint{0, 0} || selected);
+  case smLineBreak:
+  case smInsertLine:
+  case smLineBreakSoft:
+  case smTab:
+  case smTabChar: return canInsertHere();
+  case smChar:
+  case smString: return Data != nullptr && canInsertHere();
+  case smUpperCase:
+  case smLowerCase:
+  case smToggleCase:
+  case smTitleCase: return writable && (selected || WordAtOrBeforeCaret());
+  case smUpperCaseBlock:
+  case smLowerCaseBlock:
+  case smToggleCaseBlock:
+  case smTitleCaseBlock:
+  case smToggleMode: return writable;
+  case smInsertMode: return writable && FReplaceMode;
+  case smOverwriteMode: return writable && !FReplaceMode;
+  case smColumnSelect: return FOptions.testFlag(soEnableBlockSel);
+  case smResetSelection: return selected;
+  case smJumpToMatchingBracket: return SyntClient() != nullptr;
+  case smCommentLines:
+  case smUncommentLines: return writable && SyntaxAnalyzer() && !SyntaxAnalyzer()->LineComment().isEmpty();
+  case smSortAscending:
+  case smSortDescending: {
+    if (!writable || !selected)
+      return false;
+    const TPoint lines = GetSelectedLines();
+    return lines.Y - lines.X >= 2 && SortedBlockDeletable();
+  }
+  case smGotoLine: return LineCount() > 1 && bool(GotoLineDialog());
+  case smAlignLines: return selected && writable && SyntClient() != nullptr;
+  case smCopyPasteFileEnd:
+  case smCopyPasteFileStart:
+  case smCutPasteFileEnd:
+  case smCutPasteFileStart:
+  case smCopyPasteAbove:
+  case smCopyPasteBelow: return selected && writable;
+  case smMoveLinesUp: return MovableNeighbour(false) >= 0;
+  case smMoveLinesDown: return MovableNeighbour(true) >= 0;
+  case smDuplicateLine: return writable && FCaretPos.Y < LineCount();
+  case smSearchDialog: return FindSearchComponent(false) != nullptr;
+  case smReplaceDialog: return FindSearchComponent(true) != nullptr;
+  case smFindCurWordNext:
+  case smFindCurWordPrior: {
+    if (!FindSearchComponent(false))
+      return false;
+    int start, stop;
+    return (selected && FSelectMode != msColumn) || WordRangeAtCaret(start, stop);
+  }
+  case smPrint: return FindPrintComponent() && !empty;
+  case smPrintSelection: return FindPrintComponent() && selected;
+  case smPrintPreview:
+  case smPageSetup: return FindPrintComponent() != nullptr;
+  default: break;
+  }
+  if (Command >= smDeleteChar && Command <= smClearAll)
+    return writable && !empty;
+  if (Command == smBlockIndent || Command == smBlockUnindent)
+    return writable && !empty;
+  if (Command >= smFindNext && Command <= smSearchAgain) {
+    const ISearchCommands* finder = FindSearchComponent(false);
+    return finder && !finder->FindText().isEmpty();
+  }
+  if (Command >= smReplaceNext && Command <= smReplaceAgain) {
+    const ISearchCommands* replacer = FindSearchComponent(true);
+    return writable && replacer && !replacer->FindText().isEmpty();
+  }
+  // The remaining built-in commands can always run; codes outside the
+  // command table belong to the host, which performs them through
+  // OnExecuteCommand or the key mapping's hook.
   return true;
 }
 
-// The line `Delta` lines from Line, clamped to the text (or unbounded below
-// with virtual caret positions).
-int TCustomSyntaxMemo::LinesUpDown(int Line, int Delta, bool)
+// -- plug-in look-up
+
+TComponent* TCustomSyntaxMemo::FindPlugin(const QMetaObject& Class) const
 {
-  int target = Line + Delta;
-  if (!FOptionsEx.testFlag(soVirtualCaretPos))
-    target = std::min(target, LastLine());
-  return std::max(0, target);
+  TComponent* derived = nullptr;
+  for (int i = 0; i < FPlugins.Count(); ++i) {
+    TComponent* c = FPlugins.Items(i);
+    if (c->metaObject() == &Class)
+      return c;
+    if (c->metaObject()->inherits(&Class))
+      derived = c;
+  }
+  return derived;
 }
 
-void TCustomSyntaxMemo::MoveCaret(int Code, void* Data)
+// As FindPlugin: a component of exactly the kind asked for wins; else, for
+// finding, the last replace component (which can find as well).
+ISearchCommands* TCustomSyntaxMemo::FindSearchComponent(bool Replace) const
 {
-  const TPoint c = FCaretPos;
-  const bool keepIn = FOptions.testFlag(soKeepCaretInText);
-  switch (Code) {
-  case smLeft:
-  case smLeftUp:
-    if (c.X == 0) {
-      if (c.Y > 0 && (keepIn || Code == smLeftUp))
-        ApplyCaret({LineLength(c.Y - 1), c.Y - 1}, false);
-      else if (c.Y > 0 || c.X > 0)
-        ApplyCaret(c, false);
-    } else {
-      ApplyCaret({c.X - 1, c.Y}, false);
-    }
-    break;
-  case smRight:
-    if (keepIn && c.X >= LineLength(c.Y)) {
-      if (c.Y < LastLine())
-        ApplyCaret({0, c.Y + 1}, true);
-    } else if (TextLength() > 0 || FOptionsEx.testFlag(soVirtualCaretPos)) {
-      ApplyCaret({c.X + 1, c.Y}, true);
-    }
-    break;
-  case smUp:
-  case smDown: {
-    TPoint from = c;
-    if (FOptions.testFlag(soFixedColumnMove) && FNavCaret.Y == c.Y && c.X >= FNavCaret.X)
-      from = FNavCaret;
-    int column = CaretPosToColumn(from);
-    if (keepIn) {
-      if (FPrefColumn >= 0)
-        column = FPrefColumn;
-    }
-    const int y = LinesUpDown(c.Y, Code == smUp ? -1 : 1, Code == smDown);
-    ApplyCaret({ColumnToCaretPos({column, y}), y}, Code == smDown);
-    if (keepIn)
-      FPrefColumn = column;
-    break;
+  ISearchCommands* fallback = nullptr;
+  for (int i = 0; i < FPlugins.Count(); ++i) {
+    auto* s = dynamic_cast<ISearchCommands*>(FPlugins.Items(i));
+    if (!s)
+      continue;
+    if (s->Replaces() == Replace)
+      return s;
+    if (!Replace)
+      fallback = s;
   }
-  case smWordLeft: {
-    if (c.Y > LastLine()) {
-      ApplyCaret(StrPosToCaretPos(TextLength()), false);
-      break;
-    }
-    const QString line = Lines().Get(c.Y);
-    int x = std::min<int>(c.X, int(line.size()));
-    while (x > 0 && !IsWordChar(line[x - 1]))
-      --x;
-    if (x == 0) {
-      if (c.Y > 0)
-        ApplyCaret({LineLength(c.Y - 1), c.Y - 1}, false);
-      else
-        ApplyCaret({0, 0}, false);
-      break;
-    }
-    while (x > 0 && IsWordChar(line[x - 1]))
-      --x;
-    ApplyCaret({x, c.Y}, false);
-    break;
-  }
-  case smWordRight: {
-    if (c.Y > LastLine())
-      break;
-    const QString line = Lines().Get(c.Y);
-    int x = c.X;
-    if (x >= line.size()) {
-      if (c.Y >= LastLine())
-        break;
-      const QString next = Lines().Get(c.Y + 1);
-      int nx = 0;
-      while (nx < next.size() && !IsWordChar(next[nx]))
-        ++nx;
-      ApplyCaret({nx, c.Y + 1}, true);
-      break;
-    }
-    while (x < line.size() && IsWordChar(line[x]))
-      ++x;
-    while (x < line.size() && !IsWordChar(line[x]))
-      ++x;
-    ApplyCaret({x, c.Y}, true);
-    break;
-  }
-  case smLineStart: ApplyCaret({0, c.Y}, false); break;
-  case smLineEnd: ApplyCaret({LineLength(c.Y), c.Y}, true); break;
-  case smPageUp:
-  case smPageDown: {
-    const QPoint pt = CaretToClient(c);
-    const int top = ScrollPosY();
-    SetScrollPosY(top + (Code == smPageUp ? -1 : 1) * std::max(1, VisibleLines()));
-    if (ScrollPosY() == top)
-      ApplyCaret({c.X, LinesUpDown(c.Y, (Code == smPageUp ? -1 : 1) * std::max(1, VisibleLines()), Code == smPageDown)}, Code == smPageDown);
-    else
-      ApplyCaret(ClientToCaret(pt.x(), pt.y()), Code == smPageDown);
-    break;
-  }
-  case smPageTop: ApplyCaret({c.X, FTopLine}, false); break;
-  case smPageBottom: ApplyCaret({c.X, FTopLine + VisibleLines() - 1}, true); break;
-  case smEditorTop: ApplyCaret({0, 0}, false); break;
-  case smEditorBottom: ApplyCaret(StrPosToCaretPos(TextLength()), true); break;
-  case smGotoXY:
-    if (Data)
-      ApplyCaret(*static_cast<const TPoint*>(Data), false);
-    break;
-  case smFirstChar: {
-    if (c.Y > LastLine())
-      break;
-    const int first = FirstNonBlank(c.Y);
-    ApplyCaret({c.X <= first ? 0 : first, c.Y}, false);
-    break;
-  }
-  case smLastChar: {
-    if (c.Y > LastLine())
-      break;
-    const QString line = Lines().Get(c.Y);
-    int last = int(line.size());
-    while (last > 0 && (line[last - 1] == u' ' || line[last - 1] == u'\t'))
-      --last;
-    ApplyCaret({c.X == last ? int(line.size()) : last, c.Y}, true);
-    break;
-  }
-  default: break;
-  }
+  return fallback;
 }
 
-int TCustomSyntaxMemo::FirstNonBlank(int Line) const
+IPrintCommands* TCustomSyntaxMemo::FindPrintComponent() const
 {
-  const QString line = Line < LineCount() ? Lines().Get(Line) : QString();
-  int first = 0;
-  while (first < line.size() && (line[first] == u' ' || line[first] == u'\t'))
-    ++first;
-  return first;
+  for (int i = 0; i < FPlugins.Count(); ++i)
+    if (auto* p = dynamic_cast<IPrintCommands*>(FPlugins.Items(i)))
+      return p;
+  return nullptr;
 }
 
-void TCustomSyntaxMemo::TypeChar(QChar C)
+// -- commands carried out by companions
+
+bool TCustomSyntaxMemo::CompanionCommand(int Command)
 {
-  if (C.unicode() < 32)
-    return;
-  if (FReplaceMode && !HaveSelection() && FCaretPos.Y <= LastLine() && FCaretPos.X < LineLength(FCaretPos.Y)) {
-    const int pos = CaretStrPos();
-    if (ReplaceText(pos, 1, QString(C)))
-      ApplyCaret({FCaretPos.X + 1, FCaretPos.Y}, true);
-  } else {
-    InsertText(QString(C));
+  if (Command == smGotoLine) {
+    GotoLineCommand();
+    return true;
   }
-  DoInsertChar(C, CaretStrPos() - 1);
+  if (IPrintCommands* printer = FindPrintComponent()) {
+    switch (Command) {
+    case smPrint:
+    case smPrintSelection:
+      printer->SetPrintSelection(Command == smPrintSelection);
+      printer->PrintAll();
+      return true;
+    case smPrintPreview: printer->PrintPreview(); return true;
+    case smPageSetup: printer->PageSetup(); return true;
+    default: break;
+    }
+  }
+  const bool replace = Command >= smReplaceDialog && Command <= smReplaceAgain;
+  if (Command < smSearchDialog || Command > smReplaceAgain)
+    return false;
+  ISearchCommands* s = FindSearchComponent(replace);
+  if (!s)
+    return false;
+  switch (Command - (replace ? smReplaceDialog - smSearchDialog : 0)) {
+  case smSearchDialog: s->Execute(); break;
+  case smFindNext: s->FindNext(); break;
+  case smFindPrev: s->FindPrevious(); break;
+  case smFindAll: s->FindAll(); break;
+  case smFindFirst: s->FindFirst(); break;
+  case smFindLast: s->FindLast(); break;
+  case smSearchAgain: s->FindAgain(); break;
+  case smFindCurWordNext:
+  case smFindCurWordPrior: FindCurrentWord(*s, Command == smFindCurWordNext); break;
+  default: return false;
+  }
+  return true;
 }
 
-void TCustomSyntaxMemo::DoInsertChar(QChar C, int APos)
+void TCustomSyntaxMemo::FindCurrentWord(ISearchCommands& Finder, bool Next)
 {
-  if (OnInsertChar)
-    OnInsertChar(this, C, APos);
-}
-
-void TCustomSyntaxMemo::BackDeleteChar()
-{
-  if (HaveSelection() && FOptions.testFlag(soOverwriteBlocks)) {
-    ClearSelection();
+  int start, stop;
+  if (HaveSelection() && FSelectMode != msColumn) {
+    start = FSelStart;
+    stop = FSelStart + FSelLength;
+  } else if (!WordRangeAtCaret(start, stop)) {
     return;
   }
-  const TPoint c = FCaretPos;
-  if (c.X == 0) {
-    DeleteText(-1);
-    return;
-  }
-  if (c.Y > LastLine() || c.X > LineLength(c.Y)) {
-    ApplyCaret({c.X - 1, c.Y}, false);
-    return;
-  }
-  if (FOptions.testFlag(soBackUnindent)) {
-    const int first = FirstNonBlank(c.Y);
-    const int column = CaretPosToColumn(c);
-    const bool blank = first == LineLength(c.Y);
-    if (blank || column == CaretPosToColumn({first, c.Y})) {
-      int target = 0;
-      for (int y = c.Y - 1; y >= 0; --y) {
-        if (Lines().IsLineBlank(y))
-          continue;
-        const int col = CaretPosToColumn({FirstNonBlank(y), y});
-        if (col < column) {
-          target = col;
-          break;
-        }
-      }
-      const int x = ColumnToCaretPos({target, c.Y});
-      if (x < c.X)
-        DeleteText(x - c.X);
-      return;
-    }
-  }
-  DeleteText(-1);
+  Finder.SetFindText(Lines().SubText(start + 1, stop - start));
+  ResetSelection();
+  SetCaretStrPos(Next ? stop : start);
+  if (Next)
+    Finder.FindNext();
+  else
+    Finder.FindPrevious();
 }
 
-void TCustomSyntaxMemo::DeleteChar()
+void TCustomSyntaxMemo::GotoLineCommand()
 {
-  if (HaveSelection() && FOptions.testFlag(soOverwriteBlocks)) {
-    ClearSelection();
+  const TGotoLineDialog& dialog = GotoLineDialog();
+  if (!dialog)
     return;
-  }
-  const TPoint c = FCaretPos;
-  if (c.Y <= LastLine() && c.X > LineLength(c.Y) && c.Y < LastLine()) {
-    // Beyond the end: pad the line up to the caret, then join the next.
-    const QString fill = VirtualFill(c);
-    bool accept = CanInsert(CaretPosToStrPos({LineLength(c.Y), c.Y}));
-    int pos = CaretPosToStrPos({LineLength(c.Y), c.Y});
-    QString s = fill;
-    if (OnBeforeInsert)
-      OnBeforeInsert(this, pos, s, accept);
-    if (!accept)
-      return;
-    Lines().AddUndo(0, s, true, pos);
-    Lines().InsertText(s, pos);
-  }
-  DeleteText(1);
-}
-
-void TCustomSyntaxMemo::DeleteLine()
-{
-  const int y = FCaretPos.Y;
-  if (y > LastLine() || TextLength() == 0)
+  int line = FCaretPos.Y + 1, column = FCaretPos.X + 1;
+  if (!dialog(this, line, column, LineCount()))
     return;
-  ApplyCaret({0, y}, false);
-  DeleteText(Lines().LineSpace(y));
-}
-
-void TCustomSyntaxMemo::NewLine()
-{
-  if (!FMultiLine)
-    return;
-  QString indent;
-  if (FOptions.testFlag(soAutoIndentMode)) {
-    const int caretColumn = CaretPosToColumn(FCaretPos);
-    for (int y = std::min(FCaretPos.Y, LastLine()); y >= 0; --y) {
-      if (Lines().IsLineBlank(y))
-        continue;
-      const int col = CaretPosToColumn({FirstNonBlank(y), y});
-      if (col <= caretColumn) {
-        indent = QString(col, u' ');
-        break;
-      }
-    }
-  }
-  QString br = QStringLiteral("\r\n");
-  if (Lines().LineBreakFormat() == lbUnix)
-    br = QStringLiteral("\n");
-  else if (Lines().LineBreakFormat() == lbMac)
-    br = QStringLiteral("\r");
-  InsertText(br + indent);
-}
-
-void TCustomSyntaxMemo::InsertTab()
-{
-  switch (FTabMode) {
-  case tmTabChar: InsertText(QStringLiteral("\t")); break;
-  case tmDialog: break;
-  default: {
-    const int column = CaretPosToColumn(FCaretPos);
-    const int next = FTabList->NextTab(column, false);
-    InsertText(QString(std::max(1, next - column), u' '));
-    break;
-  }
-  }
+  ResetSelection();
+  SetCaretPos({std::max(0, column - 1), std::clamp(line - 1, 0, LastLine())});
+  setFocus();
 }
 
 } // namespace zn

@@ -472,20 +472,7 @@ void TCustomSyntaxMemo::PasteFromClipboard()
 {
   BeginUpdate();
   const auto end = qScopeGuard([this] { EndUpdate(); });
-  const QString text = FOptionsEx.testFlag(soSmartPaste) ? GetClipboardText(Lines().Charset())
-                                                        : GetClipboardUnicodeText(Lines().Charset());
-  if (text.isEmpty() || !CanInsert(CaretStrPos()))
-    return;
-  if (GetBlockType() == 2 && FMultiLine) {
-    QStringList rows = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    if (rows.size() > 1 && rows.back().isEmpty())
-      rows.pop_back();
-    if (HaveSelection() && FOptions.testFlag(soOverwriteBlocks))
-      ClearSelection();
-    InsertColumnBlock(rows);
-  } else {
-    InsertText(text);
-  }
+  PasteCommand();
 }
 
 // -- reaction to buffer changes

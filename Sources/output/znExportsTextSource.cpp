@@ -121,7 +121,9 @@ void PrepareAnalysisUpTo(TClientSyntAnalyzer& analysis, int pos, int textLength)
 // dependent ones are a display state and stay out.
 int AnalysisStyleEntries(TClientSyntAnalyzer& analysis, int pos, TStyleEntries& entries, int next)
 {
-  std::vector<TSyntStyleSpan> spans;
+  // Asked once per piece of an export: the list keeps its memory.
+  static thread_local std::vector<TSyntStyleSpan> spans;
+  spans.clear();
   for (const int change : {analysis.StyledRangesAt(pos, spans, false), analysis.TokenStyleAt(pos, spans)})
     if (change > pos)
       next = std::min(next, change);

@@ -140,3 +140,34 @@ TEST(TextSourceExport, SubLexerRegionStyleLiesUnderItsTokens)
 
 } // namespace
 } // namespace zn
+
+namespace zn {
+namespace {
+
+TEST(TextSourceExport, BlockStyleLiesUnderTheTokensOfItsRange)
+{
+  testing::ExportFixture f;
+  TTokenRule* bracket = f.Lexer.TokenRules()->Add();
+  bracket->SetExpression(QStringLiteral(R"([\[\]])"));
+  TSyntaxFormat* block = f.Lexer.Formats()->Add();
+  block->SetDisplayName(QStringLiteral("Block"));
+  auto rule = [&](TTagBlockType type, const char* tag) {
+    TTagBlockCondition* r = f.Lexer.BlockRules()->Add();
+    r->SetBlockType(type);
+    r->ConditionList()->Add()->TagList()->Add(QString::fromLatin1(tag));
+    return r;
+  };
+  TTagBlockCondition* end = rule(btRangeEnd, "]");
+  TTagBlockCondition* start = rule(btRangeStart, "[");
+  start->SetBlockEnd(end->DisplayName());
+  start->SetStyleName(QStringLiteral("Block"));
+  start->SetDynHighlight(dhRange);
+  const QString body = HtmlBody(f.ExportAll<THTMLSyntExport>(QStringLiteral("a [b 1] c")));
+  EXPECT_EQ(body, QStringLiteral("<SPAN id=\"Word\">a</span> <SPAN id=\"Block\">[</span>"
+                                 "<SPAN id=\"Block\"><SPAN id=\"Word\">b</span></span><SPAN id=\"Block\"> </span>"
+                                 "<SPAN id=\"Block\"><SPAN id=\"Num\">1</span></span><SPAN id=\"Block\">]</span>"
+                                 " <SPAN id=\"Word\">c</span>"));
+}
+
+} // namespace
+} // namespace zn
