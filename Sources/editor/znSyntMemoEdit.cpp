@@ -40,6 +40,7 @@ void TCustomSyntaxMemo::EndUpdate(bool UpdateView)
   Lines().EndUndoGroup();
   if (!UpdateView)
     return;
+  MarksUpdateFinished();
   UpdateScrollBars();
   if (FNeedRepaint) {
     FNeedRepaint = false;
@@ -161,6 +162,10 @@ void TCustomSyntaxMemo::InsertText(const QString& S)
   // The buffer never splits a CR LF pair; record where the text really goes.
   if (pos > 0 && pos < TextLength() && Lines().CharAt(pos) == CR && Lines().CharAt(pos + 1) == LF)
     ++pos;
+  if (SyncEditTakeOver(pos, int(s.size()), s)) {
+    ApplyCaret(StrPosToCaretPos(pos + int(s.size())), true);
+    return;
+  }
   bool accept = true;
   if (OnBeforeInsert)
     OnBeforeInsert(this, pos, s, accept);
@@ -191,6 +196,8 @@ int TCustomSyntaxMemo::DeleteRange(int Start, int Count, bool Backward)
     --Start;
     ++Count;
   }
+  if (SyncEditTakeOver(Start, -Count, QString()))
+    return Start;
   bool accept = true;
   if (OnBeforeDelete)
     OnBeforeDelete(this, Start, Count, accept);
@@ -234,6 +241,10 @@ bool TCustomSyntaxMemo::ReplaceText(int Pos, int Count, const QString& S)
   if (!CanDelete(Pos, Count))
     return false;
   BeginUpdate();
+  if (SyncEditTakeOver(Pos, -Count, S)) {
+    EndUpdate();
+    return true;
+  }
   TSyntMemoStrings& lines = Lines();
   const QString old = lines.SubText(Pos + 1, Count);
   bool deleted = false;

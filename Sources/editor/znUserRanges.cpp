@@ -227,7 +227,7 @@ void TUserRanges::SetActive(bool value)
     return;
   FActive = value;
   if (FEditor && Count() > 0)
-    FEditor->FormatsChanged();
+    FEditor->FormatChangedInternal();
 }
 
 TSyntaxFormat* TUserRanges::FindStyle(const QString& Name) const

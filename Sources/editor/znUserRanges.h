@@ -10,7 +10,7 @@
 // are the lines of StartPos/EndPos whenever the collection has an editor.
 #include "platform/znColors.h"
 #include "platform/znPersistent.h"
-#include "editor/znSyntMemoPlugins.h"
+#include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoStyles.h"
 #include <vector>
 
@@ -21,15 +21,6 @@ class TSyntaxFormat;
 class TUserRanges;
 struct TUserRangeRecord;
 
-namespace UserRangeTypes {
-Q_NAMESPACE
-// The set of separator lines: above the first line, below the last.
-enum TLineBreakPosFlag : uint8_t { lbbTop = 1, lbbBottom = 2 };
-Q_DECLARE_FLAGS(TLineBreakBound, TLineBreakPosFlag)
-Q_FLAG_NS(TLineBreakBound)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TLineBreakBound)
-} // namespace UserRangeTypes
-using namespace UserRangeTypes;
 
 class TUserRange : public TCollectionItem
 {
@@ -41,7 +32,7 @@ class TUserRange : public TCollectionItem
   Q_PROPERTY(int StartLine READ StartLine WRITE SetStartLine STORED false)
   Q_PROPERTY(int EndLine READ EndLine WRITE SetEndLine STORED false)
   Q_PROPERTY(QString Style READ Style WRITE SetStyle STORED true)
-  Q_PROPERTY(zn::UserRangeTypes::TLineBreakBound LineBreaks READ LineBreaks WRITE SetLineBreaks STORED true)
+  Q_PROPERTY(zn::SyntMemoTypes::TLineBreakBound LineBreaks READ LineBreaks WRITE SetLineBreaks STORED true)
   Q_CLASSINFO("default:LineBreaks", "[]")
   Q_PROPERTY(zn::TColor LineBreakColor READ LineBreakColor WRITE SetLineBreakColor STORED true)
   Q_CLASSINFO("default:LineBreakColor", "16711680")
