@@ -221,16 +221,22 @@ void TCustomSyntaxMemo::LoadStateFile(const QString& FileName)
     ShowException(e);
     return;
   }
+  // The view ends where the file put it: the bracket must not scroll back
+  // to the caret.
   BeginUpdate();
-  FNeedRepaint = true;
+  auto finish = [this] {
+    EndUpdate(false);
+    UpdateScrollBars();
+    viewport()->update();
+  };
   try {
     ApplyEditorState(s);
   } catch (const std::exception& e) {
-    EndUpdate();
+    finish();
     ShowException(e);
     return;
   }
-  EndUpdate();
+  finish();
 }
 
 // Applies what a state file holds, under the SaveState options. Values come
