@@ -314,13 +314,15 @@ bool TSyntSyncEdit::TakeOverEdit(int& Pos, int Count, const QString& S)
 
 void TSyntSyncEdit::TextChanged(int Pos, int Count)
 {
-  if (!FRanges || Count == 0)
+  if (!FRanges)
     return;
   if (Pos < 0) {
     ClearSyncRanges();
     FActiveRange = FActiveGroup = -1;
     return;
   }
+  if (Count == 0)
+    return;
   int c = FRanges->NextAt(Pos);
   if (c < 0)
     return;
