@@ -2,7 +2,9 @@
 // Qt application object exists, so they work without a display.
 #include "main.h"
 #include "znHeadless.h"
+#include "platform/znDialogs.h"
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 #include <cstring>
 
@@ -23,6 +25,8 @@ constexpr const char* kUsage =
   "                       document or plain text to the file given by -o\n"
   "  --lexer NAME         use the lexer NAME instead of the one for the\n"
   "                       file's extension\n"
+  "  --startup-time  open FILE, print the milliseconds from process start\n"
+  "                  to the first paint of the document, and quit\n"
   "  --version   print the program's version and exit\n"
   "  --help      print this text and exit\n";
 
@@ -48,11 +52,20 @@ int main(int argc, char** argv)
   QApplication::setApplicationName(QStringLiteral("zn_edit"));
   QApplication::setApplicationDisplayName(QStringLiteral("Zenobar Syntax Editor"));
   QApplication::setApplicationVersion(QStringLiteral(ZN_VERSION));
+  zn::InstallDialogProviders();
+  if (QIcon::fallbackThemeName().isEmpty())
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 
+  QStringList params = QCoreApplication::arguments().mid(1);
+  const bool startupTime = params.removeAll(QStringLiteral("--startup-time")) > 0;
   zn::TSyntEditMain window;
+  window.SetReportStartupTime(startupTime);
+  // A second start hands its file to the running instance and ends here,
+  // before any settings are read or written.
+  if (startupTime)
+    window.SetParameters(params);
+  else if (window.StartSingleInstance(params))
+    return 0;
   window.show();
-  const QStringList args = QCoreApplication::arguments();
-  if (args.size() > 1)
-    window.OpenFile(args[1], args.size() > 2 && args[2].compare(QStringLiteral("r"), Qt::CaseInsensitive) == 0);
   return app.exec();
 }

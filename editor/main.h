@@ -1,32 +1,220 @@
 #pragma once
-// The main window of the program. It will own the document set and every
-// shared service; for now it hosts one editor and the lexer library.
+// The main window: the document set (tabs of PageControl1, or MDI child
+// windows), the shared services handed to the active editor, the start-up
+// and shut-down sequences with the settings files beside the program, the
+// recent-files list and the status bar.
+#include "znProgramFiles.h"
 #include <QMainWindow>
-#include <memory>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTabWidget;
+class QToolBar;
+class QComboBox;
 
 namespace zn {
 
+class TCustomSyntaxMemo;
+class TEditorFrame;
+class TLexerMenuBinder;
+class TMDIChild;
+class TPropsManager;
 class TSyntaxManager;
 class TSyntaxMemo;
 class TSyntKeyMapping;
+class TSyntStyles;
+class TznSingleInstance;
+
+namespace MainTypes {
+Q_NAMESPACE
+enum TWindowState : uint8_t { wsNormal, wsMinimized, wsMaximized };
+Q_ENUM_NS(TWindowState)
+} // namespace MainTypes
+using namespace MainTypes;
 
 class TSyntEditMain : public QMainWindow
 {
   Q_OBJECT
+  Q_PROPERTY(QString Language READ Language WRITE SetLanguage STORED true)
+  Q_PROPERTY(bool MDIView READ MDIView WRITE SetMDIView STORED true)
+  Q_CLASSINFO("default:MDIView", "False")
+  Q_PROPERTY(bool HyperlinkHlt READ HyperlinkHlt WRITE SetHyperlinkHlt STORED true)
+  Q_PROPERTY(zn::MainTypes::TWindowState WindowState READ WindowState WRITE SetWindowState STORED true)
+  Q_PROPERTY(int Top READ Top WRITE SetTop STORED true)
+  Q_PROPERTY(int Left READ Left WRITE SetLeft STORED true)
+  Q_PROPERTY(int Width READ Width WRITE SetWidth STORED true)
+  Q_PROPERTY(int Height READ Height WRITE SetHeight STORED true)
+  Q_PROPERTY(QStringList MRU READ MRU WRITE SetMRU STORED true)
 
 public:
-  explicit TSyntEditMain(QWidget* parent = nullptr);
+  static constexpr int kMaxRecent = 10;
+
+  // files: where the settings live (tests pass a temporary program path).
+  explicit TSyntEditMain(const TProgramFiles& files = TProgramFiles(), QWidget* parent = nullptr);
   ~TSyntEditMain() override;
 
-  TSyntaxMemo* Editor() const { return FEditor; }
-  // Shows the file in the editor with the lexer for its extension; a
-  // failure is reported and leaves the editor as it was.
-  void OpenFile(const QString& fileName, bool readOnly);
+  // The program's parameters without the program itself; read by the
+  // start-up sequence.
+  void SetParameters(const QStringList& params) { FParams = params; }
+  // Offers the parameters to a running instance; true when it took them
+  // over and this process should end now.
+  bool StartSingleInstance(const QStringList& params);
+  // Runs the start-up sequence once (the first show runs it too).
+  void StartUp();
+
+  // -- the document set
+  int DocumentCount() const;
+  TEditorFrame* Documents(int index) const;
+  TEditorFrame* ActiveFrame() const;
+  int ModifiedCount() const;
+  TCustomSyntaxMemo* ActiveEditor() const;
+
+  TEditorFrame* OpenFile(const QString& fileName, int filterIndex);
+  TEditorFrame* NewDocument();
+  // Answers whether the document was written (false: cancelled, declined
+  // or failed, the error shown).
+  bool SaveDocument(TEditorFrame* frame, bool saveAs);
+  void CloseDocument(TEditorFrame* frame);
+  // Answers false when a question was cancelled or a save failed.
+  bool CloseAllDocuments();
+  int AskSaveChanges(TEditorFrame* frame, bool withAll);
+  void ActivateDocument(TEditorFrame* frame);
+  void UpdateActiveDocument();
+  void SetActiveEditor(TCustomSyntaxMemo* editor);
+  void UpdateStatusBar(TCustomSyntaxMemo* editor);
+
+  // -- recent files
+  void AddToRecent(const QString& fileName);
+  void RebuildReopenMenu();
+  QMenu* ReopenMenu() const { return FReopenMenu; }
+
+  // -- properties
+  const QString& Language() const { return FLanguage; }
+  void SetLanguage(const QString& value) { FLanguage = value; }
+  bool MDIView() const { return FMDIView; }
+  void SetMDIView(bool value);
+  bool HyperlinkHlt() const { return FHyperlinkHlt; }
+  void SetHyperlinkHlt(bool value) { FHyperlinkHlt = value; }
+  TWindowState WindowState() const;
+  void SetWindowState(TWindowState value);
+  int Top() const;
+  void SetTop(int value);
+  int Left() const;
+  void SetLeft(int value);
+  int Width() const;
+  void SetWidth(int value);
+  int Height() const;
+  void SetHeight(int value);
+  const QStringList& MRU() const { return FMRU; }
+  void SetMRU(const QStringList& value);
+  bool ReadOnlyMode() const { return FReadOnlyMode; }
+  // The title the application shows for the active document.
+  const QString& ApplicationTitle() const { return FApplicationTitle; }
+
+  // -- shared services and parts
+  TSyntaxManager* SyntaxManager() const { return FSyntaxManager; }
+  TSyntStyles* SyntStyles() const { return FSyntStyles; }
+  TSyntKeyMapping* KeyMapping() const { return FKeyMapping; }
+  TSyntaxMemo* TemplateEditor() const { return FTemplateEditor; }
+  TPropsManager* PropsManager1() const { return FPropsManager1; }
+  TPropsManager* PropsManager2() const { return FPropsManager2; }
+  TznSingleInstance* SingleInstance() const { return FSingleInstance; }
+  const TProgramFiles& Files() const { return FFiles; }
+  QTabWidget* PageControl() const { return FPageControl; }
+  QMdiArea* MdiArea() const { return FMdiArea; }
+  QLabel* StatusPanel(int index) const { return FPanels[index]; }
+  QAction* Action(const QString& name) const;
+
+  // The file dialogs, replaceable so tests can answer them. filter is the
+  // lexer library's "desc|patterns|..." string; filterIndex is 1-based.
+  using TFileDialogHook = std::function<bool(QString& FileName, int& FilterIndex, const QString& Filter)>;
+  TFileDialogHook OpenDialogHook;
+  TFileDialogHook SaveDialogHook;
+
+  // --startup-time: print the milliseconds from process start to the
+  // first paint of the document, then quit.
+  void SetReportStartupTime(bool value) { FReportStartupTime = value; }
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-  std::unique_ptr<TSyntaxManager> FLibrary;
-  TSyntKeyMapping* FKeyMapping;
-  TSyntaxMemo* FEditor;
+  void CreateServices();
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBars();
+  void CreateStatusBar();
+  QAction* AddAction(const char* name, const QString& caption, const std::function<void()>& execute);
+  void AddEditorCommand(QMenu* menu, QToolBar* bar, const QString& caption, int command, const QKeySequence& key);
+  void UpdateActions();
+
+  // -- start-up and shut-down
+  void LoadSettings();
+  void LoadLexerLibrary();
+  void ApplyCommandLine();
+  bool CloseQuery();
+  // Asks about one modified document (unless All was answered) and saves
+  // it on Yes or All; false when cancelled or the save failed.
+  bool SettleDocument(TEditorFrame* frame, int& answer, int& remaining);
+  void ShutDown();
+
+  // -- documents
+  void PlaceDocument(TEditorFrame* frame);
+  void PrepareEditors(TEditorFrame* frame);
+  void DocumentTitleChanged(TEditorFrame* frame);
+  TMDIChild* ChildOf(const TEditorFrame* frame) const;
+  TEditorFrame* FrameOf(const TCustomSyntaxMemo* editor) const;
+  void CloseDocumentCommand(TEditorFrame* frame);
+  void OpenCommand();
+  void ShowTabPopup(const QPoint& pos);
+  void ReportStartupTime();
+
+  TProgramFiles FFiles;
+  QStringList FParams;
+  bool FStarted = false;
+  bool FReportStartupTime = false;
+  QPointer<QWidget> FFirstPaintWatch;
+  bool FShutDown = false;
+
+  TSyntaxManager* FSyntaxManager = nullptr;
+  TSyntStyles* FSyntStyles = nullptr;
+  TSyntKeyMapping* FKeyMapping = nullptr;
+  TSyntaxMemo* FTemplateEditor = nullptr;
+  QObject* FWindowSettings = nullptr;
+  TPropsManager* FPropsManager1 = nullptr;
+  TPropsManager* FPropsManager2 = nullptr;
+  TznSingleInstance* FSingleInstance = nullptr;
+
+  QTabWidget* FPageControl = nullptr;
+  QMdiArea* FMdiArea = nullptr;
+  QLabel* FPanels[4] = {};
+  QMenu* FFileMenu = nullptr;
+  QMenu* FReopenMenu = nullptr;
+  QMenu* FWindowMenu = nullptr;
+  QMenu* FLexerMenu = nullptr;
+  QMenu* FTabPopup = nullptr;
+  QComboBox* FZoomCombo = nullptr;
+  TLexerMenuBinder* FLexerMenuBinder = nullptr;
+
+  QString FLanguage;
+  bool FMDIView = false;
+  bool FHyperlinkHlt = false;
+  bool FReadOnlyMode = false;
+  QStringList FMRU;
+  QString FApplicationTitle;
+  QPointer<TCustomSyntaxMemo> FActiveEditor;
+  QPointer<TEditorFrame> FActiveEditorFrame;
 };
 
 } // namespace zn

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <cmath>
 
@@ -131,6 +132,7 @@ TCustomSyntaxMemo::TCustomSyntaxMemo(QWidget* parent)
   : QAbstractScrollArea(parent), FLink(std::make_unique<TSourceLink>(*this)),
     FOwnSource(std::make_unique<TSyntTextSource>()), FTabList(new TTabList(this))
 {
+  InstallAccessibility();
   FTabList->Add(4);
   FTabList->OnChange = [this](TTabList*) {
     FLayout->InvalidateLines(true, 0, -1);
@@ -526,7 +528,9 @@ void TCustomSyntaxMemo::UpdateScrollBars()
     return;
   QScrollBar* v = verticalScrollBar();
   QScrollBar* h = horizontalScrollBar();
-  const QSignalBlocker bv(v), bh(h);
+  // The bars' signals must flow (the area shows and hides them on range
+  // changes); their value changes must not scroll back.
+  const QScopedValueRollback<bool> guard(FSettingBars, true);
   const int visible = std::max(1, VisibleLines());
   int maximum = FLayout->ScreenLineCount();
   if (FOptions.testFlag(soScrollLastLine))
@@ -544,6 +548,8 @@ void TCustomSyntaxMemo::UpdateScrollBars()
 
 void TCustomSyntaxMemo::scrollContentsBy(int, int)
 {
+  if (FSettingBars)
+    return;
   const int top = verticalScrollBar()->value();
   const int x = horizontalScrollBar()->value();
   if (x != FScrollPosX)
@@ -571,12 +577,14 @@ void TCustomSyntaxMemo::resizeEvent(QResizeEvent* event)
 
 void TCustomSyntaxMemo::RepaintLines(int First, int Last)
 {
-  if (FUpdateCount > 0) {
-    FNeedRepaint = true;
-    return;
-  }
   if (First > Last)
     std::swap(First, Last);
+  if (FUpdateCount > 0) {
+    // Collected until the bracket closes: a keystroke repaints its line.
+    FPendingFirst = FPendingFirst < 0 ? First : std::min(FPendingFirst, First);
+    FPendingLast = std::max(FPendingLast, Last);
+    return;
+  }
   const QRect area = TextArea();
   const int top = CaretToClient({0, First}).y();
   const int bottom = CaretToClient({0, Last}).y() + FLayout->SubLineHeight(Last, FLayout->SubLineCount(Last) - 1) *

@@ -539,6 +539,11 @@ private:
   int LastLine() const;
   int LowestShownLine() const;
 
+  // -- assistive tools
+  static void InstallAccessibility();
+  void NotifyAccessibleText(int Pos, int Count);
+  void NotifyAccessibleCaret();
+
   // -- change tracking
   void TextChangedInternal(QObject* Sender, int Pos, int Count, int LineChange);
   void WholeTextReplaced();
@@ -672,7 +677,11 @@ private:
   int FZoom = 100;
   int FUpdateCount = 0;
   bool FNeedRepaint = false;
+  // Lines to repaint when the update bracket closes (-1: none).
+  int FPendingFirst = -1;
+  int FPendingLast = -1;
   bool FDefaultPopup = true;
+  bool FSettingBars = false;
   TNotifyEvent FOnModifiedChanged;
   bool FGaveModifiedHandler = false;
 

@@ -250,6 +250,7 @@ void TCustomSyntaxMemo::CaretMovedNotify()
   if (full)
     viewport()->update();
   DoCaretPosChanged();
+  NotifyAccessibleCaret();
   FCaretBlinkOn = true;
   if (hasFocus())
     FCaretTimer.start(QApplication::cursorFlashTime() > 0 ? QApplication::cursorFlashTime() / 2 : 500, this);

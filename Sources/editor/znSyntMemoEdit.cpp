@@ -45,7 +45,10 @@ void TCustomSyntaxMemo::EndUpdate(bool UpdateView)
   if (FNeedRepaint) {
     FNeedRepaint = false;
     viewport()->update();
+  } else if (FPendingFirst >= 0) {
+    RepaintLines(FPendingFirst, FPendingLast);
   }
+  FPendingFirst = FPendingLast = -1;
   MakeVisible(FCaretPos, 1, 1);
   updateMicroFocus();
 }
@@ -554,6 +557,7 @@ void TCustomSyntaxMemo::TextChangedInternal(QObject* Sender, int Pos, int Count,
     },
     true);
   DoTextChanged(Pos, Count, LineChange);
+  NotifyAccessibleText(Pos, Count);
   DoChange();
 }
 

@@ -1,5 +1,4 @@
 #include "editor/znSyntMemoPaint.h"
-#include "editor/znSyntMemo.h"
 #include "platform/znGraphics.h"
 #include "text/znUnicode.h"
 #include <QFontInfo>
@@ -149,11 +148,11 @@ bool TSyntMemoPainter::SetZoom(int v)
 
 void TSyntMemoPainter::FontChanged()
 {
-  const bool wasFixed = FFixed;
   FMetricsValid = false;
   FFonts.Clear();
   DetectFixedPitch();
-  FLayout.InvalidateLines(wasFixed != FFixed || true);
+  // Widths change with any of the inputs, so every layout is recomputed.
+  FLayout.InvalidateLines(true);
 }
 
 namespace {
@@ -200,6 +199,7 @@ void TSyntMemoPainter::DetectFixedPitch()
     }
   }
   FFixed = fixed;
+  FCell = QSize();
   FFonts.SetFixedCell(0);
   if (fixed) {
     const TFontCache::TEntry& e = FFonts.Get(base);
@@ -213,7 +213,7 @@ QSize TSyntMemoPainter::DefTextExt()
 {
   if (!FMetricsValid)
     DetectFixedPitch();
-  if (FFixed)
+  if (FFixed || !FCell.isEmpty())
     return FCell;
   TRunStyle style;
   style.Canvas.Font = FHost.BaseFont();
@@ -225,7 +225,29 @@ QSize TSyntMemoPainter::DefTextExt()
   const QSize cell(e.IntMetrics.averageCharWidth(), int(std::lround(e.Height)));
   if (cell.width() <= 0)
     throw Exception(QStringLiteral("Internal error: DefTextExt.cx = 0"));
+  FCell = cell;
   return cell;
+}
+
+void TSyntMemoPainter::Refresh()
+{
+  FOptions = FHost.PaintOptions();
+  FSystemColorsValid = false;
+}
+
+QColor TSyntMemoPainter::QColorOf(TColor color)
+{
+  if (!IsSystemColor(color))
+    return color == clNone || color == clDefault ? QColor() : QColor(GetRValue(color), GetGValue(color), GetBValue(color));
+  // System colours follow the palette; they are resolved once per call of
+  // the painter.
+  if (!FSystemColorsValid) {
+    for (int i = 0; i < int(FSystemColors.size()); ++i)
+      FSystemColors[size_t(i)] = ColorToQColor(clSystemColor | i);
+    FSystemColorsValid = true;
+  }
+  const int index = SystemColorIndex(color);
+  return index < int(FSystemColors.size()) ? FSystemColors[size_t(index)] : ColorToQColor(color);
 }
 
 // ------------------------------------------------------- line routine
@@ -246,7 +268,7 @@ int TSyntMemoPainter::WrapLimit(const TPaintOptions& o, int areaWidth) const
 void TSyntMemoPainter::BuildLine(int line, bool measuring, TLineData& d)
 {
   TSyntMemoStrings& lines = FHost.StyleLines();
-  const TPaintOptions o = FHost.PaintOptions();
+  const TPaintOptions& o = FOptions;
   d.Line = line;
   d.Start = lines.LineStart(line) - 1;
   d.Length = lines.LineLength(line);
@@ -330,7 +352,7 @@ void TSyntMemoPainter::BuildLine(int line, bool measuring, TLineData& d)
 // Breaks the line into sub-lines no wider than limit.
 void TSyntMemoPainter::WrapLine(TLineData& d, TLineInfo& info, int limit)
 {
-  const TPaintOptions o = FHost.PaintOptions();
+  const TPaintOptions& o = FOptions;
   const QChar* text = d.Text.constData();
   int breaks = 0;
   int subStart = 0;
@@ -379,7 +401,8 @@ void TSyntMemoPainter::WrapLine(TLineData& d, TLineInfo& info, int limit)
 
 void TSyntMemoPainter::MeasureLine(int line, TLineInfo& info)
 {
-  const TPaintOptions o = FHost.PaintOptions();
+  Refresh();
+  const TPaintOptions& o = FOptions;
   TSyntMemoStrings& lines = FHost.StyleLines();
   const int lineEnd = lines.LineStart(line) - 1 + lines.LineSpace(line);
   if (ISyntPaintSource* source = FHost.PaintSource())
@@ -430,7 +453,7 @@ void TSyntMemoPainter::MeasureLine(int line, TLineInfo& info)
 
 qreal TSyntMemoPainter::SubLineOffset(const TLineData& d, const TLineInfo& info, int sub, int areaWidth) const
 {
-  const TPaintOptions o = FHost.PaintOptions();
+  const TPaintOptions& o = FOptions;
   if (o.Alignment == taLeftJustify)
     return 0;
   const int from = info.SubLineStart(sub);
@@ -443,7 +466,7 @@ qreal TSyntMemoPainter::SubLineOffset(const TLineData& d, const TLineInfo& info,
 bool TSyntMemoPainter::RunGlyphs(const TLineData& d, const TSegment& s, int from, int to, QString& text,
                                  QList<quint32>& glyphs, QList<QPointF>& positions) const
 {
-  const TPaintOptions o = FHost.PaintOptions();
+  const TPaintOptions& o = FOptions;
   const TFontCache::TEntry& font = *s.Font;
   text.clear();
   glyphs.clear();
@@ -507,11 +530,11 @@ Qt::PenStyle PenStyleOf(TBorderLineType type)
   }
 }
 
-void DrawBorderLine(QPainter& p, TBorderLineType type, TColor color, QPointF a, QPointF b)
+void DrawBorderLine(QPainter& p, TBorderLineType type, const QColor& color, QPointF a, QPointF b)
 {
   if (type == blNone)
     return;
-  QPen pen(ColorToQColor(color));
+  QPen pen(color);
   pen.setStyle(PenStyleOf(type));
   pen.setWidth(type == blDouble ? 1 : BorderLineWidth(type));
   pen.setCapStyle(Qt::FlatCap);
@@ -528,17 +551,17 @@ void DrawBorderLine(QPainter& p, TBorderLineType type, TColor color, QPointF a, 
 void TSyntMemoPainter::PaintRun(QPainter& p, TLineData& d, const TSegment& s, int from, int to, qreal x, int top,
                                 int height, int sub)
 {
-  const TPaintOptions o = FHost.PaintOptions();
+  const TPaintOptions& o = FOptions;
   const double w = d.X[size_t(to)] - d.X[size_t(from)];
   const QRectF rect(x, top, w, height);
   const TColor brush = s.Style.Canvas.BrushColor;
   const bool prefilled = !FBackGround->IsPlain() || o.DoubleBuffered;
   if (!(prefilled && brush == FHost.BaseColor()) && brush != clNone)
-    p.fillRect(rect, ColorToQColor(brush));
+    p.fillRect(rect, QColorOf(brush));
   const bool showHidden = FNonPrinted->Visible() && s.Style.Hidden;
-  QString text;
-  QList<quint32> glyphs;
-  QList<QPointF> positions;
+  QString& text = FRunText;
+  QList<quint32>& glyphs = FRunGlyphs;
+  QList<QPointF>& positions = FRunPositions;
   const bool placeable = RunGlyphs(d, s, from, to, text, glyphs, positions);
   // The text sits in the sub-line's height less the spacing, aligned as
   // the styles ask.
@@ -558,7 +581,7 @@ void TSyntMemoPainter::PaintRun(QPainter& p, TLineData& d, const TSegment& s, in
   else if (s.Style.VertAlignment == vaBottom)
     ty += avail - fh;
   if (!text.isEmpty()) {
-    const QColor color = ColorToQColor(showHidden ? FNonPrinted->Color() : s.Style.Canvas.Font.Color());
+    const QColor color = QColorOf(showHidden ? FNonPrinted->Color() : s.Style.Canvas.Font.Color());
     const QPointF origin(x, std::round(ty + s.Font->Ascent));
     p.setPen(color);
     if (placeable && s.Font->Raw.isValid()) {
@@ -581,17 +604,17 @@ void TSyntMemoPainter::PaintRun(QPainter& p, TLineData& d, const TSegment& s, in
     const TSyntaxFormat& f = *e.Style;
     const qreal bottom = top + height - 1;
     const qreal right = x + w - 1;
-    DrawBorderLine(p, f.BorderTypeTop(), f.BorderColorTop(), {x, qreal(top)}, {right, qreal(top)});
-    DrawBorderLine(p, f.BorderTypeBottom(), f.BorderColorBottom(), {x, bottom}, {right, bottom});
+    DrawBorderLine(p, f.BorderTypeTop(), QColorOf(f.BorderColorTop()), {x, qreal(top)}, {right, qreal(top)});
+    DrawBorderLine(p, f.BorderTypeBottom(), QColorOf(f.BorderColorBottom()), {x, bottom}, {right, bottom});
     if (d.Start + from <= e.StartPos)
-      DrawBorderLine(p, f.BorderTypeLeft(), f.BorderColorLeft(), {x, qreal(top)}, {x, bottom});
+      DrawBorderLine(p, f.BorderTypeLeft(), QColorOf(f.BorderColorLeft()), {x, qreal(top)}, {x, bottom});
     if (d.Start + to >= e.EndPos)
-      DrawBorderLine(p, f.BorderTypeRight(), f.BorderColorRight(), {right, qreal(top)}, {right, bottom});
+      DrawBorderLine(p, f.BorderTypeRight(), QColorOf(f.BorderColorRight()), {right, qreal(top)}, {right, bottom});
   }
   if (FNonPrinted->Visible()) {
     const TFontCache::TEntry& np = FNonPrinted->UseFont() ? FFonts.Get(FNonPrinted->Font()) : *s.Font;
     p.setFont(np.Font);
-    p.setPen(ColorToQColor(FNonPrinted->Color()));
+    p.setPen(QColorOf(FNonPrinted->Color()));
     const QChar spaceSym = TNonPrinted::SymbolOf(FNonPrinted->SpaceChar());
     const QChar tabSym = TNonPrinted::SymbolOf(FNonPrinted->TabChar());
     const qreal base = std::round(ty + s.Font->Ascent);
@@ -610,7 +633,7 @@ void TSyntMemoPainter::PaintRun(QPainter& p, TLineData& d, const TSegment& s, in
 
 void TSyntMemoPainter::PaintLineEnd(QPainter& p, TLineData& d, qreal x, int top, int height)
 {
-  const TPaintOptions o = FHost.PaintOptions();
+  const TPaintOptions& o = FOptions;
   const QRect area = FHost.PaintTextArea();
   const TLineStyleContext& c = d.Context;
   const qreal right = area.right() + 1;
@@ -627,7 +650,7 @@ void TSyntMemoPainter::PaintLineEnd(QPainter& p, TLineData& d, qreal x, int top,
       return;
     if (FHost.DrawBackground(p, QRectF(from, top, to - from, height).toAlignedRect(), d.Line))
       return;
-    p.fillRect(QRectF(from, top, to - from, height), ColorToQColor(color));
+    p.fillRect(QRectF(from, top, to - from, height), QColorOf(color));
   };
   qreal at = x;
   const bool drawSel = FHost.DrawSelection();
@@ -653,7 +676,7 @@ void TSyntMemoPainter::PaintLineEnd(QPainter& p, TLineData& d, qreal x, int top,
     const int symbol = d.BreakLength == 1 && crlfText ? FNonPrinted->SoftLineBreakChar() : FNonPrinted->LineBreakChar();
     const TFontCache::TEntry& np = FNonPrinted->UseFont() ? FFonts.Get(FNonPrinted->Font()) : *d.EndFont;
     p.setFont(np.Font);
-    p.setPen(ColorToQColor(FNonPrinted->Color()));
+    p.setPen(QColorOf(FNonPrinted->Color()));
     const qreal base = top + FLayout.LineSpacingBefore() + std::round((height - FLayout.LineSpacing() - np.Height) / 2 + np.Ascent);
     p.drawText(QPointF(x, base), QString(TNonPrinted::SymbolOf(symbol)));
   }
@@ -675,7 +698,7 @@ void TSyntMemoPainter::PaintLineText(TLineRoutineArgs& a, TLineData& d)
     const qreal offset = SubLineOffset(d, info, sub, area.width());
     const qreal x0 = a.Rect.left() + offset;
     if (offset > 0 && !FHost.DrawBackground(p, QRect(a.Rect.left(), top, int(offset), height), d.Line))
-      p.fillRect(QRectF(a.Rect.left(), top, offset, height), ColorToQColor(FHost.BaseColor()));
+      p.fillRect(QRectF(a.Rect.left(), top, offset, height), QColorOf(FHost.BaseColor()));
     for (int k = d.SegmentOf(from); k >= 0 && k < int(d.Segments.size()); ++k) {
       const TSegment& s = d.Segments[size_t(k)];
       if (s.From >= to)
@@ -693,7 +716,7 @@ void TSyntMemoPainter::PaintLineText(TLineRoutineArgs& a, TLineData& d)
     } else {
       const QRectF rest(endX, top, area.right() + 1 - endX, height);
       if (!FHost.DrawBackground(p, rest.toAlignedRect(), d.Line))
-        p.fillRect(rest, ColorToQColor(d.EndStyle.Canvas.BrushColor));
+        p.fillRect(rest, QColorOf(d.EndStyle.Canvas.BrushColor));
     }
     top += height;
   }
@@ -756,7 +779,7 @@ void TSyntMemoPainter::PaintStaples(QPainter& p, TLineData& d, int left, int top
     TPen pen = s.CustomPen ? s.Pen : FStaplePen;
     FHost.BeforeDrawStaple(p, s, level, pen);
     // Solid segments as rectangles: whole pixels at any pen width.
-    const QColor color = ColorToQColor(pen.Color());
+    const QColor color = QColorOf(pen.Color());
     const int width = std::max(1, int(std::lround(pen.Width() * scale)));
     const int x = left + xpos - int(std::lround(FStapleOffset * scale));
     const int tick = int(std::lround(10 * scale));
@@ -770,6 +793,7 @@ void TSyntMemoPainter::PaintStaples(QPainter& p, TLineData& d, int left, int top
 
 void TSyntMemoPainter::LineRoutine(TLineRoutineArgs& a)
 {
+  Refresh();
   if (a.Mode == lrMeasure) {
     MeasureLine(a.Line, *a.Info);
     return;
@@ -836,6 +860,7 @@ void TSyntMemoPainter::LineRoutine(TLineRoutineArgs& a)
 
 QPoint TSyntMemoPainter::CaretToClient(TPoint caret)
 {
+  Refresh();
   const QRect area = FHost.PaintTextArea();
   const int left = area.left() - FLayout.ScrollPosX() * DefTextExt().width();
   const int count = FHost.StyleLines().GetCount();
@@ -854,6 +879,7 @@ QPoint TSyntMemoPainter::CaretToClient(TPoint caret)
 
 TPoint TSyntMemoPainter::ClientToCaret(QPoint point, bool virtualLines)
 {
+  Refresh();
   const QRect area = FHost.PaintTextArea();
   const int cellWidth = DefTextExt().width();
   const int left = area.left() - FLayout.ScrollPosX() * cellWidth;
@@ -891,7 +917,7 @@ void TSyntMemoPainter::PaintMargins(QPainter& p, const QRect& band)
                                                : area.left() + (m->Position() - FLayout.ScrollPosX()) * cell;
     if (x < area.left() || x > area.right())
       continue;
-    QPen pen(ColorToQColor(m->Pen().Color()));
+    QPen pen(QColorOf(m->Pen().Color()));
     pen.setWidth(std::max(1, m->Pen().Width()));
     p.setPen(pen);
     p.drawLine(x, band.top(), x, band.bottom());
@@ -908,7 +934,7 @@ void TSyntMemoPainter::PaintRuler(QPainter& p)
   ruler.BackGround()->FillRect(p, strip, ruler.Color() != clNone ? ruler.Color() : FHost.BaseColor());
   int base = strip.bottom();
   if (ruler.SeparatorColor() != clNone) {
-    p.setPen(ColorToQColor(ruler.SeparatorColor()));
+    p.setPen(QColorOf(ruler.SeparatorColor()));
     p.drawLine(strip.left(), strip.bottom(), strip.right(), strip.bottom());
     --base;
   }
@@ -927,7 +953,7 @@ void TSyntMemoPainter::PaintRuler(QPainter& p)
     if (length <= 0)
       continue;
     const int x = area.left() + k * cell;
-    p.setPen(ColorToQColor(color));
+    p.setPen(QColorOf(color));
     p.drawLine(x, base, x, base - length + 1);
   }
   for (int i = 0; i < FTextMargins->Count(); ++i) {
@@ -935,14 +961,14 @@ void TSyntMemoPainter::PaintRuler(QPainter& p)
     if (!m->Visible() || !m->RulerMark())
       continue;
     const int x = area.left() + (m->Position() - FLayout.ScrollPosX()) * cell;
-    p.setPen(ColorToQColor(m->Pen().Color()));
+    p.setPen(QColorOf(m->Pen().Color()));
     p.drawLine(x - 1, strip.top(), x - 1, strip.bottom());
     p.drawLine(x + 1, strip.top(), x + 1, strip.bottom());
   }
   if (ruler.LabelInterval() > 0) {
     const TFontCache::TEntry& font = FFonts.Get(ruler.Font());
     p.setFont(font.Font);
-    p.setPen(ColorToQColor(ruler.Font().Color()));
+    p.setPen(QColorOf(ruler.Font().Color()));
     const int interval = ruler.LabelInterval();
     int n = (FLayout.ScrollPosX() + interval - 1) / interval * interval;
     const int ticks = std::max(ruler.MajorTicksLength(), ruler.MinorTicksLength());
@@ -963,12 +989,12 @@ void TSyntMemoPainter::PaintRuler(QPainter& p)
 
 void TSyntMemoPainter::DrawLineFrame(QPainter& p, int line, const QRect& band, int firstSub)
 {
-  const TPaintOptions o = FHost.PaintOptions();
+  const TPaintOptions& o = FOptions;
   const QRect area = FHost.PaintTextArea();
   QRect lineBand = band;
   const TColor separator = FHost.LineSeparatorColor(line);
   if (separator != clNone) {
-    p.setPen(ColorToQColor(separator));
+    p.setPen(QColorOf(separator));
     p.drawLine(area.left(), band.top(), area.right(), band.top());
     lineBand.setTop(band.top() + 1);
   }
@@ -999,10 +1025,11 @@ void TSyntMemoPainter::DrawLineFrame(QPainter& p, int line, const QRect& band, i
 
 void TSyntMemoPainter::Paint(QPainter& p, const QRect& clip)
 {
-  const TPaintOptions o = FHost.PaintOptions();
+  Refresh();
+  const TPaintOptions& o = FOptions;
   const QRect client = FHost.PaintClientRect();
   const QRect area = FHost.PaintTextArea();
-  const QColor color = ColorToQColor(FHost.BaseColor());
+  const QColor color = QColorOf(FHost.BaseColor());
   if (FTextMargin > 0)
     p.fillRect(QRect(area.left() - FTextMargin, area.top(), FTextMargin, client.bottom() - area.top() + 1), color);
   if (FHorzRuler->Visible() && FHorzRuler->Height() > 0 && clip.top() < client.top() + FHorzRuler->Height())
@@ -1046,6 +1073,7 @@ void TSyntMemoPainter::Paint(QPainter& p, const QRect& clip)
 
 QRect TSyntMemoPainter::CaretRect()
 {
+  Refresh();
   const IMemoPaintHost::TCaretState state = FHost.CaretState();
   if (!state.Shown)
     return {};
@@ -1091,14 +1119,15 @@ void TSyntMemoPainter::DrawCaret(QPainter& p)
     p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     p.fillRect(r, shape->IsGray() ? QColor(128, 128, 128) : QColor(255, 255, 255));
   } else {
-    p.fillRect(r, ColorToQColor(shape->Color()));
+    p.fillRect(r, QColorOf(shape->Color()));
   }
   p.restore();
 }
 
 TScrollBarState TSyntMemoPainter::HorizontalBar()
 {
-  const TPaintOptions o = FHost.PaintOptions();
+  Refresh();
+  const TPaintOptions& o = FOptions;
   const QRect area = FHost.PaintTextArea();
   const int cell = std::max(1, DefTextExt().width());
   const int visible = std::max(0, area.width() / cell);
@@ -1129,245 +1158,5 @@ TScrollBarState TSyntMemoPainter::HorizontalBar()
   return s;
 }
 
-
-// ------------------------------------------------------ the editor binding
-
-namespace {
-
-// The editor control as the layout, the style composer and the painter
-// see it. Font, zoom and lexer are compared on every entry so that their
-// changes re-measure without the control telling.
-class TSyntMemoView : public IMemoPaintHost, public ILayoutHost
-{
-public:
-  explicit TSyntMemoView(TCustomSyntaxMemo& memo) : FMemo(memo), FLayout(*this), FPainter(*this, FLayout)
-  {
-    Sync();
-  }
-
-  TMemoLayout& Layout() { return FLayout; }
-  TSyntMemoPainter& Painter() { return FPainter; }
-
-  // Picks up font, zoom and lexer changes of the control.
-  void Sync()
-  {
-    bool changed = false;
-    if (FMemo.font() != FQFont) {
-      FQFont = FMemo.font();
-      FFont = QFontToFont(FQFont);
-      FFont.SetColor(clWindowText);
-      changed = true;
-    }
-    if (FMemo.SyntaxAnalyzer() != FLexer) {
-      FLexer = FMemo.SyntaxAnalyzer();
-      changed = true;
-    }
-    if (&FMemo.Source() != FSourceSeen) {
-      FSourceSeen = &FMemo.Source();
-      FSource = TClientStyleSource(FSourceSeen);
-    }
-    // A new zoom re-measures everything by itself.
-    const bool zoomed = FMemo.Zoom() != FPainter.Zoom() && FPainter.SetZoom(FMemo.Zoom());
-    if (changed && !zoomed)
-      FPainter.FontChanged();
-  }
-
-  void RequestScrollBars()
-  {
-    if (!FBarsDirty)
-      return;
-    FBarsDirty = false;
-    QMetaObject::invokeMethod(&FMemo, [m = &FMemo] { m->UpdateScrollBars(); }, Qt::QueuedConnection);
-  }
-
-  // -- IMemoStyleHost
-  TSyntMemoStrings& StyleLines() override { return FMemo.Lines(); }
-  ISyntPaintSource* PaintSource() override { return FMemo.Source().SyntClient() ? &FSource : nullptr; }
-  const TFont& BaseFont() override { return FFont; }
-  TColor BaseColor() override { return clWindow; }
-  TDefaultStyles* DefaultStyles() override { return FPainter.DefaultStyles(); }
-  int CaretLine() override { return FMemo.CaretPos().Y; }
-  bool IsColumnSelection() override { return FMemo.SelectMode() == msColumn; }
-  int SelStart() override { return FMemo.SelStart(); }
-  int SelLength() override { return FMemo.SelLength(); }
-  QRect SelRect() override
-  {
-    const TRect r = FMemo.SelRect();
-    return QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom));
-  }
-  TPoint ColumnToCaretPos(TPoint column) override { return {FMemo.ColumnToCaretPos(column), column.Y}; }
-  bool DrawSelection() override { return FMemo.SelectionShown(); }
-  bool DrawDynamic() override { return FMemo.hasFocus() || !FMemo.Options().testFlag(soHideDynamic); }
-  int ProviderStyleEntries(int Pos, TStyleEntries& List) override
-  {
-    const int next = FMemo.PluginStyleEntries(Pos, List);
-    return next > Pos ? next : INT_MAX;
-  }
-  void ProvidersPrepareUpTo(int Pos) override { FMemo.PluginPrepareUpTo(Pos); }
-
-  // -- IMemoPaintHost
-  TPaintOptions PaintOptions() override
-  {
-    const TSyntaxMemoOptions o = FMemo.Options();
-    const TSyntaxMemoOptionsEx x = FMemo.OptionsEx();
-    TPaintOptions p;
-    p.WordWrap = FMemo.WordWrap();
-    p.WordWrapAtSpace = x.testFlag(soWordWrapAtSpace);
-    p.BreakOnRightMargin = o.testFlag(soBreakOnRightMargin);
-    p.FixedLineHeight = o.testFlag(soFixedLineHeight);
-    p.VariableHorzScrollBar = o.testFlag(soVariableHorzScrollBar);
-    p.CorrectNonPrinted = x.testFlag(soCorrectNonPrinted);
-    p.ExtractAnsiParts = x.testFlag(soExtractAnsiParts);
-    p.NormalSelToLineEnd = x.testFlag(soNormalSelToLineEnd);
-    p.PlainSelectMode = FMemo.SelectMode() == msNone || FMemo.SelectMode() == msNormal;
-    p.DrawCurLineFocus = o.testFlag(soDrawCurLineFocus);
-    p.AllowZeroTab = x.testFlag(soAllowZeroTab);
-    p.MultiLine = FMemo.MultiLine();
-    p.Focused = FMemo.hasFocus();
-    return p;
-  }
-  QRect PaintTextArea() override
-  {
-    QRect area = FMemo.TextArea();
-    area.setLeft(area.left() + FPainter.TextMargin());
-    if (FPainter.HorzRuler()->Visible())
-      area.setTop(area.top() + FPainter.HorzRuler()->Height());
-    return area;
-  }
-  QRect PaintClientRect() override { return FMemo.viewport()->rect(); }
-  int NextTabStop(int column, bool zeroAllowed) override { return FMemo.TabList()->NextTab(column, zeroAllowed); }
-  TPoint PaintCaretPos() override { return FMemo.CaretPos(); }
-  TSyntAnalyzer* MainLexer() override { return FMemo.SyntaxAnalyzer(); }
-  TCaretState CaretState() override
-  {
-    TCaretState s;
-    s.ReadOnly = FMemo.ReadOnly() || !FMemo.CanInsert(FMemo.CaretStrPos());
-    s.AlwaysShowCaret = FMemo.Options().testFlag(soAlwaysShowCaret);
-    s.Overwrite = FMemo.ReplaceMode();
-    s.Shown = FMemo.CaretShown();
-    return s;
-  }
-
-  // -- ILayoutHost
-  int LayoutLineCount() override { return FMemo.LineCount(); }
-  void MeasureLine(int line, TLineInfo& info) override { FPainter.MeasureLine(line, info); }
-  QSize LayoutCell() override { return FPainter.DefTextExt(); }
-  QRect LayoutTextArea() override { return PaintTextArea(); }
-  void ScreenLinesChanged() override { FBarsDirty = true; }
-  int LayoutCaretLine() override { return FMemo.CaretPos().Y; }
-  int LayoutTopLine() override { return FMemo.TopLine(); }
-  int LayoutTopSubLine() override { return FMemo.TopSubLine(); }
-  int LayoutScrollPosX() override { return FMemo.ScrollPosX(); }
-
-private:
-  TCustomSyntaxMemo& FMemo;
-  TMemoLayout FLayout;
-  TSyntMemoPainter FPainter;
-  TClientStyleSource FSource{nullptr};
-  TSyntTextSource* FSourceSeen = nullptr;
-  QFont FQFont;
-  TFont FFont;
-  TSyntAnalyzer* FLexer = nullptr;
-  bool FBarsDirty = false;
-};
-
-class TViewLayout : public ISyntMemoLayout
-{
-public:
-  explicit TViewLayout(std::shared_ptr<TSyntMemoView> view) : FView(std::move(view)) {}
-
-  int ScreenLineCount() override { return Sync().TotalScreenLines(); }
-  int ScreenLineOf(int Line, int SubLine) override { return Sync().ScreenLineOf(Line, SubLine); }
-  TPoint LineOfScreenLine(int ScreenLine) override
-  {
-    int line = 0, sub = 0;
-    Sync().LineOfScreenLine(ScreenLine, line, sub);
-    return {sub, line};
-  }
-  int SubLineCount(int Line) override { return Info(Line).SubLineCount(); }
-  int SubLineOf(int Line, int CharIndex) override { return Info(Line).SubLineOf(CharIndex); }
-  int SubLineStart(int Line, int SubLine) override
-  {
-    const TLineInfo& info = Info(Line);
-    return info.SubLineStart(std::clamp(SubLine, 0, info.SubLineCount() - 1));
-  }
-  int SubLineHeight(int Line, int SubLine) override { return Info(Line).Height(SubLine); }
-  QPoint CaretToClient(TPoint Caret) override
-  {
-    Sync();
-    return FView->Painter().CaretToClient(Caret);
-  }
-  TPoint ClientToCaret(int X, int Y) override
-  {
-    Sync();
-    // Below the text the control decides (virtual lines or the text's end).
-    return FView->Painter().ClientToCaret(QPoint(X, Y), true);
-  }
-  void LinesChanged(int Line, int LineDelta) override { FView->Layout().LinesChanged(Line, LineDelta); }
-  void InvalidateLines(bool Recompute, int First, int Last) override
-  {
-    FView->Layout().InvalidateLines(Recompute, First, Last);
-  }
-  void Reset() override { FView->Layout().Clear(); }
-
-private:
-  TMemoLayout& Sync()
-  {
-    FView->Sync();
-    return FView->Layout();
-  }
-  TLineInfo& Info(int line) { return Sync().GetLineInfo(line); }
-
-  std::shared_ptr<TSyntMemoView> FView;
-};
-
-class TViewStyles : public ISyntMemoStyles
-{
-public:
-  TViewStyles(std::shared_ptr<TSyntMemoView> view) : FView(std::move(view)), FComposer(*FView) {}
-
-  int GetStyleEntries(int Pos, TStyleEntries& List) override
-  {
-    FView->Sync();
-    const int next = FComposer.GetStyleEntries(Pos, List, true, AllStyleSources);
-    return next == INT_MAX ? -1 : next;
-  }
-
-private:
-  std::shared_ptr<TSyntMemoView> FView;
-  TStyleComposer FComposer;
-};
-
-class TViewPainter : public ISyntMemoPainter
-{
-public:
-  explicit TViewPainter(std::shared_ptr<TSyntMemoView> view) : FView(std::move(view)) {}
-
-  void Paint(QPainter& Canvas, const QRect& Rect) override
-  {
-    FView->Sync();
-    // An error while painting must not leave the canvas half set up; the
-    // rest of the frame is skipped.
-    try {
-      FView->Painter().Paint(Canvas, Rect);
-      FView->Painter().DrawCaret(Canvas);
-    } catch (const Exception&) {
-    }
-    FView->RequestScrollBars();
-  }
-
-private:
-  std::shared_ptr<TSyntMemoView> FView;
-};
-
-} // namespace
-
-void InstallSyntMemoView(TCustomSyntaxMemo& memo)
-{
-  auto view = std::make_shared<TSyntMemoView>(memo);
-  memo.SetLayout(std::make_unique<TViewLayout>(view));
-  memo.SetStyles(std::make_unique<TViewStyles>(view));
-  memo.SetPainter(std::make_unique<TViewPainter>(view));
-}
 
 } // namespace zn

@@ -216,6 +216,9 @@ private:
   bool RunGlyphs(const TLineData& d, const TSegment& s, int from, int to, QString& text, QList<quint32>& glyphs,
                  QList<QPointF>& positions) const;
   void DetectFixedPitch();
+  // Takes the editor's options for one call of the painter.
+  void Refresh();
+  QColor QColorOf(TColor color);
 
   IMemoPaintHost& FHost;
   TMemoLayout& FLayout;
@@ -237,6 +240,12 @@ private:
   QSize FCell;
   std::unique_ptr<TLineData> FData;
   std::vector<TPaintStaple> FStaples;
+  TPaintOptions FOptions;
+  std::array<QColor, 32> FSystemColors;
+  bool FSystemColorsValid = false;
+  QString FRunText;
+  QList<quint32> FRunGlyphs;
+  QList<QPointF> FRunPositions;
 };
 
 class TCustomSyntaxMemo;
@@ -244,5 +253,9 @@ class TCustomSyntaxMemo;
 // Gives an editor control this layout, style composition and painter: the
 // control keeps owning them through its layout, styles and painter seams.
 void InstallSyntMemoView(TCustomSyntaxMemo& memo);
+// The painter (with the display settings) and the layout cache of a
+// control; null when they were not installed.
+TSyntMemoPainter* SyntMemoPainter(const TCustomSyntaxMemo& memo);
+TMemoLayout* SyntMemoLayout(const TCustomSyntaxMemo& memo);
 
 } // namespace zn

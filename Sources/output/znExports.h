@@ -210,6 +210,8 @@ public:
   Q_INVOKABLE explicit TRTFSyntExport(zn::TComponent* owner = nullptr);
 
   const QStringList& FontTable() const { return FFonts; }
+  // ExportData as the clipboard holds it: 8-bit text, zero-terminated.
+  QByteArray ClipboardRtf() const;
   const std::vector<TColor>& ColorTable() const { return FColors; }
 
   int NextStylePos(int& pos) override;
@@ -246,6 +248,11 @@ private:
   // Characters 128 to 255 that the system code page writes as one byte.
   bool FSingleByte[128] = {};
 };
+
+// The RTF of an editor's selection, 8-bit and zero-terminated as the
+// clipboard holds it. Editors copy it with Copy As RTF; it is installed for
+// them whenever the exporters are part of the program.
+QByteArray SelectionToRtf(TCustomSyntaxMemo& memo);
 
 // A new exporter for the format "html", "rtf" or "txt" (any case); null for
 // any other.

@@ -2,6 +2,7 @@
 #include "platform/znCodePages.h"
 #include "platform/znGraphics.h"
 #include "syntax/znSyntAnal.h"
+#include "editor/znSyntMemoCompanions.h"
 #include "text/znClipboardText.h"
 
 namespace zn {
@@ -9,6 +10,11 @@ namespace zn {
 namespace {
 
 constexpr TColor kPlainWhite = RGB(255, 255, 255);
+
+const bool kSelectionExporterInstalled = [] {
+  SetSelectionRtfExporter(SelectionToRtf);
+  return true;
+}();
 
 // The RTF switch of a font style and whether it is on.
 struct TStyleWord { TFontStyle Style; const char* Word; };
@@ -211,14 +217,27 @@ void TRTFSyntExport::SaveToStream(TStream& stream)
   WriteNarrow(stream);
 }
 
+QByteArray SelectionToRtf(TCustomSyntaxMemo& memo)
+{
+  TRTFSyntExport exporter;
+  exporter.SetSyntMemo(&memo);
+  exporter.ExportSelection();
+  return exporter.ClipboardRtf();
+}
+
+QByteArray TRTFSyntExport::ClipboardRtf() const
+{
+  QByteArray rtf = WideToNarrow(ExportData(), CP_ACP);
+  rtf.append('\0');
+  return rtf;
+}
+
 // Unlike the plain copy, a clipboard failure reaches the caller.
 void TRTFSyntExport::CopyToClipboard()
 {
   RunChosenExport();
   PutTextOnClipboard(PlainBody());
-  QByteArray rtf = WideToNarrow(ExportData(), CP_ACP);
-  rtf.append('\0');
-  SetClipboardBuffer(RtfClipboardFormat(), rtf);
+  SetClipboardBuffer(RtfClipboardFormat(), ClipboardRtf());
 }
 
 } // namespace zn

@@ -47,7 +47,7 @@ struct TSyntStaple
   TBlockStaple* Staple;
 };
 
-class TClientSyntAnalyzer : public TParserResults
+class TClientSyntAnalyzer final : public TParserResults
 {
 public:
   TClientSyntAnalyzer(TSyntAnalyzer* lexer, IznSyntClient* owner, TTextAccessor textAccessor);

@@ -36,7 +36,7 @@ void ReportLater(const QString& message)
 
 QStringView TClientSyntAnalyzer::TokenView(int index, QString& scratch) const
 {
-  const TSyntToken& t = Tags(index);
+  const TSyntToken& t = FTokens[size_t(index)];
   const TTextView& v = FText;
   const int n = t.EndPos - t.StartPos;
   if (t.EndPos <= v.Len1)

@@ -1,5 +1,7 @@
 // The caret rules, the selection modes and scrolling the caret into view.
 #include "znMemoFixture.h"
+#include <QApplication>
+#include <QScrollBar>
 #include "editor/znCmdConst.h"
 
 using namespace zn;
@@ -259,4 +261,18 @@ TEST_F(MemoCaret, VirtualCaretStaysWhereItCanBeShown)
   AddOptionsEx(soUnlimitedCaretPos);
   Memo->SetCaretPos({0, 1000});
   EXPECT_EQ(Memo->CaretPos().Y, 1000);
+}
+
+TEST_F(MemoCaret, VerticalBarAppearsWhenTheTextOutgrowsTheView)
+{
+  QApplication::processEvents();
+  SetText(QString(QStringLiteral("x\n")).repeated(500));
+  QApplication::processEvents();
+  EXPECT_TRUE(Memo->verticalScrollBar()->isVisible());
+  // Moving the bar scrolls the text.
+  Memo->verticalScrollBar()->setValue(120);
+  EXPECT_EQ(Memo->TopLine(), 120);
+  SetText(QStringLiteral("short"));
+  QApplication::processEvents();
+  EXPECT_FALSE(Memo->verticalScrollBar()->isVisible());
 }

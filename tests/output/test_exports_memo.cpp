@@ -2,7 +2,9 @@
 // single tokens.
 #include "znExportFixture.h"
 #include "editor/znSyntMemo.h"
+#include "editor/znCmdConst.h"
 #include "output/znExportsMemo.h"
+#include "text/znClipboardText.h"
 #include <gtest/gtest.h>
 
 namespace zn {
@@ -167,6 +169,24 @@ TEST(TextSourceExport, BlockStyleLiesUnderTheTokensOfItsRange)
                                  "<SPAN id=\"Block\"><SPAN id=\"Word\">b</span></span><SPAN id=\"Block\"> </span>"
                                  "<SPAN id=\"Block\"><SPAN id=\"Num\">1</span></span><SPAN id=\"Block\">]</span>"
                                  " <SPAN id=\"Word\">c</span>"));
+}
+
+} // namespace
+} // namespace zn
+
+namespace zn {
+namespace {
+
+TEST(MemoExport, CopyAsRtfPutsTheSelectionsRtfOnTheClipboard)
+{
+  MemoFixture f;
+  f.Memo.SetSelection(0, 5);
+  f.Memo.ExecCommand(smCopyAsRTF);
+  EXPECT_EQ(GetClipboardText(DEFAULT_CHARSET), QStringLiteral("ab 12"));
+  const QByteArray rtf = GetClipboardBuffer(RtfClipboardFormat(), -1);
+  EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi")) << rtf.constData();
+  EXPECT_TRUE(rtf.contains("\\b ab\\cf1\\b0  \\cf2 12")) << rtf.constData();
+  EXPECT_FALSE(rtf.contains("cd"));
 }
 
 } // namespace

@@ -1,0 +1,302 @@
+// The binding of the layout cache, style composition and painter to the
+// editor control: the control sees them through its three seams.
+#include "editor/znSyntMemo.h"
+#include "editor/znSyntMemoPaint.h"
+#include "platform/znGraphics.h"
+#include <QScrollBar>
+
+namespace zn {
+
+namespace {
+
+// The editor control as the layout, the style composer and the painter
+// see it. Font, zoom and lexer are compared on every entry so that their
+// changes re-measure without the control telling.
+class TSyntMemoView : public IMemoPaintHost, public ILayoutHost
+{
+public:
+  explicit TSyntMemoView(TCustomSyntaxMemo& memo) : FMemo(memo), FLayout(*this), FPainter(*this, FLayout)
+  {
+    Sync();
+  }
+
+  TMemoLayout& Layout() { return FLayout; }
+  TSyntMemoPainter& Painter() { return FPainter; }
+
+  // Picks up font, zoom and lexer changes of the control.
+  void Sync()
+  {
+    bool changed = false;
+    if (FMemo.font() != FQFont) {
+      FQFont = FMemo.font();
+      FFont = QFontToFont(FQFont);
+      FFont.SetColor(clWindowText);
+      changed = true;
+    }
+    if (FMemo.SyntaxAnalyzer() != FLexer) {
+      FLexer = FMemo.SyntaxAnalyzer();
+      changed = true;
+    }
+    if (&FMemo.Source() != FSourceSeen) {
+      FSourceSeen = &FMemo.Source();
+      FSource = TClientStyleSource(FSourceSeen);
+    }
+    // A new zoom re-measures everything by itself.
+    const bool zoomed = FMemo.Zoom() != FPainter.Zoom() && FPainter.SetZoom(FMemo.Zoom());
+    if (changed && !zoomed)
+      FPainter.FontChanged();
+  }
+
+  void RequestScrollBars()
+  {
+    if (!FBarsDirty)
+      return;
+    FBarsDirty = false;
+    QMetaObject::invokeMethod(&FMemo, [m = &FMemo] { m->UpdateScrollBars(); }, Qt::QueuedConnection);
+  }
+
+  // -- IMemoStyleHost
+  TSyntMemoStrings& StyleLines() override { return FMemo.Lines(); }
+  ISyntPaintSource* PaintSource() override { return FMemo.Source().SyntClient() ? &FSource : nullptr; }
+  const TFont& BaseFont() override { return FFont; }
+  TColor BaseColor() override { return clWindow; }
+  TDefaultStyles* DefaultStyles() override { return FPainter.DefaultStyles(); }
+  int CaretLine() override { return FMemo.CaretPos().Y; }
+  bool IsColumnSelection() override { return FMemo.SelectMode() == msColumn; }
+  int SelStart() override { return FMemo.SelStart(); }
+  int SelLength() override { return FMemo.SelLength(); }
+  QRect SelRect() override
+  {
+    const TRect r = FMemo.SelRect();
+    return QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom));
+  }
+  TPoint ColumnToCaretPos(TPoint column) override { return {FMemo.ColumnToCaretPos(column), column.Y}; }
+  bool DrawSelection() override { return FMemo.SelectionShown(); }
+  bool DrawDynamic() override { return FMemo.hasFocus() || !FMemo.Options().testFlag(soHideDynamic); }
+  int ProviderStyleEntries(int Pos, TStyleEntries& List) override
+  {
+    const int next = FMemo.PluginStyleEntries(Pos, List);
+    return next > Pos ? next : INT_MAX;
+  }
+  void ProvidersPrepareUpTo(int Pos) override { FMemo.PluginPrepareUpTo(Pos); }
+
+  // -- IMemoPaintHost
+  TPaintOptions PaintOptions() override
+  {
+    const TSyntaxMemoOptions o = FMemo.Options();
+    const TSyntaxMemoOptionsEx x = FMemo.OptionsEx();
+    TPaintOptions p;
+    p.WordWrap = FMemo.WordWrap();
+    p.WordWrapAtSpace = x.testFlag(soWordWrapAtSpace);
+    p.BreakOnRightMargin = o.testFlag(soBreakOnRightMargin);
+    p.FixedLineHeight = o.testFlag(soFixedLineHeight);
+    p.VariableHorzScrollBar = o.testFlag(soVariableHorzScrollBar);
+    p.CorrectNonPrinted = x.testFlag(soCorrectNonPrinted);
+    p.ExtractAnsiParts = x.testFlag(soExtractAnsiParts);
+    p.NormalSelToLineEnd = x.testFlag(soNormalSelToLineEnd);
+    p.PlainSelectMode = FMemo.SelectMode() == msNone || FMemo.SelectMode() == msNormal;
+    p.DrawCurLineFocus = o.testFlag(soDrawCurLineFocus);
+    p.AllowZeroTab = x.testFlag(soAllowZeroTab);
+    p.MultiLine = FMemo.MultiLine();
+    p.Focused = FMemo.hasFocus();
+    return p;
+  }
+  QRect PaintTextArea() override
+  {
+    QRect area = FMemo.TextArea();
+    area.setLeft(area.left() + FPainter.TextMargin());
+    if (FPainter.HorzRuler()->Visible())
+      area.setTop(area.top() + FPainter.HorzRuler()->Height());
+    return area;
+  }
+  QRect PaintClientRect() override { return FMemo.viewport()->rect(); }
+  int NextTabStop(int column, bool zeroAllowed) override { return FMemo.TabList()->NextTab(column, zeroAllowed); }
+  TPoint PaintCaretPos() override { return FMemo.CaretPos(); }
+  TSyntAnalyzer* MainLexer() override { return FMemo.SyntaxAnalyzer(); }
+  TCaretState CaretState() override
+  {
+    TCaretState s;
+    s.ReadOnly = FMemo.ReadOnly() || !FMemo.CanInsert(FMemo.CaretStrPos());
+    s.AlwaysShowCaret = FMemo.Options().testFlag(soAlwaysShowCaret);
+    s.Overwrite = FMemo.ReplaceMode();
+    s.Shown = FMemo.CaretShown();
+    return s;
+  }
+
+  // -- ILayoutHost
+  int LayoutLineCount() override { return FMemo.LineCount(); }
+  void MeasureLine(int line, TLineInfo& info) override { FPainter.MeasureLine(line, info); }
+  QSize LayoutCell() override { return FPainter.DefTextExt(); }
+  QRect LayoutTextArea() override { return PaintTextArea(); }
+  void ScreenLinesChanged() override { FBarsDirty = true; }
+  int LayoutCaretLine() override { return FMemo.CaretPos().Y; }
+  int LayoutTopLine() override { return FMemo.TopLine(); }
+  int LayoutTopSubLine() override { return FMemo.TopSubLine(); }
+  int LayoutScrollPosX() override { return FMemo.ScrollPosX(); }
+
+private:
+  TCustomSyntaxMemo& FMemo;
+  TMemoLayout FLayout;
+  TSyntMemoPainter FPainter;
+  TClientStyleSource FSource{nullptr};
+  TSyntTextSource* FSourceSeen = nullptr;
+  QFont FQFont;
+  TFont FFont;
+  TSyntAnalyzer* FLexer = nullptr;
+  bool FBarsDirty = false;
+};
+
+class TViewLayout : public ISyntMemoLayout
+{
+public:
+  explicit TViewLayout(std::shared_ptr<TSyntMemoView> view) : FView(std::move(view)) {}
+
+  int ScreenLineCount() override { return Sync().TotalScreenLines(); }
+  int ScreenLineOf(int Line, int SubLine) override { return Sync().ScreenLineOf(Line, SubLine); }
+  TPoint LineOfScreenLine(int ScreenLine) override
+  {
+    int line = 0, sub = 0;
+    Sync().LineOfScreenLine(ScreenLine, line, sub);
+    return {sub, line};
+  }
+  int SubLineCount(int Line) override { return Info(Line).SubLineCount(); }
+  int SubLineOf(int Line, int CharIndex) override { return Info(Line).SubLineOf(CharIndex); }
+  int SubLineStart(int Line, int SubLine) override
+  {
+    const TLineInfo& info = Info(Line);
+    return info.SubLineStart(std::clamp(SubLine, 0, info.SubLineCount() - 1));
+  }
+  int SubLineHeight(int Line, int SubLine) override { return Info(Line).Height(SubLine); }
+  QPoint CaretToClient(TPoint Caret) override
+  {
+    Sync();
+    return FView->Painter().CaretToClient(Caret);
+  }
+  TPoint ClientToCaret(int X, int Y) override
+  {
+    Sync();
+    // Below the text the control decides (virtual lines or the text's end).
+    return FView->Painter().ClientToCaret(QPoint(X, Y), true);
+  }
+  void LinesChanged(int Line, int LineDelta) override { FView->Layout().LinesChanged(Line, LineDelta); }
+  void InvalidateLines(bool Recompute, int First, int Last) override
+  {
+    // Recomputing everything follows a change of fonts, styles or zoom:
+    // the metrics are measured again as well.
+    if (Recompute && First <= 0 && Last < 0)
+      FView->Painter().FontChanged();
+    else
+      FView->Layout().InvalidateLines(Recompute, First, Last);
+  }
+  void Reset() override { FView->Layout().Clear(); }
+
+private:
+  TMemoLayout& Sync()
+  {
+    FView->Sync();
+    return FView->Layout();
+  }
+  TLineInfo& Info(int line) { return Sync().GetLineInfo(line); }
+
+  std::shared_ptr<TSyntMemoView> FView;
+};
+
+class TViewStyles : public ISyntMemoStyles
+{
+public:
+  TViewStyles(std::shared_ptr<TSyntMemoView> view) : FView(std::move(view)), FComposer(*FView) {}
+
+  int GetStyleEntries(int Pos, TStyleEntries& List) override
+  {
+    FView->Sync();
+    const int next = FComposer.GetStyleEntries(Pos, List, true, AllStyleSources);
+    return next == INT_MAX ? -1 : next;
+  }
+
+private:
+  std::shared_ptr<TSyntMemoView> FView;
+  TStyleComposer FComposer;
+};
+
+class TViewPainter : public ISyntMemoPainter
+{
+public:
+  explicit TViewPainter(std::shared_ptr<TSyntMemoView> view) : FView(std::move(view)) {}
+
+  void Paint(QPainter& Canvas, const QRect& Rect) override
+  {
+    FView->Sync();
+    // An error while painting must not leave the canvas half set up; the
+    // rest of the frame is skipped.
+    try {
+      FView->Painter().Paint(Canvas, Rect);
+      FView->Painter().DrawCaret(Canvas);
+    } catch (const Exception&) {
+    }
+    FView->RequestScrollBars();
+  }
+
+private:
+  std::shared_ptr<TSyntMemoView> FView;
+};
+
+// Keeps the view reachable from its control for the settings accessors.
+class TViewHolder : public QObject
+{
+public:
+  static constexpr const char* kName = "znSyntMemoView";
+  TViewHolder(QObject* parent, std::shared_ptr<TSyntMemoView> view) : QObject(parent), View(std::move(view))
+  {
+    setObjectName(QLatin1String(kName));
+  }
+  std::shared_ptr<TSyntMemoView> View;
+};
+
+TSyntMemoView* ViewOf(const TCustomSyntaxMemo& memo)
+{
+  // Found by name: the holder has no meta-object of its own.
+  const QObject* child = memo.findChild<QObject*>(QLatin1String(TViewHolder::kName), Qt::FindDirectChildrenOnly);
+  return child ? static_cast<const TViewHolder*>(child)->View.get() : nullptr;
+}
+
+} // namespace
+
+void InstallSyntMemoView(TCustomSyntaxMemo& memo)
+{
+  auto view = std::make_shared<TSyntMemoView>(memo);
+  TSyntMemoPainter& painter = view->Painter();
+  TCustomSyntaxMemo* m = &memo;
+  const auto repaint = [m] { m->viewport()->update(); };
+  const auto relayout = [m, v = view.get()] {
+    v->Layout().InvalidateLines(true);
+    m->UpdateScrollBars();
+    m->viewport()->update();
+  };
+  painter.NonPrinted()->OnChange = relayout;
+  painter.TextMargins()->OnChange = relayout;
+  painter.DefaultStyles()->OnChange = [m, v = view.get()] {
+    v->Painter().FontChanged();
+    m->viewport()->update();
+  };
+  painter.BackGround()->OnChange = repaint;
+  painter.Caret()->OnChange = repaint;
+  painter.HorzRuler()->OnChange = relayout;
+  new TViewHolder(&memo, view);
+  memo.SetLayout(std::make_unique<TViewLayout>(view));
+  memo.SetStyles(std::make_unique<TViewStyles>(view));
+  memo.SetPainter(std::make_unique<TViewPainter>(view));
+}
+
+TSyntMemoPainter* SyntMemoPainter(const TCustomSyntaxMemo& memo)
+{
+  TSyntMemoView* view = ViewOf(memo);
+  return view ? &view->Painter() : nullptr;
+}
+
+TMemoLayout* SyntMemoLayout(const TCustomSyntaxMemo& memo)
+{
+  TSyntMemoView* view = ViewOf(memo);
+  return view ? &view->Layout() : nullptr;
+}
+
+} // namespace zn

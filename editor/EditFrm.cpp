@@ -1,0 +1,192 @@
+#include "EditFrm.h"
+#include "editor/znSyntMemo.h"
+#include "platform/znErrors.h"
+#include "syntax/znSyntTextSource.h"
+#include "text/znMemoStrings.h"
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace zn {
+
+TEditorFrame::TEditorFrame(QWidget* parent)
+  : QWidget(parent), FTextSource(new TSyntTextSource()), FSplitter(new QSplitter(Qt::Vertical, this)),
+    FSlave(new TSyntaxMemo(FSplitter)), FMaster(new TSyntaxMemo(FSplitter))
+{
+  FTextSource->setParent(this);
+  FTextSource->Lines().EnableLineObjects(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(FSplitter);
+  // The slave starts closed; the 2-pixel handle can always be dragged down
+  // to open the split because a collapsed pane stays in the splitter.
+  FSplitter->setHandleWidth(2);
+  FSplitter->setChildrenCollapsible(true);
+  FSplitter->setStretchFactor(0, 0);
+  FSplitter->setStretchFactor(1, 1);
+  FSplitter->setSizes({0, 1});
+  FSlave->setObjectName(QStringLiteral("EditorSlave"));
+  FMaster->setObjectName(QStringLiteral("EditorMaster"));
+  FSlave->SetTextSource(FTextSource);
+  FMaster->SetTextSource(FTextSource);
+  FMaster->SetOptions(FMaster->Options() | soDragText);
+  HookEditor(FSlave, false);
+  HookEditor(FMaster, true);
+  setFocusProxy(FMaster);
+}
+
+TEditorFrame::~TEditorFrame()
+{
+  // The editors unlink from the source before it goes.
+  delete FSplitter;
+  delete FTextSource;
+}
+
+void TEditorFrame::HookEditor(TSyntaxMemo* editor, bool master)
+{
+  editor->installEventFilter(this);
+  editor->viewport()->installEventFilter(this);
+  editor->OnChange = [this](TCustomSyntaxMemo* sender) { StateChanged(sender); };
+  editor->OnCaretPosChanged = [this](TCustomSyntaxMemo* sender) { StateChanged(sender); };
+  if (!master)
+    return;
+  editor->OnSelectionChanged = [this](TCustomSyntaxMemo* sender) { StateChanged(sender); };
+  editor->SetOnModifiedChanged([this](TCustomSyntaxMemo* sender) {
+    UpdateCaption();
+    StateChanged(sender);
+  });
+  // Tab with a selection indents the selected lines.
+  editor->OnExecuteCommand = [editor](QObject*, int command, void*, bool& handled) {
+    if (command == smTab && editor->HaveSelection()) {
+      handled = true;
+      editor->ExecCommand(smBlockIndent);
+    }
+  };
+  editor->OnCheckChar = [](TCustomSyntaxMemo*, QChar c, bool& isWord) {
+    if (c == u'$' || c == u'#')
+      isWord = true;
+  };
+}
+
+void TEditorFrame::StateChanged(TCustomSyntaxMemo* editor)
+{
+  if (OnEditorStateChanged)
+    OnEditorStateChanged(editor);
+}
+
+bool TEditorFrame::eventFilter(QObject* watched, QEvent* event)
+{
+  if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) {
+    TCustomSyntaxMemo* editor = watched == FMaster || watched == FMaster->viewport() ? FMaster
+                                : watched == FSlave || watched == FSlave->viewport() ? FSlave
+                                                                                     : nullptr;
+    // A closed split pane takes no focus: the master does.
+    if (editor == FSlave && FSlave->height() == 0) {
+      editor = FMaster;
+      if (event->type() == QEvent::FocusIn)
+        FMaster->setFocus();
+    }
+    if (editor && OnEditorActivated)
+      OnEditorActivated(editor);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool TEditorFrame::Modified() const { return FMaster->Modified(); }
+
+QString TEditorFrame::Title() const
+{
+  QString title = IsUntitled() ? QStringLiteral("Untitled") : QFileInfo(FFileName).fileName();
+  if (Modified())
+    title += u'*';
+  return title;
+}
+
+bool TEditorFrame::IsSameFile(const QString& name) const
+{
+  if (IsUntitled() || name.isEmpty() || name.size() != FFileName.size())
+    return false;
+  const QLocale locale = QLocale::system();
+  return locale.toUpper(name) == locale.toUpper(FFileName);
+}
+
+void TEditorFrame::LoadFile(const QString& name)
+{
+  FTextSource->Lines().LoadFromFile(name);
+  FTextSource->Lines().SetModified(false);
+  FMaster->SetCaretPos({0, 0});
+  FSlave->SetCaretPos({0, 0});
+  FFileName = QFileInfo(name).absoluteFilePath();
+  UpdateCaption();
+}
+
+bool TEditorFrame::SaveFile(const QString& name)
+{
+  TSyntMemoStrings& lines = FTextSource->Lines();
+  if (lines.TextFormat() == tfAnsi && lines.HasNonAscii()
+      && MessageDlg(QStringLiteral("Text contains Unicode characters. Would you like to save text in Unicode format?"),
+                    mtWarning, mbYes | mbNo, QStringLiteral("Warning"))
+           == mrYes)
+    lines.SetTextFormat(tfUnicode);
+
+  const QFileInfo target(name);
+  if (target.exists() && !(target.permissions() & QFileDevice::WriteOwner)) {
+    if (MessageDlg(QStringLiteral("Do you want to overwrite read only file?"), mtWarning, mbYes | mbNo,
+                   QStringLiteral("Warning"))
+        != mrYes)
+      return false;
+    QFile::setPermissions(name, target.permissions() | QFileDevice::WriteOwner);
+  }
+
+  lines.SaveToFile(name);
+  if (FMaster->Options().testFlag(soUndoAfterSave))
+    lines.MarkSaved();
+  else
+    lines.SetModified(false);
+  FFileName = name;
+  UpdateCaption();
+  return true;
+}
+
+void TEditorFrame::SetModifiedState(bool value)
+{
+  FMaster->SetModified(value);
+  FSlave->SetModified(value);
+}
+
+void TEditorFrame::SetLexer(TSyntAnalyzer* lexer) { FTextSource->SetSyntaxAnalyzer(lexer); }
+
+TSyntAnalyzer* TEditorFrame::Lexer() const { return FTextSource->SyntaxAnalyzer(); }
+
+void TEditorFrame::SetReadOnly(bool value)
+{
+  FMaster->SetReadOnly(value);
+  FSlave->SetReadOnly(value);
+}
+
+void TEditorFrame::UpdateCaption()
+{
+  const QString title = Title();
+  for (QWidget* host = parentWidget(); host; host = host->parentWidget()) {
+    if (auto* child = qobject_cast<QMdiSubWindow*>(host)) {
+      child->setWindowTitle(title);
+      break;
+    }
+    if (auto* tabs = qobject_cast<QTabWidget*>(host)) {
+      const int index = tabs->indexOf(this);
+      if (index >= 0)
+        tabs->setTabText(index, title);
+      break;
+    }
+  }
+  if (OnTitleChanged)
+    OnTitleChanged(this);
+}
+
+} // namespace zn

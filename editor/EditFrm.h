@@ -1,0 +1,84 @@
+#pragma once
+// One open document: a text source with its lexer and two editors that
+// show it, the slave above the master behind a splitter. The frame names
+// its document (Title), asks the questions that belong to saving, and
+// passes the editors' events on to its host.
+#include "platform/znPersistent.h"
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QSplitter;
+
+namespace zn {
+
+class TSyntaxMemo;
+class TCustomSyntaxMemo;
+class TSyntTextSource;
+class TSyntAnalyzer;
+
+class TEditorFrame : public QWidget
+{
+  Q_OBJECT
+
+public:
+  using TFrameEvent = std::function<void(TEditorFrame* Sender)>;
+  using TEditorEvent = std::function<void(TCustomSyntaxMemo* Sender)>;
+
+  explicit TEditorFrame(QWidget* parent = nullptr);
+  ~TEditorFrame() override;
+
+  TSyntTextSource* TextSource() const { return FTextSource; }
+  TSyntaxMemo* EditorMaster() const { return FMaster; }
+  TSyntaxMemo* EditorSlave() const { return FSlave; }
+  QSplitter* Splitter() const { return FSplitter; }
+
+  // Full path of the file; empty while the document is untitled.
+  const QString& FileName() const { return FFileName; }
+  bool IsUntitled() const { return FFileName.isEmpty(); }
+  bool Modified() const;
+  // The file name without its folder, or "Untitled"; "*" follows while
+  // the text is modified.
+  QString Title() const;
+  // Same length, not empty, and equal after upper-casing by the locale's
+  // rules.
+  bool IsSameFile(const QString& name) const;
+
+  // Loads the file into the shared text (encoding detected, modified
+  // state cleared, carets at the start); FileName becomes the absolute
+  // path. Errors propagate and leave FileName as it was.
+  void LoadFile(const QString& name);
+  // Saves the text under name, asking first whether narrow text holding
+  // codes of 128 and above should become Unicode, and whether a read-only
+  // file may be overwritten (No ends the save, nothing written). Answers
+  // whether the file was written. Errors propagate.
+  bool SaveFile(const QString& name);
+  void SetModifiedState(bool value);
+  void SetLexer(TSyntAnalyzer* lexer);
+  TSyntAnalyzer* Lexer() const;
+  void SetReadOnly(bool value);
+
+  // The host's caption follows Title; then OnTitleChanged.
+  void UpdateCaption();
+
+  TFrameEvent OnTitleChanged;
+  // The editor that was clicked or took the focus.
+  TEditorEvent OnEditorActivated;
+  // Something the status bar shows changed in that editor.
+  TEditorEvent OnEditorStateChanged;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void HookEditor(TSyntaxMemo* editor, bool master);
+  void StateChanged(TCustomSyntaxMemo* editor);
+
+  TSyntTextSource* FTextSource;
+  QSplitter* FSplitter;
+  TSyntaxMemo* FSlave;
+  TSyntaxMemo* FMaster;
+  QString FFileName;
+};
+
+} // namespace zn

@@ -1,0 +1,289 @@
+#include "EditFrm.h"
+#include "editor/znSyntMemo.h"
+#include "znProgramTestKit.h"
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using namespace zn;
+using namespace zn::testing;
+
+namespace {
+
+class Documents : public ::testing::TestWithParam<bool>
+{
+protected:
+  void SetUp() override
+  {
+    F.Window->StartUp();
+    F.Window->SetMDIView(GetParam());
+  }
+  TSyntEditMain& W() { return *F.Window; }
+  TMainWindowFixture F;
+};
+
+QStringList Texts(TSyntEditMain& window)
+{
+  QStringList texts;
+  for (int i = 0; i < window.DocumentCount(); ++i)
+    texts.append(window.Documents(i)->EditorMaster()->Text());
+  return texts;
+}
+
+} // namespace
+
+TEST_P(Documents, StartsWithOneUntitledDocumentThatOpeningReuses)
+{
+  ASSERT_EQ(W().DocumentCount(), 1);
+  TEditorFrame* first = W().Documents(0);
+  EXPECT_TRUE(first->IsUntitled());
+  EXPECT_FALSE(first->Modified());
+  EXPECT_EQ(W().ActiveEditor(), first->EditorMaster());
+
+  F.Folder.Write(QStringLiteral("a.cpp"), "int a;\n");
+  EXPECT_EQ(W().OpenFile(F.Folder.Path(QStringLiteral("a.cpp")), 0), first);
+  EXPECT_EQ(W().DocumentCount(), 1);
+  F.Folder.Write(QStringLiteral("b.cpp"), "int b;\n");
+  TEditorFrame* second = W().OpenFile(F.Folder.Path(QStringLiteral("b.cpp")), 0);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(W().DocumentCount(), 2);
+  EXPECT_EQ(W().ActiveFrame(), second);
+  EXPECT_EQ(W().ApplicationTitle(), QStringLiteral("b.cpp"));
+}
+
+TEST_P(Documents, OpeningAnOpenFileAsksToReload)
+{
+  F.Folder.Write(QStringLiteral("r.txt"), "disk");
+  TEditorFrame* frame = W().OpenFile(F.Folder.Path(QStringLiteral("r.txt")), 0);
+  frame->EditorMaster()->InsertText(QStringLiteral("edit "));
+  W().NewDocument();
+  {
+    TScriptedAnswers answers({mrNo});
+    EXPECT_EQ(W().OpenFile(F.Folder.Path(QStringLiteral("R.TXT")), 0), frame) << "letter case does not matter";
+    ASSERT_EQ(answers.Asked.size(), 1u);
+    EXPECT_EQ(answers.Asked[0].Text,
+              QStringLiteral("Whould you like to reload file ") + F.Folder.Path(QStringLiteral("R.TXT")) + u'?');
+    EXPECT_EQ(answers.Asked[0].Caption, QStringLiteral("Confirmation"));
+  }
+  EXPECT_EQ(W().ActiveFrame(), frame);
+  EXPECT_EQ(frame->EditorMaster()->Text(), QStringLiteral("edit disk"));
+  EXPECT_TRUE(frame->Modified());
+
+  TScriptedAnswers answers({mrYes});
+  W().OpenFile(F.Folder.Path(QStringLiteral("r.txt")), 0);
+  EXPECT_EQ(frame->EditorMaster()->Text(), QStringLiteral("disk"));
+  EXPECT_FALSE(frame->Modified());
+}
+
+TEST_P(Documents, AFileThatCannotBeReadLeavesNoEmptyDocument)
+{
+  F.Folder.Write(QStringLiteral("a.txt"), "a");
+  W().OpenFile(F.Folder.Path(QStringLiteral("a.txt")), 0);
+  EXPECT_THROW(W().OpenFile(F.Folder.Path(QStringLiteral("missing.txt")), 0), std::exception);
+  EXPECT_EQ(W().DocumentCount(), 1);
+  EXPECT_EQ(W().MRU().size(), 1);
+}
+
+TEST_P(Documents, CloseAllOffersAllWhileMoreThanOneIsLeft)
+{
+  for (const char* name : {"1.txt", "2.txt", "3.txt"})
+    F.ModifiedDocument(QStringLiteral("text"), QLatin1String(name));
+  // The start-up document is still there, unmodified.
+  ASSERT_EQ(W().ModifiedCount(), 3);
+  TScriptedAnswers answers({mrNo, mrNo, mrNo});
+  EXPECT_TRUE(W().CloseAllDocuments());
+  ASSERT_EQ(answers.Asked.size(), 3u);
+  const bool withAll[] = {true, true, false};
+  const char* names[] = {"3.txt", "2.txt", "1.txt"};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(answers.Asked[i].Buttons.testFlag(mbAll), withAll[i]) << i;
+    EXPECT_EQ(answers.Asked[i].Text, QStringLiteral("Save changes to ") + QLatin1String(names[i]) + u'?');
+  }
+  EXPECT_EQ(F.Folder.Read(QStringLiteral("3.txt")), QByteArray());
+  if (GetParam()) {
+    EXPECT_EQ(W().DocumentCount(), 0);
+  } else {
+    ASSERT_EQ(W().DocumentCount(), 1) << "the tab view keeps one fresh document";
+    EXPECT_TRUE(W().Documents(0)->IsUntitled());
+  }
+}
+
+TEST_P(Documents, AnsweringAllSavesTheRestWithoutAsking)
+{
+  for (const char* name : {"1.txt", "2.txt", "3.txt"})
+    F.ModifiedDocument(QStringLiteral("saved"), QLatin1String(name));
+  TScriptedAnswers answers({mrAll});
+  EXPECT_TRUE(W().CloseAllDocuments());
+  EXPECT_EQ(answers.Asked.size(), 1u);
+  for (const char* name : {"1.txt", "2.txt", "3.txt"})
+    EXPECT_EQ(F.Folder.Read(QLatin1String(name)), QByteArray("saved")) << name;
+}
+
+TEST_P(Documents, CancelStopsCloseAllAndKeepsTheRestOpen)
+{
+  F.ModifiedDocument(QStringLiteral("one"), QStringLiteral("1.txt"));
+  F.ModifiedDocument(QStringLiteral("two"), QStringLiteral("2.txt"));
+  const int before = W().DocumentCount();
+  TScriptedAnswers answers({mrNo, mrCancel});
+  EXPECT_FALSE(W().CloseAllDocuments());
+  EXPECT_EQ(W().DocumentCount(), before - 1) << "the document answered No is closed";
+  EXPECT_TRUE(Texts(W()).contains(QStringLiteral("one")));
+}
+
+TEST_P(Documents, ADocumentWhoseSaveIsCancelledIsNotClosed)
+{
+  F.ModifiedDocument(QStringLiteral("unsaved work"));
+  TScriptedAnswers answers({mrYes});
+  EXPECT_FALSE(W().CloseAllDocuments()) << "the save dialog was cancelled";
+  EXPECT_TRUE(Texts(W()).contains(QStringLiteral("unsaved work")));
+
+  F.SaveAsNames = {F.Folder.Path(QStringLiteral("kept.txt"))};
+  answers.Add(mrYes);
+  EXPECT_TRUE(W().CloseAllDocuments());
+  EXPECT_EQ(F.Folder.Read(QStringLiteral("kept.txt")), QByteArray("unsaved work"));
+}
+
+TEST_P(Documents, SwitchingTheViewKeepsTextStateAndCaret)
+{
+  F.ModifiedDocument(QStringLiteral("first"), QStringLiteral("1.txt"));
+  TEditorFrame* second = F.ModifiedDocument(QStringLiteral("second\nline"));
+  second->EditorMaster()->SetCaretPos({2, 1});
+  W().Documents(0)->EditorMaster()->InsertText(QStringLiteral("start "));
+  const QStringList texts = Texts(W());
+
+  W().SetMDIView(!GetParam());
+  EXPECT_EQ(W().MDIView(), !GetParam());
+  EXPECT_EQ(Texts(W()), texts);
+  EXPECT_EQ(W().DocumentCount(), 3);
+  EXPECT_EQ(W().Documents(2), second);
+  EXPECT_TRUE(second->Modified());
+  EXPECT_EQ(second->EditorMaster()->CaretPos(), (TPoint{2, 1}));
+  EXPECT_EQ(W().ActiveFrame(), second);
+  EXPECT_EQ(W().ActiveEditor(), second->EditorMaster());
+  EXPECT_EQ(W().MdiArea()->isVisibleTo(&W()), !GetParam());
+  EXPECT_EQ(W().PageControl()->isVisibleTo(&W()), GetParam());
+
+  W().SetMDIView(GetParam());
+  EXPECT_EQ(Texts(W()), texts);
+}
+
+TEST_P(Documents, HostCaptionsCarryTheTitle)
+{
+  TEditorFrame* frame = F.ModifiedDocument(QStringLiteral("x"), QStringLiteral("cap.txt"));
+  const auto caption = [&] {
+    return GetParam() ? frame->parentWidget()->windowTitle()
+                      : W().PageControl()->tabText(W().PageControl()->indexOf(frame));
+  };
+  EXPECT_EQ(caption(), QStringLiteral("cap.txt*"));
+  ASSERT_TRUE(W().SaveDocument(frame, false));
+  EXPECT_EQ(caption(), QStringLiteral("cap.txt"));
+  EXPECT_EQ(W().ApplicationTitle(), QStringLiteral("cap.txt"));
+}
+
+TEST_P(Documents, StatusBarShowsCaretModifiedAndMode)
+{
+  TEditorFrame* frame = F.ModifiedDocument(QStringLiteral("ab\ncd"));
+  frame->EditorMaster()->SetCaretPos({1, 1});
+  EXPECT_EQ(W().StatusPanel(0)->text(), QStringLiteral("  2: 2 (4)"));
+  EXPECT_EQ(W().StatusPanel(1)->text(), QStringLiteral("Modified"));
+  EXPECT_EQ(W().StatusPanel(2)->text(), QStringLiteral("Insert"));
+  frame->EditorMaster()->SetReplaceMode(true);
+  EXPECT_EQ(W().StatusPanel(2)->text(), QStringLiteral("Overwrite"));
+  frame->SetModifiedState(false);
+  EXPECT_EQ(W().StatusPanel(1)->text(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, Documents, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Mdi" : "Tabs"; });
+
+TEST(DocumentSet, ClosingTheLastTabLeavesAFreshDocument)
+{
+  TMainWindowFixture f;
+  f.Window->StartUp();
+  TEditorFrame* only = f.ModifiedDocument(QStringLiteral("x"));
+  f.Window->CloseDocument(f.Window->Documents(0));
+  f.Window->CloseDocument(only);
+  ASSERT_EQ(f.Window->DocumentCount(), 1);
+  EXPECT_TRUE(f.Window->Documents(0)->IsUntitled());
+  EXPECT_FALSE(f.Window->Documents(0)->Modified());
+  EXPECT_EQ(f.Window->ActiveEditor(), f.Window->Documents(0)->EditorMaster());
+}
+
+TEST(DocumentSet, CloseCommandAsksWithoutAllAndCancelKeeps)
+{
+  TMainWindowFixture f;
+  f.Window->StartUp();
+  f.ModifiedDocument(QStringLiteral("x"), QStringLiteral("c.txt"));
+  QAction* close = f.Window->Action(QStringLiteral("actClose"));
+  {
+    TScriptedAnswers answers({mrCancel});
+    close->trigger();
+    ASSERT_EQ(answers.Asked.size(), 1u);
+    EXPECT_FALSE(answers.Asked[0].Buttons.testFlag(mbAll));
+  }
+  EXPECT_EQ(f.Window->DocumentCount(), 2);
+  TScriptedAnswers answers({mrYes});
+  close->trigger();
+  EXPECT_EQ(f.Window->DocumentCount(), 1);
+  EXPECT_EQ(f.Folder.Read(QStringLiteral("c.txt")), QByteArray("x"));
+}
+
+TEST(DocumentSet, MdiChildCloseAsksOnceAndNoLetsItGo)
+{
+  TMainWindowFixture f;
+  f.Window->StartUp();
+  f.Window->SetMDIView(true);
+  TEditorFrame* frame = f.ModifiedDocument(QStringLiteral("x"), QStringLiteral("m.txt"));
+  QWidget* child = frame->parentWidget();
+  {
+    TScriptedAnswers answers({mrCancel});
+    EXPECT_FALSE(child->close());
+  }
+  EXPECT_EQ(f.Window->DocumentCount(), 2);
+  TScriptedAnswers answers({mrNo});
+  EXPECT_TRUE(child->close());
+  EXPECT_EQ(answers.Asked.size(), 1u);
+  EXPECT_EQ(f.Window->DocumentCount(), 1);
+  EXPECT_NE(f.Window->ActiveEditor(), frame->EditorMaster()) << "the closed child's editor is no longer active";
+}
+
+TEST(RecentFiles, NewestFirstAtMostTenWithoutCaseDuplicates)
+{
+  TMainWindowFixture f;
+  f.Window->StartUp();
+  for (int i = 0; i < 12; ++i)
+    f.Window->AddToRecent(QStringLiteral("/f/%1.txt").arg(i));
+  ASSERT_EQ(f.Window->MRU().size(), TSyntEditMain::kMaxRecent);
+  EXPECT_EQ(f.Window->MRU().first(), QStringLiteral("/f/11.txt"));
+  EXPECT_EQ(f.Window->MRU().last(), QStringLiteral("/f/2.txt"));
+
+  f.Window->AddToRecent(QStringLiteral("/F/5.TXT"));
+  EXPECT_EQ(f.Window->MRU().size(), TSyntEditMain::kMaxRecent);
+  EXPECT_EQ(f.Window->MRU().first(), QStringLiteral("/F/5.TXT"));
+  EXPECT_EQ(f.Window->MRU().count(QStringLiteral("/f/5.txt")), 0);
+
+  const QList<QAction*> items = f.Window->ReopenMenu()->actions();
+  ASSERT_EQ(items.size(), TSyntEditMain::kMaxRecent);
+  EXPECT_EQ(items[0]->text(), QStringLiteral("1./F/5.TXT"));
+  EXPECT_EQ(items[9]->text(), QStringLiteral("10./f/2.txt"));
+  EXPECT_TRUE(f.Window->ReopenMenu()->menuAction()->isVisible());
+}
+
+TEST(RecentFiles, ReopeningMovesTheFileToTheTop)
+{
+  TMainWindowFixture f;
+  f.Window->StartUp();
+  EXPECT_FALSE(f.Window->ReopenMenu()->menuAction()->isVisible());
+  f.Folder.Write(QStringLiteral("a.txt"), "a");
+  f.Folder.Write(QStringLiteral("b.txt"), "b");
+  f.Window->OpenFile(f.Folder.Path(QStringLiteral("a.txt")), 0);
+  f.Window->OpenFile(f.Folder.Path(QStringLiteral("b.txt")), 0);
+  ASSERT_EQ(f.Window->MRU().first(), f.Folder.Path(QStringLiteral("b.txt")));
+  f.Window->CloseDocument(f.Window->Documents(0));
+  f.Window->ReopenMenu()->actions()[1]->trigger();
+  EXPECT_EQ(f.Window->MRU().first(), f.Folder.Path(QStringLiteral("a.txt")));
+  EXPECT_EQ(f.Window->ActiveFrame()->EditorMaster()->Text(), QStringLiteral("a"));
+}

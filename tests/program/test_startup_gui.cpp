@@ -1,0 +1,195 @@
+#include "EditFrm.h"
+#include "editor/znSyntMemo.h"
+#include "input/znKeyMap.h"
+#include "services/znPropManager.h"
+#include "syntax/znSyntAnal.h"
+#include "syntax/znSyntManager.h"
+#include "znProgramTestKit.h"
+#include <QAction>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+using namespace zn;
+using namespace zn::testing;
+
+namespace {
+
+const QString kIni = QStringLiteral("zn_edit.ini");
+const QString kStyles = QStringLiteral("zn_edit.zns");
+const QString kLexLib = QStringLiteral("LexLib.LXL");
+
+QByteArray ShippedLibrary()
+{
+  QFile file(QFileInfo(QStringLiteral(ZN_EDIT_PATH)).dir().filePath(kLexLib));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers every question with No and records it: loading a broken file
+// may ask whether to skip its errors.
+struct TAnswerNo : TScriptedAnswers
+{
+  TAnswerNo() : TScriptedAnswers(std::deque<int>(20, mrNo)) {}
+};
+
+} // namespace
+
+TEST(StartUp, WithoutSettingsFilesCreatesNoneUntilShutDown)
+{
+  TMainWindowFixture f;
+  f.Window->show();
+  EXPECT_EQ(f.Folder.Files(), QStringList());
+  ASSERT_EQ(f.Window->DocumentCount(), 1);
+  EXPECT_EQ(f.Window->windowTitle(), QStringLiteral("Zenobar syntax (unicode) editor"));
+  EXPECT_TRUE(f.Window->close());
+  EXPECT_EQ(f.Folder.Files(), (QStringList{kIni, kStyles}));
+  const QByteArray ini = f.Folder.Read(kIni);
+  EXPECT_TRUE(ini.contains("[TemplateEditor]"));
+  EXPECT_TRUE(ini.contains("[SyntAutoReplace1]"));
+  EXPECT_TRUE(ini.contains("Owner.MDIView=False")) << ini.toStdString();
+}
+
+TEST(StartUp, WindowSettingsComeBackOnTheNextStart)
+{
+  TMainWindowFixture first;
+  first.Folder.Write(QStringLiteral("a.txt"), "a");
+  first.Window->show();
+  first.Window->OpenFile(first.Folder.Path(QStringLiteral("a.txt")), 0);
+  first.Window->SetMDIView(true);
+  first.Window->resize(640, 480);
+  first.Window->TemplateEditor()->SetUndoLimit(77);
+  ASSERT_GT(first.Window->KeyMapping()->Items()->Items(0)->KeyStrokes()->Count(), 0);
+  first.Window->KeyMapping()->Items()->Items(0)->KeyStrokes()->Clear();
+  ASSERT_TRUE(first.Window->close());
+
+  TSyntEditMain second(TProgramFiles(first.Folder.Program()));
+  second.show();
+  EXPECT_TRUE(second.MDIView());
+  EXPECT_EQ(second.MRU(), QStringList{first.Folder.Path(QStringLiteral("a.txt"))});
+  EXPECT_EQ(second.Width(), 640);
+  EXPECT_EQ(second.Height(), 480);
+  EXPECT_EQ(second.KeyMapping()->Items()->Items(0)->KeyStrokes()->Count(), 0);
+  ASSERT_EQ(second.DocumentCount(), 1);
+  EXPECT_EQ(second.Documents(0)->EditorMaster()->UndoLimit(), 77) << "new editors get the template's options";
+  second.SetMDIView(false);
+}
+
+TEST(StartUp, ShippedLibraryGivesFilesTheirLexer)
+{
+  const QByteArray library = ShippedLibrary();
+  ASSERT_FALSE(library.isEmpty());
+  TMainWindowFixture f;
+  f.Folder.Write(kLexLib, library);
+  f.Folder.Write(QStringLiteral("m.cpp"), "int main() { return 0; }\n");
+  f.Window->SetParameters({f.Folder.Path(QStringLiteral("m.cpp"))});
+  f.Window->show();
+  ASSERT_EQ(f.Window->DocumentCount(), 1);
+  TEditorFrame* frame = f.Window->Documents(0);
+  ASSERT_NE(frame->Lexer(), nullptr);
+  EXPECT_EQ(f.Window->SyntaxManager()->CurrentLexer(), frame->Lexer());
+  EXPECT_FALSE(f.Window->SyntaxManager()->Modified());
+  EXPECT_TRUE(f.Window->close());
+  EXPECT_EQ(f.Folder.Read(kLexLib), library) << "an unchanged library is not written";
+}
+
+TEST(StartUp, BrokenFilesNeverStopTheStart)
+{
+  TMainWindowFixture f;
+  f.Folder.Write(kIni, QByteArray("[TemplateEditor]\nUndoLimit=lots\nTabMode=tmNoSuchMode\n\x01\xff\xfe garbage\n"
+                                  "[SyntAutoReplace1]\nOwner.MRU=LARGE_DATA\nOwner.MDIView=Tr\n"
+                                  "[SyntAutoReplace1__Owner.MRU]\nCOUNT=3\nDATA0=/a"));
+  f.Folder.Write(kLexLib, ShippedLibrary().left(3000));
+  f.Folder.Write(kStyles, "object SyntStyles1: TSyntStyles\n  Styles = <\n    item\n");
+  f.Folder.Write(QStringLiteral("m.cpp"), "int x;\n");
+  f.Window->SetParameters({f.Folder.Path(QStringLiteral("m.cpp"))});
+  TAnswerNo answers;
+  TCapturedErrors errors;
+  f.Window->show();
+  ASSERT_EQ(f.Window->DocumentCount(), 1);
+  EXPECT_EQ(f.Window->Documents(0)->EditorMaster()->Text(), QStringLiteral("int x;\n"));
+  EXPECT_EQ(f.Window->TemplateEditor()->UndoLimit(), 1000) << "a value that does not convert keeps its default";
+  EXPECT_FALSE(f.Window->MDIView());
+  EXPECT_EQ(f.Window->MRU(), QStringList{f.Folder.Path(QStringLiteral("m.cpp"))}) << "half a chunked value is no value";
+  EXPECT_GE(errors.Messages.size() + answers.Asked.size(), 2u) << "library and styles errors are reported";
+
+  EXPECT_TRUE(f.Window->close());
+  const QByteArray ini = f.Folder.Read(kIni);
+  EXPECT_TRUE(ini.contains(" garbage")) << "lines it does not understand survive the rewrite";
+  EXPECT_TRUE(ini.contains("UndoLimit=1000"));
+}
+
+TEST(StartUp, SettingsGoToTheConfigFolderWhenTheProgramFolderIsNotWritable)
+{
+  TProgramFolder config;
+  const QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", config.Path(QString()).toUtf8());
+  {
+    // A folder that does not exist cannot be written either.
+    const TProgramFiles files(config.Path(QStringLiteral("no/such/folder/zn_edit")));
+    EXPECT_EQ(files.Settings(kIni.mid(7)), config.Path(QStringLiteral("zn_edit/zn_edit.ini")));
+    TSyntEditMain window(files);
+    window.show();
+    EXPECT_TRUE(window.close());
+  }
+  qputenv("XDG_CONFIG_HOME", previous);
+  EXPECT_TRUE(config.Exists(QStringLiteral("zn_edit/zn_edit.ini")));
+  EXPECT_TRUE(config.Exists(QStringLiteral("zn_edit/zn_edit.zns")));
+}
+
+TEST(StartUp, SecondParameterROpensReadOnly)
+{
+  for (const char* flag : {"r", "R"}) {
+    TMainWindowFixture f;
+    f.Folder.Write(QStringLiteral("ro.txt"), "x");
+    f.Window->SetParameters({f.Folder.Path(QStringLiteral("ro.txt")), QLatin1String(flag)});
+    f.Window->show();
+    TEditorFrame* frame = f.Window->Documents(0);
+    EXPECT_TRUE(f.Window->ReadOnlyMode());
+    EXPECT_TRUE(frame->EditorMaster()->ReadOnly()) << flag;
+    EXPECT_TRUE(frame->EditorSlave()->ReadOnly()) << flag;
+    EXPECT_EQ(f.Window->Action(QStringLiteral("FileExitAction"))->shortcut(), QKeySequence(Qt::Key_Escape));
+    EXPECT_TRUE(f.Window->NewDocument()->EditorMaster()->ReadOnly()) << "every later editor too";
+  }
+}
+
+TEST(ShutDown, CloseQuerySettlesEveryModifiedDocumentFirst)
+{
+  TMainWindowFixture f;
+  f.Window->show();
+  f.ModifiedDocument(QStringLiteral("one"), QStringLiteral("1.txt"));
+  f.ModifiedDocument(QStringLiteral("two"), QStringLiteral("2.txt"));
+  {
+    TScriptedAnswers answers({mrNo, mrCancel});
+    EXPECT_FALSE(f.Window->close());
+    ASSERT_EQ(answers.Asked.size(), 2u);
+    EXPECT_TRUE(answers.Asked[0].Buttons.testFlag(mbAll));
+    EXPECT_FALSE(answers.Asked[1].Buttons.testFlag(mbAll));
+  }
+  EXPECT_FALSE(f.Folder.Exists(kIni)) << "a refused close saves no settings";
+  EXPECT_EQ(f.Window->DocumentCount(), 3);
+
+  TScriptedAnswers answers({mrYes, mrNo});
+  EXPECT_TRUE(f.Window->close());
+  EXPECT_EQ(f.Folder.Read(QStringLiteral("1.txt")), QByteArray("one"));
+  EXPECT_EQ(f.Folder.Read(QStringLiteral("2.txt")), QByteArray());
+  EXPECT_TRUE(f.Folder.Exists(kIni));
+}
+
+TEST(ShutDown, AChangedLexerLibraryIsSavedOnlyWhenTheUserAgrees)
+{
+  struct TCase { int Answer; bool Closed; bool Written; };
+  const TCase cases[] = {{mrCancel, false, false}, {mrNo, true, false}, {mrYes, true, true}};
+  for (const TCase& c : cases) {
+    TMainWindowFixture f;
+    f.Window->show();
+    f.Window->SyntaxManager()->AddAnalyzer();
+    f.Window->SyntaxManager()->SetModified(true);
+    TScriptedAnswers answers({c.Answer});
+    EXPECT_EQ(f.Window->close(), c.Closed) << c.Answer;
+    ASSERT_EQ(answers.Asked.size(), 1u);
+    EXPECT_EQ(answers.Asked[0].Text, QStringLiteral("Save changes to LexLib.lxl?"));
+    EXPECT_EQ(f.Folder.Exists(kLexLib), c.Written) << c.Answer;
+    if (!c.Closed)
+      f.Window->SyntaxManager()->SetModified(false);
+  }
+}
