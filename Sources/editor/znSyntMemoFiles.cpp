@@ -3,6 +3,7 @@
 #include "editor/znStateFile.h"
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoMarks.h"
+#include "editor/znSyntMemoPaint.h"
 #include "editor/znSyntMemoStyles.h"
 #include "editor/znUserRanges.h"
 #include "platform/znErrors.h"
@@ -309,7 +310,8 @@ void TCustomSyntaxMemo::ApplyEditorState(const TEditorStateRecord& s)
 
 TNonPrinted* TCustomSyntaxMemo::NonPrintedSettings() const
 {
-  return nullptr;
+  TSyntMemoPainter* painter = SyntMemoPainter(*this);
+  return painter ? painter->NonPrinted() : nullptr;
 }
 
 } // namespace zn

@@ -348,6 +348,16 @@ int TUserRanges::FoldingState(int Line) const
   return state;
 }
 
+std::vector<TFoldableUserRange> TUserRanges::FoldableRanges() const
+{
+  std::vector<TFoldableUserRange> result;
+  if (!FActive)
+    return result;
+  for (const TUserRange* r : FCollapsible)
+    result.push_back({r->StartPos(), r->EndPos(), r->StartLine(), r->EndLine(), r->Collapsable(), r->CollapseIcon()});
+  return result;
+}
+
 void TUserRanges::TextChanged(int Pos, int Delta)
 {
   if (Count() == 0 || Delta == 0)

@@ -11,6 +11,7 @@
 #include "platform/znColors.h"
 #include "platform/znPersistent.h"
 #include "editor/znSyntMemo.h"
+#include "editor/znSyntMemoFolding.h"
 #include "editor/znSyntMemoStyles.h"
 #include <vector>
 
@@ -137,6 +138,9 @@ public:
   // 0: Line starts a collapsible range, -1: ends one, -2: lies inside one,
   // -3: none of these (the largest answer wins).
   int FoldingState(int Line) const;
+  // The collapsible ranges in list order, as folding takes them (the
+  // collapse icon is the caption); none when not Active.
+  std::vector<TFoldableUserRange> FoldableRanges() const;
 
   // Follows a text change at Pos by Delta characters; empty ranges go.
   void TextChanged(int Pos, int Delta);

@@ -3,6 +3,7 @@
 #include "znMemoFixture.h"
 #include "editor/znStateFile.h"
 #include "editor/znSyntMemoMarks.h"
+#include "editor/znSyntMemoPaint.h"
 #include "editor/znUserRanges.h"
 #include "platform/znErrors.h"
 #include <QDir>
@@ -128,6 +129,7 @@ TEST_F(StateFile, EveryPartRoundTrips)
   Memo->SetSelection(12, 9, true);
   Memo->SetWordWrap(true);
   Memo->SetTopLine(5);
+  SyntMemoPainter(*Memo)->NonPrinted()->SetVisible(true);
   Marks->Folding = true;
   Marks->MarkerStack = {{5, 5, 0, 0, 0}, {30, 7, 2, 1, 3}};
   Marks->Bookmarks[3] = 17;
@@ -159,6 +161,7 @@ TEST_F(StateFile, EveryPartRoundTrips)
   EXPECT_EQ(other.SelLength(), 9);
   EXPECT_EQ(other.CaretPos(), Memo->CaretPos());
   EXPECT_TRUE(other.WordWrap());
+  EXPECT_TRUE(SyntMemoPainter(other)->NonPrinted()->Visible());
   EXPECT_EQ(other.TopLine(), 5);
   EXPECT_TRUE(om.Folding);
   EXPECT_EQ(om.MarkerStack, Marks->MarkerStack);

@@ -1,6 +1,7 @@
 // User ranges: lines, the derived lists, edits, styles and the painting
 // and folding queries.
 #include "znMemoFixture.h"
+#include "editor/znSyncEdit.h"
 #include "editor/znUserRanges.h"
 #include "syntax/znSyntAnal.h"
 #include "syntax/znSyntManager.h"
@@ -221,4 +222,26 @@ TEST_F(UserRanges, FileRoundTripAndAssign)
   EXPECT_EQ(copy->Style(), QStringLiteral("A;B"));
   EXPECT_TRUE(copy->Collapsable());
   EXPECT_EQ(copy->Tag(), 0);
+}
+
+TEST_F(UserRanges, TheEditorsStylesShowUserRangesSyncRangesAndSearchMarks)
+{
+  TSyntaxFormat* style = AddStyle(QStringLiteral("Mark"));
+  Memo->SetUserStyles(&Styles);
+  SetText(QStringLiteral("ab ab cd"));
+  Ranges->AddUserRange(0, 2, {}, QStringLiteral("Mark"), false);
+  ASSERT_TRUE(Memo->SyncEditing()->AddSyncRange(0, 5));
+  Memo->AddSearchMark(1, 3, false);
+  TStyleEntries list;
+  Memo->Styles().GetStyleEntries(1, list);
+  auto has = [&](const TSyntaxFormat* s, int priority) {
+    return std::any_of(list.begin(), list.end(), [&](const TStyleEntry& e) { return e.Style == s && e.Priority == priority; });
+  };
+  EXPECT_TRUE(has(style, 0));
+  EXPECT_TRUE(has(Memo->SyncEditing()->SyncRangeStyle(), 0));
+  EXPECT_TRUE(std::any_of(list.begin(), list.end(), [](const TStyleEntry& e) { return e.Priority > 0 && e.Style; }));
+  list.clear();
+  Memo->Styles().GetStyleEntries(6, list);
+  EXPECT_FALSE(has(style, 0));
+  EXPECT_FALSE(has(Memo->SyncEditing()->SyncRangeStyle(), 0));
 }
