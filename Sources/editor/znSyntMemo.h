@@ -556,6 +556,8 @@ private:
   bool SelectionDeletable();
   QString VirtualFill(TPoint Caret) const;
   int DeleteRange(int Start, int Count, bool Backward);
+  void WidenOverCrLf(int& Start, int& Count) const;
+  int RecordedInsert(int Pos, const QString& S, bool CaretAfter, const QString& Removed);
   void ClearRange(int Start, int Count);
   bool ApplyUndoItem(bool Redo, TPoint& CaretAfter);
   bool ReplayHistory(bool Redo);

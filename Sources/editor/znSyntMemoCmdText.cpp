@@ -91,7 +91,15 @@ bool TCustomSyntaxMemo::ChangeCaseOf(int Start, int Count, int Mode)
   if (Count <= 0)
     return false;
   const QString old = Lines().SubText(Start + 1, Count);
-  const QString changed = ChangeCase(old, TChangeCase(Mode));
+  QString changed = old;
+  if (Mode == ccTitle) {
+    // Letters after letters go to lower case, the others to upper case.
+    for (qsizetype i = 0; i < changed.size(); ++i)
+      if (changed[i].isLetter())
+        changed[i] = ChangeCase(QString(changed[i]), i > 0 && old[i - 1].isLetter() ? ccLower : ccUpper)[0];
+  } else {
+    changed = ChangeCase(old, TChangeCase(Mode));
+  }
   return changed != old && ReplaceText(Start, Count, changed);
 }
 
@@ -223,7 +231,8 @@ void TCustomSyntaxMemo::AlignTokens()
     const int lineEnd = lineStart + LineLength(y);
     while (t < count && tokens->Tags(t).EndPos <= lineStart)
       ++t;
-    if (t < count && tokens->Tags(t).StartPos < lineStart)
+    // A token that began on an earlier line reaches into this one.
+    if ((t < count && tokens->Tags(t).StartPos < lineStart) || (t > 0 && tokens->Tags(t - 1).EndPos > lineStart))
       return;
     for (; t < count && tokens->Tags(t).StartPos < lineEnd; ++t) {
       const TSyntToken& tag = tokens->Tags(t);
@@ -348,8 +357,6 @@ void TCustomSyntaxMemo::BlockOperation(int Command)
   }
   FSelecting = selNone;
   ResetSelection();
-  if (column && Command != smCopyPasteAbove && Command != smCopyPasteBelow)
-    SetSelectMode(msNone);
   ApplyCaret(target, true);
   ResetSelection();
   PasteCommand();
@@ -363,7 +370,8 @@ void TCustomSyntaxMemo::JumpToMatchingBracket()
   if (!client)
     return;
   const int caret = CaretStrPos();
-  client->AnalyzeUpTo(TextLength());
+  if (!client->IsFinished())
+    client->CompleteAnalysis();
   auto contains = [&](int index) {
     if (index < 0 || index >= client->TokenCount())
       return false;

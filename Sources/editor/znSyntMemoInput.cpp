@@ -347,7 +347,11 @@ void TCustomSyntaxMemo::contextMenuEvent(QContextMenuEvent* event)
       menu->addSeparator();
       continue;
     }
-    QAction* action = menu->addAction(CommandCaption(command));
+    // Only the commands the key mapping in use has an item for.
+    QString caption = CommandCaption(command);
+    if (FKeyMapping && !FKeyMapping->CommandItemCaption(command, caption))
+      continue;
+    QAction* action = menu->addAction(caption);
     action->setEnabled(IsCommandEnabled(command, nullptr));
     connect(action, &QAction::triggered, this, [this, command] { ExecCommand(command); });
   }

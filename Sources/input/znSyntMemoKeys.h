@@ -25,6 +25,13 @@ public:
   {
     return Mapping().ExecuteCommand(Memo, Command, Data);
   }
+  bool CommandItemCaption(int Command, QString& Caption) override
+  {
+    const TznCommandItem* item = Mapping().ItemByCommand(Command);
+    if (item)
+      Caption = item->Caption();
+    return item != nullptr;
+  }
 
 private:
   TSyntKeyMapping& Mapping() const { return FMapping ? *FMapping.Get() : *DefaultKeyMapping(); }
