@@ -289,6 +289,12 @@ void Screenshots(const QString& dir)
       memo.SetSelection(memo.CaretPosToStrPos({2, 5}), 60);
       SyntMemoPainter(memo)->NonPrinted()->SetVisible(true);
     }
+    // Staples and block styles come from the finished analysis.
+    if (TClientSyntAnalyzer* analysis = memo.Source().SyntClient()) {
+      analysis->CompleteAnalysis();
+      analysis->WaitForFinish();
+    }
+    Settle();
     Settle();
     memo.grab().save(QDir(dir).filePath(name));
   };

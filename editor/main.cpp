@@ -123,6 +123,7 @@ TSyntEditMain::TSyntEditMain(const TProgramFiles& files, QWidget* parent) : QMai
   CreateToolBars();
   CreateStatusBar();
   setWindowTitle(kCaption);
+  setWindowIcon(QIcon(ProgramPicture()));
   resize(900, 640);
 }
 

@@ -33,7 +33,8 @@ LANGUAGES = {
     'java': ('Java', 'java', ['/usr/share/doc/source-highlight/*.java', '/usr/lib/node_modules/**/*.java']),
     'javascript': ('JavaScript', 'javascript', ['/usr/lib/node_modules/npm/lib/**/*.js', '/usr/share/javascript/**/*.js',
                                                '/usr/lib/node_modules/npm/node_modules/**/*.js']),
-    'typescript': ('TypeScript', 'typescript', ['/usr/lib/node_modules/**/*.ts', '/usr/share/**/*.ts']),
+    'typescript': ('TypeScript', 'typescript', ['/usr/lib/node_modules/**/*.ts', '/usr/lib/node_modules/**/*.mts',
+                                               '/usr/lib/node_modules/**/*.cts']),
     'json': ('JSON', 'json', ['/usr/share/**/*.json', '/usr/lib/node_modules/npm/**/*.json']),
     'python': ('Python', 'python', ['/usr/lib/python3/dist-packages/**/*.py', '/usr/lib/python3.*/*.py']),
     'pascal': ('Pascal', 'delphi', ['/usr/share/doc/fp-*/**/*.pas', '/usr/share/doc/fp-*/**/*.pp', '/usr/share/fpcsrc/**/*.pas',
@@ -45,6 +46,27 @@ LANGUAGES = {
     'html': ('HTML', 'html', ['/usr/share/doc/**/*.html']),
     'xml': ('XML', 'xml', ['/usr/share/**/*.xml']),
     'css': ('CSS', 'css', ['/usr/share/**/*.css', '/usr/lib/python3/dist-packages/**/*.css']),
+    'sql': ('SQL', 'sql', ['/usr/share/postgresql/**/*.sql', '/usr/share/doc/**/*.sql']),
+    'bash': ('Bash', 'bash', ['/usr/bin/*grep', '/usr/bin/*-config', '/usr/bin/dpkg-*', '/usr/share/**/*.sh',
+                              '/etc/**/*.sh', HOME + '/.pyenv/**/*.sh']),
+    'batch': ('Batch', 'batch', ['/usr/lib/node_modules/**/*.cmd', '/usr/lib/node_modules/**/*.bat', '/usr/share/**/*.bat',
+                                 HOME + '/.pyenv/**/*.bat']),
+    'powershell': ('PowerShell', 'powershell', ['/usr/lib/node_modules/**/*.ps1', '/usr/lib/python3*/**/*.ps1']),
+    'perl': ('Perl', 'perl', ['/usr/share/perl/*/*.pm', '/usr/share/perl/*/*/*.pm', '/usr/share/perl5/**/*.pm', '/usr/bin/*.pl']),
+    'ruby': ('Ruby', 'ruby', ['/usr/lib/ruby/**/*.rb', '/usr/share/**/*.rb']),
+    'lua': ('Lua', 'lua', ['/usr/share/**/*.lua']),
+    'makefile': ('Makefile', 'make', ['/usr/share/dpkg/*.mk', '/usr/share/**/*.mk', '/usr/share/doc/**/Makefile',
+                                      HOME + '/.pyenv/**/Makefile']),
+    'cmake': ('CMake', 'cmake', ['/usr/share/cmake*/Modules/*.cmake', '/usr/lib/x86_64-linux-gnu/cmake/**/*.cmake']),
+    'ini': ('INI', 'ini', ['/usr/share/applications/*.desktop', '/usr/share/**/*.ini', '/usr/lib/google-cloud-sdk/**/*.ini']),
+    'yaml': ('YAML', 'yaml', ['/usr/share/**/*.yaml', '/usr/lib/google-cloud-sdk/**/*.yaml', HOME + '/.pyenv/**/*.yml']),
+    'toml': ('TOML', 'toml', [HOME + '/.pyenv/versions/*/lib/python3*/test/test_tomllib/data/valid/**/*.toml',
+                              '/usr/lib/google-cloud-sdk/**/*.toml']),
+    'markdown': ('Markdown', 'markdown', ['/usr/share/doc/**/*.md', HOME + '/.pyenv/**/*.md', '/usr/lib/node_modules/**/*.md']),
+    'diff': ('Diff', 'diff', [HOME + '/.pyenv/plugins/python-build/share/python-build/patches/**/*.patch',
+                              HOME + '/.pyenv/plugins/python-build/share/python-build/patches/**/*.diff']),
+    'properties': ('Properties', 'properties', ['/etc/**/*.properties', '/usr/lib/jvm/**/*.properties',
+                                                '/usr/lib/google-cloud-sdk/**/*.properties']),
 }
 
 CLASSES = ('comment', 'string', 'number', 'keyword')
@@ -60,10 +82,16 @@ OUR_CLASSES = {
 PYGMENTS_OVERRIDES = {
     'rust': {T.String.Doc: 'comment'},   # doc comments
     'php': {T.String.Doc: 'comment'},    # /** ... */
+    'powershell': {T.String.Doc: 'comment'},  # .PARAMETER and friends in <# ... #>
 }
 # Where our styles mean a class for one language only: character entities
 # of markup are no part of a string.
-OUR_OVERRIDES = {'html': {'Escape': 'other'}, 'xml': {'Escape': 'other'}, 'php': {'Escape': 'other'}}
+OUR_OVERRIDES = {'html': {'Escape': 'other'}, 'xml': {'Escape': 'other'}, 'php': {'Escape': 'other'},
+                 # Pygments files SQL type names and PowerShell [type] literals under names, not keywords.
+                 'sql': {'Type': 'other'}, 'powershell': {'Type': 'other'},
+                 # Pygments files section and table headers under keywords.
+                 'ini': {'Label': 'keyword'}, 'toml': {'Label': 'keyword'},
+                 'markdown': {'Escape': 'other'}}
 
 
 def pygments_class(ttype, overrides):

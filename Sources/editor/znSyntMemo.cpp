@@ -19,7 +19,7 @@ class TCustomSyntaxMemo::TSourceLink : public TComponent, public IznSyntClient, 
 public:
   explicit TSourceLink(TCustomSyntaxMemo& memo) : FMemo(memo) {}
   void FormatChanged() override { FMemo.FormatChangedInternal(); }
-  void Finished() override { FMemo.viewport()->update(); }
+  void Finished() override { FMemo.AnalysisFinished(); }
   void TextChanged(QObject* Sender, int Pos, int Count, int LineChange) override
   {
     FMemo.TextChangedInternal(Sender, Pos, Count, LineChange);
@@ -334,8 +334,8 @@ void TCustomSyntaxMemo::SetWordWrap(bool value)
 
 void TCustomSyntaxMemo::SetZoom(int value)
 {
-  value = std::clamp(value, 10, 1000);
-  if (value == FZoom)
+  // Values of 10 or less and 1000 or more are ignored.
+  if (value <= 10 || value >= 1000 || value == FZoom)
     return;
   FZoom = value;
   FLayout->InvalidateLines(true, 0, -1);
@@ -543,9 +543,19 @@ void TCustomSyntaxMemo::UpdateScrollBars()
   v->setPageStep(visible);
   v->setValue(ScrollPosY());
   const int columns = std::max(1, VisibleColumns());
-  h->setRange(0, std::max(0, 800 - columns));
-  h->setPageStep(columns);
-  h->setValue(FScrollPosX);
+  if (TSyntMemoPainter* painter = SyntMemoPainter(*this)) {
+    // The painter knows the range rules of word wrap and of the widest
+    // line in view; a bar it would not show gets an empty range.
+    const TScrollBarState bar = painter->HorizontalBar();
+    const int range = bar.Visible ? std::max(0, bar.Max - bar.Page) : 0;
+    h->setRange(0, range);
+    h->setPageStep(std::max(1, bar.Page));
+    h->setValue(std::min(range, bar.Pos));
+  } else {
+    h->setRange(0, std::max(0, 800 - columns));
+    h->setPageStep(columns);
+    h->setValue(FScrollPosX);
+  }
 }
 
 void TCustomSyntaxMemo::scrollContentsBy(int, int)

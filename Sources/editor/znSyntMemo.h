@@ -378,6 +378,8 @@ public:
   TExecuteCommandEvent OnExecuteCommand;
   // The last word on a command's enabled state (Handled carries it).
   TExecuteCommandEvent OnEnableCommand;
+  // The analysis of the text is complete (after any auto format).
+  TNotifyEvent OnFinishAnalysis;
   TNotifyEvent OnScroll;
   TNotifyEvent OnMouseEnter;
   TNotifyEvent OnMouseLeave;
@@ -533,6 +535,9 @@ private:
   void DuplicateLine();
   void BlockOperation(int Command);
   void JumpToMatchingBracket();
+  void AnalysisFinished();
+  bool AutoFormatStep();
+  void NotifyAnalysisFinished();
 
   // -- input internals
   int DefaultKeyCommand(quint16 Key) const;

@@ -548,16 +548,20 @@ void DrawBorderLine(QPainter& p, TBorderLineType type, const QColor& color, QPoi
 
 } // namespace
 
+void TSyntMemoPainter::FillRun(QPainter& p, TLineData& d, const TSegment& s, int from, int to, qreal x, int top,
+                               int height)
+{
+  const TColor brush = s.Style.Canvas.BrushColor;
+  const bool prefilled = !FBackGround->IsPlain() || FOptions.DoubleBuffered;
+  if (!(prefilled && brush == FHost.BaseColor()) && brush != clNone)
+    p.fillRect(QRectF(x, top, d.X[size_t(to)] - d.X[size_t(from)], height), QColorOf(brush));
+}
+
 void TSyntMemoPainter::PaintRun(QPainter& p, TLineData& d, const TSegment& s, int from, int to, qreal x, int top,
                                 int height, int sub)
 {
-  const TPaintOptions& o = FOptions;
   const double w = d.X[size_t(to)] - d.X[size_t(from)];
   const QRectF rect(x, top, w, height);
-  const TColor brush = s.Style.Canvas.BrushColor;
-  const bool prefilled = !FBackGround->IsPlain() || o.DoubleBuffered;
-  if (!(prefilled && brush == FHost.BaseColor()) && brush != clNone)
-    p.fillRect(rect, QColorOf(brush));
   const bool showHidden = FNonPrinted->Visible() && s.Style.Hidden;
   QString& text = FRunText;
   QList<quint32>& glyphs = FRunGlyphs;
@@ -699,24 +703,34 @@ void TSyntMemoPainter::PaintLineText(TLineRoutineArgs& a, TLineData& d)
     const qreal x0 = a.Rect.left() + offset;
     if (offset > 0 && !FHost.DrawBackground(p, QRect(a.Rect.left(), top, int(offset), height), d.Line))
       p.fillRect(QRectF(a.Rect.left(), top, offset, height), QColorOf(FHost.BaseColor()));
-    for (int k = d.SegmentOf(from); k >= 0 && k < int(d.Segments.size()); ++k) {
-      const TSegment& s = d.Segments[size_t(k)];
-      if (s.From >= to)
-        break;
-      // Runs end at segment and sub-line edges and after 256 characters.
-      for (int r = std::max(s.From, from); r < std::min(s.To, to);) {
-        const int rEnd = std::min({s.To, to, r + 256});
-        PaintRun(p, d, s, r, rEnd, x0 + d.X[size_t(r)] - d.X[size_t(from)], top, height, sub);
-        r = rEnd;
+    // Backgrounds first, then the text over them, so that no fill cuts
+    // into a glyph that reaches past its cell (an italic overhang).
+    for (bool fills : {true, false}) {
+      for (int k = d.SegmentOf(from); k >= 0 && k < int(d.Segments.size()); ++k) {
+        const TSegment& s = d.Segments[size_t(k)];
+        if (s.From >= to)
+          break;
+        // Runs end at segment and sub-line edges and after 256 characters.
+        for (int r = std::max(s.From, from); r < std::min(s.To, to);) {
+          const int rEnd = std::min({s.To, to, r + 256});
+          const qreal x = x0 + d.X[size_t(r)] - d.X[size_t(from)];
+          if (fills)
+            FillRun(p, d, s, r, rEnd, x, top, height);
+          else
+            PaintRun(p, d, s, r, rEnd, x, top, height, sub);
+          r = rEnd;
+        }
       }
-    }
-    const qreal endX = x0 + d.X[size_t(to)] - d.X[size_t(from)];
-    if (sub + 1 == info.SubLineCount()) {
-      PaintLineEnd(p, d, endX, top, height);
-    } else {
-      const QRectF rest(endX, top, area.right() + 1 - endX, height);
-      if (!FHost.DrawBackground(p, rest.toAlignedRect(), d.Line))
-        p.fillRect(rest, QColorOf(d.EndStyle.Canvas.BrushColor));
+      if (!fills)
+        break;
+      const qreal endX = x0 + d.X[size_t(to)] - d.X[size_t(from)];
+      if (sub + 1 == info.SubLineCount()) {
+        PaintLineEnd(p, d, endX, top, height);
+      } else {
+        const QRectF rest(endX, top, area.right() + 1 - endX, height);
+        if (!FHost.DrawBackground(p, rest.toAlignedRect(), d.Line))
+          p.fillRect(rest, QColorOf(d.EndStyle.Canvas.BrushColor));
+      }
     }
     top += height;
   }

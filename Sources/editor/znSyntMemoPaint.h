@@ -203,6 +203,7 @@ private:
   void WrapLine(TLineData& d, TLineInfo& info, int limit);
   int WrapLimit(const TPaintOptions& o, int areaWidth) const;
   void PaintLineText(TLineRoutineArgs& a, TLineData& d);
+  void FillRun(QPainter& p, TLineData& d, const TSegment& s, int from, int to, qreal x, int top, int height);
   void PaintRun(QPainter& p, TLineData& d, const TSegment& s, int from, int to, qreal x, int top, int height, int sub);
   void PaintLineEnd(QPainter& p, TLineData& d, qreal x, int top, int height);
   void PaintMargins(QPainter& p, const QRect& band);

@@ -101,9 +101,11 @@ public:
     p.Focused = FMemo.hasFocus();
     return p;
   }
+  // The viewport less the text margin strip and the ruler (the gutter
+  // will take its share on the left).
   QRect PaintTextArea() override
   {
-    QRect area = FMemo.TextArea();
+    QRect area = FMemo.viewport()->rect();
     area.setLeft(area.left() + FPainter.TextMargin());
     if (FPainter.HorzRuler()->Visible())
       area.setTop(area.top() + FPainter.HorzRuler()->Height());
@@ -129,6 +131,20 @@ public:
   QSize LayoutCell() override { return FPainter.DefTextExt(); }
   QRect LayoutTextArea() override { return PaintTextArea(); }
   void ScreenLinesChanged() override { FBarsDirty = true; }
+  // A new layout of the caret's line may hide the character under it:
+  // the caret is validated again once the current work is done.
+  void CaretLineMeasured() override
+  {
+    QMetaObject::invokeMethod(
+      &FMemo,
+      [m = &FMemo] {
+        const TPoint caret = m->CaretPos();
+        const TPoint valid = m->ValidCaretPos(caret, true);
+        if (!(valid == caret))
+          m->SetCaretPos(valid);
+      },
+      Qt::QueuedConnection);
+  }
   int LayoutCaretLine() override { return FMemo.CaretPos().Y; }
   int LayoutTopLine() override { return FMemo.TopLine(); }
   int LayoutTopSubLine() override { return FMemo.TopSubLine(); }
@@ -189,6 +205,12 @@ public:
       FView->Layout().InvalidateLines(Recompute, First, Last);
   }
   void Reset() override { FView->Layout().Clear(); }
+  QSize DefTextExt() override
+  {
+    Sync();
+    return FView->Painter().DefTextExt();
+  }
+  QRect TextArea() override { return FView->PaintTextArea(); }
 
 private:
   TMemoLayout& Sync()

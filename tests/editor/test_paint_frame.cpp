@@ -224,3 +224,75 @@ TEST_F(PaintFixture, RightAlignedTextEndsAtTheTextMargin)
 }
 
 } // namespace zn
+
+namespace zn {
+
+TEST_F(PaintFixture, TheRulerTicksCellsFromTheScrollPositionAndPushesTheTextDown)
+{
+  host.SetText(QStringLiteral("abc"));
+  TznHorzRuler* ruler = host.Painter.HorzRuler();
+  ruler->SetVisible(true);
+  ruler->SetLabelInterval(0);
+  ruler->SetShowCurrentPos(false);
+  host.Client = QRect(0, 0, 400, 200);
+  const QImage image = host.Render();
+  const int cell = host.Cell().width();
+  const int left = host.TextArea().left();
+  const int base = ruler->Height() - 2; // above the separator row
+  const QColor black = Qt::black;
+  // Column 5 is a major tick (5 pixels), column 6 a minor one (2 pixels).
+  EXPECT_GT(Share(image, QRect(left + 5 * cell, base - 4, 1, 5), black), 0.99);
+  EXPECT_LT(Share(image, QRect(left + 5 * cell, base - 5, 1, 1), black), 0.01);
+  EXPECT_GT(Share(image, QRect(left + 6 * cell, base - 1, 1, 2), black), 0.99);
+  EXPECT_LT(Share(image, QRect(left + 6 * cell, base - 2, 1, 1), black), 0.01);
+  EXPECT_GT(Share(image, QRect(0, ruler->Height() - 1, 400, 1), ColorToQColor(clGray)), 0.99);
+  // The text starts below the ruler.
+  EXPECT_EQ(host.Painter.CaretToClient({0, 0}).y(), ruler->Height());
+  // Scrolled by 2 cells the major tick moves to the cell of column 5.
+  host.ScrollX = 2;
+  const QImage scrolled = host.Render();
+  EXPECT_GT(Share(scrolled, QRect(left + 3 * cell, base - 4, 1, 5), black), 0.99);
+}
+
+TEST(PaintBackGround, GradientsRunFromTheColourToTheGradientColour)
+{
+  TznBackGround back;
+  EXPECT_TRUE(back.IsPlain());
+  back.SetFillStyle(fstHorzGradient);
+  back.SetGradColor(clBlue);
+  EXPECT_FALSE(back.IsPlain());
+  QImage image(101, 10, QImage::Format_RGB32);
+  QPainter p(&image);
+  back.FillRect(p, image.rect(), clRed);
+  p.end();
+  EXPECT_EQ(image.pixelColor(0, 5), QColor(Qt::red));
+  EXPECT_EQ(image.pixelColor(100, 5), QColor(Qt::blue));
+  EXPECT_EQ(image.pixelColor(50, 5), QColor(128, 0, 127));
+  back.SetFillStyle(fstTile);
+  EXPECT_TRUE(back.IsPlain()); // without a bitmap
+}
+
+TEST(PaintCaretShape, SizesArePixelsOrPercentagesAndAbove100IsRefused)
+{
+  TznCaretShape shape;
+  EXPECT_EQ(shape.SizeFor(8, 16), QSize(2, 16));
+  shape.SetWidth(50);
+  shape.SetHeight(25);
+  EXPECT_EQ(shape.SizeFor(8, 16), QSize(4, 4));
+  shape.SetHeight(0);
+  EXPECT_EQ(shape.SizeFor(8, 16).height(), 1);
+  const auto message = [](auto f) {
+    try {
+      f();
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+    return QString();
+  };
+  EXPECT_EQ(message([&] { shape.SetWidth(101); }), QStringLiteral("Caret width should be less 100%"));
+  EXPECT_EQ(message([&] { shape.SetHeight(150); }), QStringLiteral("Caret height should be less 100%"));
+  EXPECT_EQ(shape.Width(), 50);
+  EXPECT_EQ(shape.Height(), 0);
+}
+
+} // namespace zn

@@ -45,7 +45,12 @@ public:
     return {TextArea().left() + column * c.width() + c.width() / 2,
             TextArea().top() + line * Layout.DefaultLineHeight() + c.height() / 2};
   }
-  QRect TextArea() const { return QRect(Client.left() + Gutter + Painter.TextMargin(), Client.top(), Client.width() - Gutter - Painter.TextMargin(), Client.height()); }
+  QRect TextArea() const
+  {
+    const int ruler = Painter.HorzRuler()->Visible() ? Painter.HorzRuler()->Height() : 0;
+    return QRect(Client.left() + Gutter + Painter.TextMargin(), Client.top() + ruler,
+                 Client.width() - Gutter - Painter.TextMargin(), Client.height() - ruler);
+  }
 
   // -- IMemoStyleHost
   TSyntMemoStrings& StyleLines() override { return Source.Lines(); }
