@@ -163,7 +163,9 @@ void BM_Keystroke_Peer(benchmark::State& state)
   TypeAndTakeBack(state, editor, &editor);
   state.counters["lines"] = editor.lines();
 }
-BENCHMARK(BM_Keystroke_Peer)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+// The peer's keystrokes away from the start take long enough that fewer
+// iterations give a stable figure.
+BENCHMARK(BM_Keystroke_Peer)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
 #endif
 
 } // namespace

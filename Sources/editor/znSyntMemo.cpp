@@ -19,7 +19,7 @@ class TCustomSyntaxMemo::TSourceLink : public TComponent, public IznSyntClient, 
 public:
   explicit TSourceLink(TCustomSyntaxMemo& memo) : FMemo(memo) {}
   void FormatChanged() override { FMemo.FormatChangedInternal(); }
-  void Finished() override { FMemo.viewport()->update(); }
+  void Finished() override { FMemo.AnalysisFinished(); }
   void TextChanged(QObject* Sender, int Pos, int Count, int LineChange) override
   {
     FMemo.TextChangedInternal(Sender, Pos, Count, LineChange);

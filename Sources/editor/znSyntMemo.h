@@ -408,6 +408,8 @@ public:
   TExecuteCommandEvent OnExecuteCommand;
   // The last word on a command's enabled state (Handled carries it).
   TExecuteCommandEvent OnEnableCommand;
+  // The analysis of the text is complete (after any auto format).
+  TNotifyEvent OnFinishAnalysis;
   TNotifyEvent OnScroll;
   TNotifyEvent OnMouseEnter;
   TNotifyEvent OnMouseLeave;
@@ -539,6 +541,8 @@ private:
   bool SelectionDeletable();
   QString VirtualFill(TPoint Caret) const;
   int DeleteRange(int Start, int Count, bool Backward);
+  void WidenOverCrLf(int& Start, int& Count) const;
+  int RecordedInsert(int Pos, const QString& S, bool CaretAfter, const QString& Removed);
   void ClearRange(int Start, int Count);
   bool ApplyUndoItem(bool Redo, TPoint& CaretAfter);
   bool ReplayHistory(bool Redo);
@@ -612,6 +616,9 @@ private:
   void DuplicateLine();
   void BlockOperation(int Command);
   void JumpToMatchingBracket();
+  void AnalysisFinished();
+  bool AutoFormatStep();
+  void NotifyAnalysisFinished();
 
   // -- input internals
   int DefaultKeyCommand(quint16 Key) const;
