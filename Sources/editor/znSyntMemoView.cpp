@@ -1,6 +1,7 @@
 // The binding of the layout cache, style composition and painter to the
 // editor control: the control sees them through its three seams.
 #include "editor/znSyntMemo.h"
+#include "editor/znSyntMemoMarks.h"
 #include "editor/znSyntMemoPaint.h"
 #include "platform/znGraphics.h"
 #include <QScrollBar>
@@ -114,15 +115,24 @@ public:
     if (FMemo.OnBeforeDrawStaple)
       FMemo.OnBeforeDrawStaple(&FMemo, canvas, staple, level, pen);
   }
-  TColor LineSeparatorColor(int line) override
-  {
-    ISyntPaintSource* source = PaintSource();
-    return source ? source->LineBreakAbove(line) : clNone;
-  }
   void AfterCalcLineInfo(TLineInfo& info, int line) override
   {
     if (FMemo.OnAfterCalcLineInfo)
       FMemo.OnAfterCalcLineInfo(&FMemo, info, line);
+  }
+  // User ranges, synchronized editing and search marks.
+  int EditorStyles(TEditorStyleSource Source, int Pos, TStyleEntries& List) override
+  {
+    const int next = SyntMemoMarkStyles(FMemo, Source, Pos, List);
+    return next > Pos ? next : INT_MAX;
+  }
+  void UserLineHighlight(int Line, TLineHighlightAttr& Attr) override { SyntMemoLineHighlight(FMemo, Line, Attr); }
+  // A block rule's line break above the line, else a user range's.
+  TColor LineSeparatorColor(int Line) override
+  {
+    ISyntPaintSource* source = PaintSource();
+    const TColor block = source ? source->LineBreakAbove(Line) : clNone;
+    return block != clNone ? block : SyntMemoLineSeparator(FMemo, Line);
   }
 
   // -- IMemoPaintHost
