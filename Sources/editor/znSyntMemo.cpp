@@ -153,6 +153,7 @@ TCustomSyntaxMemo::TCustomSyntaxMemo(QWidget* parent)
   setAttribute(Qt::WA_InputMethodEnabled);
   setAcceptDrops(true);
   viewport()->setCursor(Qt::IBeamCursor);
+  viewport()->setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   setFrameShape(QFrame::StyledPanel);
   InstallSyntMemoView(*this);
@@ -317,7 +318,6 @@ void TCustomSyntaxMemo::TakeBackModifiedHandler()
 
 void TCustomSyntaxMemo::SetUndoLimit(int value) { Lines().SetUndoLimit(value); }
 bool TCustomSyntaxMemo::Modified() const { return Lines().Modified(); }
-void TCustomSyntaxMemo::SetModified(bool value) { Lines().SetModified(value); }
 
 void TCustomSyntaxMemo::SetWordWrap(bool value)
 {
