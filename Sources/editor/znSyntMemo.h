@@ -29,6 +29,15 @@ class TSyntAnalyzer;
 class TSyntTextSource;
 class TSyntMemoStrings;
 class TCustomSyntaxMemo;
+class TRangeList;
+class TSyntStyles;
+class TUserRange;
+class TUserRanges;
+class TSyntSyncEdit;
+class TSyntMemoMarks;
+class ISyntMemoDocMarks;
+class TNonPrinted;
+struct TEditorStateRecord;
 class ISearchCommands;
 class IPrintCommands;
 
@@ -75,8 +84,25 @@ enum TSyntaxMemoOptionEx : uint32_t {
 };
 Q_DECLARE_FLAGS(TSyntaxMemoOptionsEx, TSyntaxMemoOptionEx)
 Q_FLAG_NS(TSyntaxMemoOptionsEx)
+// What the state file beside a document stores, and whether loading and
+// saving the document read and write it.
+enum TSaveStateOption : uint16_t {
+  ssoAutoSave = 1u << 0, ssoAutoLoad = 1u << 1, ssoCaretPos = 1u << 2, ssoSelection = 1u << 3,
+  ssoUserRanges = 1u << 4, ssoWordWrap = 1u << 5, ssoNonPrinted = 1u << 6, ssoDisableFolding = 1u << 7,
+  ssoScrollPos = 1u << 8, ssoMarkers = 1u << 9, ssoBookmarks = 1u << 10
+};
+Q_DECLARE_FLAGS(TSaveStateOptions, TSaveStateOption)
+Q_FLAG_NS(TSaveStateOptions)
+enum TIncSearchState : uint8_t { isStop, isStart, isStrChange };
+Q_ENUM_NS(TIncSearchState)
+// The separator lines of a user range: above its first line, below its last.
+enum TLineBreakPosFlag : uint8_t { lbbTop = 1, lbbBottom = 2 };
+Q_DECLARE_FLAGS(TLineBreakBound, TLineBreakPosFlag)
+Q_FLAG_NS(TLineBreakBound)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TSyntaxMemoOptions)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TSyntaxMemoOptionsEx)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TSaveStateOptions)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TLineBreakBound)
 } // namespace SyntMemoTypes
 using namespace SyntMemoTypes;
 
@@ -182,6 +208,12 @@ class TCustomSyntaxMemo : public QAbstractScrollArea
   Q_PROPERTY(bool DefaultPopup READ DefaultPopup WRITE SetDefaultPopup STORED true)
   Q_CLASSINFO("default:DefaultPopup", "True")
   Q_PROPERTY(QString About READ About WRITE SetAbout STORED false)
+  Q_PROPERTY(zn::SyntMemoTypes::TSaveStateOptions SaveState READ SaveState WRITE SetSaveState STORED true)
+  Q_CLASSINFO("default:SaveState", "[]")
+  Q_PROPERTY(bool IncSearchBack READ IncSearchBack WRITE SetIncSearchBack STORED true)
+  Q_CLASSINFO("default:IncSearchBack", "False")
+  Q_PROPERTY(bool IncSearchIgnoreCase READ IncSearchIgnoreCase WRITE SetIncSearchIgnoreCase STORED true)
+  Q_CLASSINFO("default:IncSearchIgnoreCase", "True")
 
 public:
   using TNotifyEvent = std::function<void(TCustomSyntaxMemo* Sender)>;
@@ -193,6 +225,8 @@ public:
   using TCanDeleteEvent = std::function<void(TCustomSyntaxMemo* Sender, int Position, int Count, bool& AllowDelete)>;
   using TAfterInsertChar = std::function<void(TCustomSyntaxMemo* Sender, QChar C, int APos)>;
   using TGetMouseSelMode = std::function<void(TCustomSyntaxMemo* Sender, Qt::KeyboardModifiers Shift, TSyntSelectionMode& SelMode)>;
+  using TCanSyncEditEvent = std::function<void(TCustomSyntaxMemo* Sender, TRangeList& SyncList, bool& CanSynchronize)>;
+  using TIncSearchChangeEvent = std::function<void(TCustomSyntaxMemo* Sender, TIncSearchState State)>;
 
   explicit TCustomSyntaxMemo(QWidget* parent = nullptr);
   ~TCustomSyntaxMemo() override;
@@ -319,6 +353,49 @@ public:
   // Tells the plug-ins the text up to Pos is about to be painted.
   void PluginPrepareUpTo(int Pos);
 
+  // -- user ranges, synchronized editing, search marks, incremental search
+  // (znSyntMemoMarks.cpp)
+  TUserRanges* UserRanges() const;
+  // Named styles for user ranges, looked up before the lexer's formats.
+  TSyntStyles* UserStyles() const;
+  void SetUserStyles(TSyntStyles* value);
+  // The range at the caret, or the one exactly covering the selection.
+  TUserRange* UserRangeAtCaret() const;
+  // A range over the stream selection; null without a selection.
+  TUserRange* AddUserRangeFromSelection(bool Collapsable, const QString& Style, TLineBreakBound LineBreaks);
+  TSyntSyncEdit* SyncEditing() const;
+  const TRangeList& SearchMarks() const;
+  // Marks [Start, Start + Length); unless Keep the other marks go first.
+  void AddSearchMark(int Start, int Length, bool Keep);
+  void ResetSearchMarks();
+  // Start: a text position, or -1 for the caret.
+  void StartIncSearch(int Start = -1);
+  void SetIncSearchText(const QString& value);
+  void StopIncSearch();
+  bool IncSearchActive() const;
+  QString IncSearchText() const;
+  bool IncSearchBack() const;
+  void SetIncSearchBack(bool value);
+  bool IncSearchIgnoreCase() const;
+  void SetIncSearchIgnoreCase(bool value);
+  // Bookmarks, markers and folding state kept by other parts of the
+  // editor, for the state file and for loading (owned).
+  void SetDocumentMarks(std::unique_ptr<ISyntMemoDocMarks> value);
+  ISyntMemoDocMarks* DocumentMarks() const;
+
+  // -- files and state files (znSyntMemoFiles.cpp)
+  // Loads the document; on failure the editor is left as it was.
+  void LoadFromFile(const QString& FileName);
+  // Saves the document; on failure the old file, the text and the
+  // modified state are left as they were.
+  void SaveToFile(const QString& FileName);
+  // Read and write the editor state; errors go to the error display.
+  void LoadStateFile(const QString& FileName);
+  void SaveStateFile(const QString& FileName);
+  void TrimTrailingBlanks(bool Undoable);
+  TSaveStateOptions SaveState() const;
+  void SetSaveState(TSaveStateOptions value);
+
   // -- helpers behind the seams (the control owns them)
   ISyntMemoLayout& Layout() const { return *FLayout; }
   void SetLayout(std::unique_ptr<ISyntMemoLayout> value);
@@ -378,9 +455,13 @@ public:
   TExecuteCommandEvent OnExecuteCommand;
   // The last word on a command's enabled state (Handled carries it).
   TExecuteCommandEvent OnEnableCommand;
+  // The analysis of the text is complete (after any auto format).
+  TNotifyEvent OnFinishAnalysis;
   TNotifyEvent OnScroll;
   TNotifyEvent OnMouseEnter;
   TNotifyEvent OnMouseLeave;
+  TCanSyncEditEvent OnCanSyncEdit;
+  TIncSearchChangeEvent OnIncSearchChange;
 
 protected:
   // -- overridable firing of events
@@ -389,6 +470,7 @@ protected:
   virtual void DoChange();
   virtual void DoTextChanged(int Pos, int Count, int LineChange);
   virtual void DoInsertChar(QChar C, int APos);
+  virtual void DoIncSearchChange(TIncSearchState State);
   // Runs the built-in behaviour of a command; answers whether it knew it.
   virtual bool DoBuiltinCommand(int Command, void* Data);
   // Drops dragged text at target: moved (or copied) within this control
@@ -427,6 +509,24 @@ private:
   class TPlainPainter;
   class TPluginStyles;
   friend class TSourceLink;
+  friend class TSyntMemoMarks;
+  friend class TUserRanges;
+
+  // The marks' part, made with the control and destroyed first.
+  struct TMarksDeleter
+  {
+    void operator()(TSyntMemoMarks* marks) const;
+  };
+  static TSyntMemoMarks* NewMarks(TCustomSyntaxMemo& memo);
+  TSyntMemoMarks& Marks() const { return *FMarks; }
+  // An edit primitive offers its change to synchronized editing: true when
+  // it was made at every occurrence (Pos moved by the changes before it).
+  bool SyncEditTakeOver(int& Pos, int Count, const QString& S);
+  // The outermost update bracket ends with a repaint.
+  void MarksUpdateFinished();
+  void ApplyEditorState(const TEditorStateRecord& State);
+  // The non-printed characters' settings of the painter; null without one.
+  TNonPrinted* NonPrintedSettings() const;
 
   enum TSelecting : uint8_t { selNone, selKeyboard, selMouse, selDrag };
 
@@ -458,6 +558,8 @@ private:
   bool SelectionDeletable();
   QString VirtualFill(TPoint Caret) const;
   int DeleteRange(int Start, int Count, bool Backward);
+  void WidenOverCrLf(int& Start, int& Count) const;
+  int RecordedInsert(int Pos, const QString& S, bool CaretAfter, const QString& Removed);
   void ClearRange(int Start, int Count);
   bool ApplyUndoItem(bool Redo, TPoint& CaretAfter);
   bool ReplayHistory(bool Redo);
@@ -531,11 +633,16 @@ private:
   void DuplicateLine();
   void BlockOperation(int Command);
   void JumpToMatchingBracket();
+  void AnalysisFinished();
+  bool AutoFormatStep();
+  void NotifyAnalysisFinished();
 
   // -- input internals
   int DefaultKeyCommand(quint16 Key) const;
   int PeekKeyCommand(quint16 Key) const;
   void MouseSelectTo(const QPoint& pt);
+  void TokenClicked(const QPoint& pt, Qt::MouseButton button, Qt::KeyboardModifiers mods);
+  void UpdateMouseCursor(const QPoint& pt, Qt::KeyboardModifiers mods);
   void StartTextDrag();
   TPoint DropCaret(const QPoint& pt) const;
   QMimeData* SelectionMimeData() const;
@@ -597,6 +704,9 @@ private:
   quint16 FLastKey = 0;
   QString FPreedit;
   QPoint FLastMousePos;
+
+  // Last: made after and destroyed before everything it refers to.
+  std::unique_ptr<TSyntMemoMarks, TMarksDeleter> FMarks{NewMarks(*this)};
 };
 
 class TSyntaxMemo : public TCustomSyntaxMemo

@@ -1,6 +1,7 @@
 // The binding of the layout cache, style composition and painter to the
 // editor control: the control sees them through its three seams.
 #include "editor/znSyntMemo.h"
+#include "editor/znSyntMemoMarks.h"
 #include "editor/znSyntMemoPaint.h"
 #include "platform/znGraphics.h"
 #include <QScrollBar>
@@ -79,6 +80,14 @@ public:
     return next > Pos ? next : INT_MAX;
   }
   void ProvidersPrepareUpTo(int Pos) override { FMemo.PluginPrepareUpTo(Pos); }
+  // User ranges, synchronized editing and search marks.
+  int EditorStyles(TEditorStyleSource Source, int Pos, TStyleEntries& List) override
+  {
+    const int next = SyntMemoMarkStyles(FMemo, Source, Pos, List);
+    return next > Pos ? next : INT_MAX;
+  }
+  void UserLineHighlight(int Line, TLineHighlightAttr& Attr) override { SyntMemoLineHighlight(FMemo, Line, Attr); }
+  TColor LineSeparatorColor(int Line) override { return SyntMemoLineSeparator(FMemo, Line); }
 
   // -- IMemoPaintHost
   TPaintOptions PaintOptions() override

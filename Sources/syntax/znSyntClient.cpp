@@ -33,8 +33,8 @@ TClientSyntAnalyzer::TClientSyntAnalyzer(TSyntAnalyzer* lexer, IznSyntClient* ow
 TClientSyntAnalyzer::~TClientSyntAnalyzer()
 {
   StopThread();
-  // Wait until a detached thread no longer reads the lists.
-  std::lock_guard<std::mutex> lock(FShared->Lock);
+  // Every thread ends before the lists it reads go.
+  FStopped.clear();
   FShared->Client = nullptr;
 }
 
@@ -335,10 +335,11 @@ void TClientSyntAnalyzer::StartThread()
 
 void TClientSyntAnalyzer::StopThread()
 {
+  FStopped.erase(std::remove_if(FStopped.begin(), FStopped.end(), [](const auto& t) { return t->Done(); }), FStopped.end());
   if (!FThread)
     return;
   FThread->Terminate();
-  FThread.reset();
+  FStopped.push_back(std::move(FThread));
 }
 
 void TClientSyntAnalyzer::WaitForFinish()
@@ -359,12 +360,14 @@ void TClientSyntAnalyzer::OnThreadDone(const std::shared_ptr<TSyntFinishThread>&
 
 void TClientSyntAnalyzer::ThreadFinished(std::unique_ptr<TDerivedRanges> result)
 {
+  std::shared_ptr<TSyntFinishThread> done;
   {
     std::lock_guard<std::mutex> lock(FShared->Lock);
     FChangeFixer.Clear();
     FOldTokens.clear();
     FDerived = std::move(result);
-    FThread.reset();
+    // Joined when this function returns, outside the lock.
+    done = std::move(FThread);
   }
   FActiveRanges.clear();
   if (FLastCaretPos >= 0)

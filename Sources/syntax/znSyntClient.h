@@ -191,6 +191,8 @@ private:
   std::unique_ptr<QTimer> FTimer;
   std::shared_ptr<TFinishShared> FShared;
   std::shared_ptr<TSyntFinishThread> FThread;
+  // Stopped threads still winding down; joined when done or at the end.
+  std::vector<std::shared_ptr<TSyntFinishThread>> FStopped;
 };
 
 } // namespace zn

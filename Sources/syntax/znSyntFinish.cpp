@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <algorithm>
-#include <thread>
 
 namespace zn {
 
@@ -209,9 +208,22 @@ std::unique_ptr<TDerivedRanges> BuildDerivedRanges(TClientSyntAnalyzer& client, 
 std::shared_ptr<TSyntFinishThread> TSyntFinishThread::Start(std::shared_ptr<TFinishShared> shared, TClientSyntAnalyzer* client, int textLength)
 {
   auto thread = std::make_shared<TSyntFinishThread>();
-  // The thread owns a reference to itself until it ends.
-  std::thread([thread, shared, client, textLength] { thread->Run(shared, client, textLength); }).detach();
+  TSyntFinishThread* raw = thread.get();
+  raw->FThread = std::thread([raw, shared, client, textLength] { raw->Run(shared, client, textLength); });
   return thread;
+}
+
+TSyntFinishThread::~TSyntFinishThread()
+{
+  FTerminated = true;
+  if (FThread.joinable())
+    FThread.join();
+}
+
+bool TSyntFinishThread::Done()
+{
+  std::lock_guard<std::mutex> lock(FDoneLock);
+  return FDone;
 }
 
 void TSyntFinishThread::Run(std::shared_ptr<TFinishShared> shared, TClientSyntAnalyzer* client, int textLength)

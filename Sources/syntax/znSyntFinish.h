@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace zn {
 
@@ -30,14 +31,17 @@ std::unique_ptr<TDerivedRanges> BuildDerivedRanges(TClientSyntAnalyzer& client, 
 class TSyntFinishThread : public std::enable_shared_from_this<TSyntFinishThread>
 {
 public:
-  // Starts a thread that keeps itself alive until it ends; its completion
-  // is handed to the client on the user-interface thread unless it was
-  // terminated first.
+  // Starts the thread; its completion is handed to the client on the
+  // user-interface thread unless it was terminated first.
   static std::shared_ptr<TSyntFinishThread> Start(std::shared_ptr<TFinishShared> shared, TClientSyntAnalyzer* client, int textLength);
+  // Stops the thread and waits for it: a stopped thread notices within one
+  // item.
+  ~TSyntFinishThread();
 
   void Terminate() { FTerminated = true; }
   bool Terminated() const { return FTerminated; }
   void WaitDone();
+  bool Done();
   std::unique_ptr<TDerivedRanges> TakeResult();
 
 private:
@@ -48,6 +52,7 @@ private:
   std::condition_variable FDoneCv;
   bool FDone = false;
   std::unique_ptr<TDerivedRanges> FResult;
+  std::thread FThread;
 };
 
 } // namespace zn
