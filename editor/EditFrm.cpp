@@ -1,9 +1,13 @@
 #include "EditFrm.h"
 #include "editor/znSyntMemo.h"
 #include "platform/znErrors.h"
+#include "syntax/znSyntAnal.h"
+#include "znOleDrag.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/znMemoStrings.h"
+#include <QDropEvent>
 #include <QEvent>
+#include <cstring>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -43,7 +47,12 @@ TEditorFrame::TEditorFrame(QWidget* parent)
 
 TEditorFrame::~TEditorFrame()
 {
-  // The editors unlink from the source before it goes.
+  // The editors' last events during their destruction are not ours, and
+  // the editors unlink from the source before it goes.
+  for (TSyntaxMemo* editor : {FSlave, FMaster}) {
+    editor->removeEventFilter(this);
+    editor->viewport()->removeEventFilter(this);
+  }
   delete FSplitter;
   delete FTextSource;
 }
@@ -82,6 +91,10 @@ void TEditorFrame::StateChanged(TCustomSyntaxMemo* editor)
 
 bool TEditorFrame::eventFilter(QObject* watched, QEvent* event)
 {
+  if (watched == FMaster->viewport() && HandleColorDrag(event))
+    return true;
+  if ((watched == FMaster->viewport() || watched == FSlave->viewport()) && PassOnDragWithoutText(event))
+    return true;
   if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) {
     TCustomSyntaxMemo* editor = watched == FMaster || watched == FMaster->viewport() ? FMaster
                                 : watched == FSlave || watched == FSlave->viewport() ? FSlave
@@ -96,6 +109,80 @@ bool TEditorFrame::eventFilter(QObject* watched, QEvent* event)
       OnEditorActivated(editor);
   }
   return QWidget::eventFilter(watched, event);
+}
+
+bool TEditorFrame::HandleColorDrag(QEvent* event)
+{
+  const QEvent::Type type = event->type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+    return false;
+  auto* drop = static_cast<QDropEvent*>(event);
+  if (!HasFormat(drop->mimeData(), DragColorClipboardFormat()))
+    return false;
+  drop->setDropAction(Qt::CopyAction);
+  drop->accept();
+  if (type == QEvent::Drop) {
+    const QByteArray bytes = drop->mimeData()->data(ClipboardMimeType(DragColorClipboardFormat()));
+    if (bytes.size() >= 4) {
+      TColor color = 0;
+      std::memcpy(&color, bytes.constData(), 4);
+      DropColor(color, drop->position().toPoint(), drop->modifiers().testFlag(Qt::ControlModifier));
+    }
+  }
+  return true;
+}
+
+bool TEditorFrame::PassOnDragWithoutText(QEvent* event)
+{
+  const QEvent::Type type = event->type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+    return false;
+  // Qt counts a list of file names as text; only real text is the
+  // editor's, anything else goes on to the windows around it.
+  const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
+  if (HasFormat(data, CF_UNICODETEXT) || HasFormat(data, CF_TEXT))
+    return false;
+  event->ignore();
+  return true;
+}
+
+bool TEditorFrame::DropColor(TColor color, QPoint point, bool ctrl)
+{
+  const TParserResults* results = FMaster->SyntClient();
+  if (!results)
+    return false;
+  const TPoint caret = FMaster->ClientToCaret(point.x(), point.y());
+  if (caret.Y < 0 || caret.Y >= FMaster->LineCount() || caret.X >= FMaster->LineLength(caret.Y))
+    return false;
+  const int pos = FMaster->CaretPosToStrPos(caret);
+  // The last token starting at or before pos.
+  int low = 0;
+  int high = results->TokenCount() - 1;
+  int found = -1;
+  while (low <= high) {
+    const int mid = (low + high) / 2;
+    if (results->Tags(mid).StartPos <= pos) {
+      found = mid;
+      low = mid + 1;
+    } else {
+      high = mid - 1;
+    }
+  }
+  if (found < 0 || results->Tags(found).EndPos <= pos || !results->Tags(found).Rule)
+    return false;
+  TSyntaxFormat* style = results->Tags(found).Rule->Style();
+  if (!style)
+    return false;
+  if (ctrl) {
+    TFont font = style->Font();
+    font.SetColor(color);
+    style->SetFont(font);
+  } else {
+    style->SetBgColor(color);
+  }
+  FMaster->viewport()->update();
+  FSlave->viewport()->update();
+  return true;
 }
 
 bool TEditorFrame::Modified() const { return FMaster->Modified(); }

@@ -3,6 +3,7 @@
 // show it, the slave above the master behind a splitter. The frame names
 // its document (Title), asks the questions that belong to saving, and
 // passes the editors' events on to its host.
+#include "platform/znColors.h"
 #include "platform/znPersistent.h"
 #include <QString>
 #include <QWidget>
@@ -58,6 +59,11 @@ public:
   TSyntAnalyzer* Lexer() const;
   void SetReadOnly(bool value);
 
+  // A colour dropped on the master editor at a viewport point: on a token
+  // whose rule has a style, that style's background (text colour with
+  // ctrl). Answers whether a colour changed.
+  bool DropColor(TColor color, QPoint point, bool ctrl);
+
   // The host's caption follows Title; then OnTitleChanged.
   void UpdateCaption();
 
@@ -73,6 +79,10 @@ protected:
 private:
   void HookEditor(TSyntaxMemo* editor, bool master);
   void StateChanged(TCustomSyntaxMemo* editor);
+  // Takes over drags that carry a colour; true when the event was one.
+  bool HandleColorDrag(QEvent* event);
+  // Leaves drags that carry no text to the widgets around the editors.
+  bool PassOnDragWithoutText(QEvent* event);
 
   TSyntTextSource* FTextSource;
   QSplitter* FSplitter;

@@ -12,10 +12,8 @@
 
 namespace zn {
 
-namespace {
-
-// The program's picture: a page with a folded corner and coloured lines.
-QPixmap AboutPicture()
+// A page with a folded corner and coloured lines.
+QPixmap ProgramPicture()
 {
   QPixmap picture(64, 64);
   picture.fill(Qt::transparent);
@@ -41,14 +39,12 @@ QPixmap AboutPicture()
   return picture;
 }
 
-} // namespace
-
 TznEditorAbout::TznEditorAbout(QWidget* parent) : QDialog(parent)
 {
   setWindowTitle(QStringLiteral("About"));
   setAttribute(Qt::WA_DeleteOnClose);
   auto* picture = new QLabel(this);
-  picture->setPixmap(AboutPicture());
+  picture->setPixmap(ProgramPicture());
   picture->setAlignment(Qt::AlignTop);
   auto* title = new QLabel(QStringLiteral("<b>Zenobar Syntax Editor</b>"), this);
   auto* version = new QLabel(QStringLiteral("Version ") + QCoreApplication::applicationVersion(), this);

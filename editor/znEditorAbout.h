@@ -1,6 +1,7 @@
 #pragma once
 // The About box: a fixed dialog centred on the screen, freed when closed.
 #include <QDialog>
+#include <QPixmap>
 
 namespace zn {
 
@@ -10,6 +11,9 @@ class TznEditorAbout : public QDialog
 public:
   explicit TznEditorAbout(QWidget* parent = nullptr);
 };
+
+// The program's picture, also its window icon.
+QPixmap ProgramPicture();
 
 // Shows the box and returns when it is closed.
 void ShowEditorAbout(QWidget* parent);

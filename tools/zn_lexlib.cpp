@@ -1,7 +1,8 @@
 // Assembles the lexer library: reads every single-lexer file given on the
 // command line with the library's own reader, checks what the reader
 // accepts silently (expressions that do not compile, names of styles and
-// block rules that match nothing), and writes the library with the
+// block rules that match nothing, two items of a collection with one name),
+// and writes the library with the
 // library's own writer. Any problem fails the run, naming the file, the
 // line and the rule, and leaves the output untouched.
 //
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <cstdio>
 #include <memory>
 
@@ -129,6 +131,35 @@ QStringList CheckNames(const TSource& source)
   return out;
 }
 
+// Items of one collection that share a display name: the reader renames
+// all but the first without a word, so rules naming it reach the first.
+QStringList CheckDuplicateNames(const TSource& source)
+{
+  static const QRegularExpression displayName(QStringLiteral("^      DisplayName = (.*)$"));
+  QStringList out;
+  QString collection;
+  QSet<QString> seen;
+  for (int i = 0; i < source.Lines.size(); ++i) {
+    const QByteArray& line = source.Lines[i];
+    if (Indent(line) == 2 && line.trimmed().endsWith("= <")) {
+      collection = QString::fromLatin1(line.trimmed());
+      seen.clear();
+      continue;
+    }
+    const QRegularExpressionMatch m = displayName.match(QString::fromLatin1(line));
+    if (!m.hasMatch() || collection.isEmpty())
+      continue;
+    const std::optional<QString> name = DecodeString(m.captured(1).toLatin1());
+    if (!name)
+      continue;
+    if (seen.contains(*name))
+      out << QStringLiteral("%1:%2: '%3' names two items of %4")
+               .arg(source.Path).arg(i + 1).arg(*name, collection.section(QLatin1Char(' '), 0, 0));
+    seen.insert(*name);
+  }
+  return out;
+}
+
 bool IsIdentifier(const QString& name)
 {
   static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -151,6 +182,7 @@ QStringList CheckLexer(const TSource& source)
     out << QStringLiteral("%1:%2: %3").arg(source.Path).arg(line).arg(ProblemText(p));
   }
   out << CheckNames(source);
+  out << CheckDuplicateNames(source);
   return out;
 }
 

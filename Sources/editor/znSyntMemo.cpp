@@ -19,7 +19,7 @@ class TCustomSyntaxMemo::TSourceLink : public TComponent, public IznSyntClient, 
 public:
   explicit TSourceLink(TCustomSyntaxMemo& memo) : FMemo(memo) {}
   void FormatChanged() override { FMemo.FormatChangedInternal(); }
-  void Finished() override { FMemo.viewport()->update(); }
+  void Finished() override { FMemo.AnalysisFinished(); }
   void TextChanged(QObject* Sender, int Pos, int Count, int LineChange) override
   {
     FMemo.TextChangedInternal(Sender, Pos, Count, LineChange);
@@ -153,6 +153,7 @@ TCustomSyntaxMemo::TCustomSyntaxMemo(QWidget* parent)
   setAttribute(Qt::WA_InputMethodEnabled);
   setAcceptDrops(true);
   viewport()->setCursor(Qt::IBeamCursor);
+  viewport()->setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   setFrameShape(QFrame::StyledPanel);
   InstallSyntMemoView(*this);
@@ -317,7 +318,6 @@ void TCustomSyntaxMemo::TakeBackModifiedHandler()
 
 void TCustomSyntaxMemo::SetUndoLimit(int value) { Lines().SetUndoLimit(value); }
 bool TCustomSyntaxMemo::Modified() const { return Lines().Modified(); }
-void TCustomSyntaxMemo::SetModified(bool value) { Lines().SetModified(value); }
 
 void TCustomSyntaxMemo::SetWordWrap(bool value)
 {

@@ -1,6 +1,7 @@
 // Coordinates, the caret and the selection of the editing control.
 #include "editor/znSyntMemo.h"
 #include "syntax/znSyntAnal.h"
+#include "syntax/znSyntClient.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/znMemoStrings.h"
 #include "text/znUnicode.h"
@@ -190,6 +191,10 @@ void TCustomSyntaxMemo::ApplyCaret(TPoint P, bool Forward)
   const TPoint old = FCaretPos;
   FCaretPos = P;
   FCaretMovedByChange = true;
+  // Caret-dependent block styles may light up elsewhere in the view.
+  if (TClientSyntAnalyzer* client = Source().SyntClient())
+    if (client->UpdateActiveRanges(CaretStrPos(), false))
+      viewport()->update();
   MakeVisible(FCaretPos, 1, 1);
   if (FSelecting != selDrag)
     ExtendSelectionTo(old);

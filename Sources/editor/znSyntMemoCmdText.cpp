@@ -9,6 +9,7 @@
 #include "syntax/znSyntTextSource.h"
 #include "text/znMemoStrings.h"
 #include "text/znUnicode.h"
+#include <QMetaObject>
 #include <algorithm>
 
 namespace zn {
@@ -393,6 +394,89 @@ void TCustomSyntaxMemo::JumpToMatchingBracket()
     ResetSelection();
     SetCaretStrPos(target);
   }
+}
+
+// -- finished analysis and auto format
+
+void TCustomSyntaxMemo::AnalysisFinished()
+{
+  Layout().InvalidateLines(true, 0, LastLine());
+  viewport()->update();
+  if (!FOptionsEx.testFlag(soAutoFormat) || !SyntClient()) {
+    NotifyAnalysisFinished();
+    return;
+  }
+  // The reformatting edits the text, which must not happen while the
+  // analysis is still reporting; it runs from the event loop.
+  QMetaObject::invokeMethod(
+    this,
+    [this] {
+      auto* client = dynamic_cast<TClientSyntAnalyzer*>(SyntClient());
+      if (!client || !client->IsFinished())
+        return;
+      if (!AutoFormatStep())
+        NotifyAnalysisFinished();
+    },
+    Qt::QueuedConnection);
+}
+
+void TCustomSyntaxMemo::NotifyAnalysisFinished()
+{
+  FPlugins.ForEach<IznSyntClient>([](IznSyntClient* c) {
+    c->Finished();
+    return false;
+  });
+  if (OnFinishAnalysis)
+    OnFinishAnalysis(this);
+}
+
+// Applies the case of the last range whose style asks for another case
+// than its text has; answers whether it changed the text. A toggling case
+// is left out: toggled text would differ again after every analysis.
+bool TCustomSyntaxMemo::AutoFormatStep()
+{
+  auto* client = dynamic_cast<TClientSyntAnalyzer*>(SyntClient());
+  if (!client)
+    return false;
+  struct TCaseRange
+  {
+    int Start, End, Mode;
+  };
+  std::vector<TCaseRange> ranges;
+  auto add = [&](const TRuleCollectionItem* rule, int start, int end) {
+    const TSyntaxFormat* style = rule ? rule->Style() : nullptr;
+    if (style && style->ChangeCase() != ccNone && style->ChangeCase() != ccToggle && end > start)
+      ranges.push_back({start, end, int(style->ChangeCase())});
+  };
+  for (int i = 0; i < client->TokenCount(); ++i)
+    add(client->Tags(i).Rule, client->Tags(i).StartPos, client->Tags(i).EndPos);
+  for (int i = 0; i < client->RangeCount(); ++i) {
+    const TTextRange* r = client->Ranges(i);
+    if (r->IsClosed() && r->EndIdx < client->TokenCount())
+      add(r->Rule, client->Tags(r->StartIdx).StartPos, client->Tags(r->EndIdx).EndPos);
+  }
+  for (int i = 0; i < client->SubLexerRangeCount(); ++i) {
+    const TSubLexerRange& g = client->SubLexerRanges(i);
+    if (!g.IsOpen())
+      add(g.Rule, g.StartPos, g.EndPos);
+  }
+  std::stable_sort(ranges.begin(), ranges.end(), [](const TCaseRange& a, const TCaseRange& b) {
+    return a.Start < b.Start;
+  });
+  const int length = TextLength();
+  for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
+    if (it->End > length)
+      continue;
+    const TSelectionState state = SaveSelectionState();
+    BeginUpdate();
+    const bool changed = ChangeCaseOf(it->Start, it->End - it->Start, it->Mode);
+    if (changed)
+      RestoreSelectionState(state);
+    EndUpdate();
+    if (changed)
+      return true;
+  }
+  return false;
 }
 
 } // namespace zn

@@ -40,6 +40,7 @@ void TCustomSyntaxMemo::EndUpdate(bool UpdateView)
   Lines().EndUndoGroup();
   if (!UpdateView)
     return;
+  MarksUpdateFinished();
   UpdateScrollBars();
   if (FNeedRepaint) {
     FNeedRepaint = false;
@@ -130,6 +131,20 @@ QString TCustomSyntaxMemo::VirtualFill(TPoint Caret) const
   return Caret.X > length ? QString(Caret.X - length, u' ') : QString();
 }
 
+// Records and makes an insertion at pos (or just after a CR LF pair it
+// would split: the buffer never inserts between the two); answers where
+// the text went.
+int TCustomSyntaxMemo::RecordedInsert(int Pos, const QString& S, bool CaretAfter, const QString& Removed)
+{
+  TSyntMemoStrings& lines = Lines();
+  Pos = std::clamp(Pos, 0, lines.TextLength());
+  if (Pos > 0 && Pos < lines.TextLength() && lines.CharAt(Pos) == CR && lines.CharAt(Pos + 1) == LF)
+    ++Pos;
+  lines.AddUndo(0, S, CaretAfter, Pos, Removed);
+  lines.InsertText(S, Pos);
+  return Pos;
+}
+
 void TCustomSyntaxMemo::InsertText(const QString& S)
 {
   if (S.isEmpty())
@@ -161,20 +176,33 @@ void TCustomSyntaxMemo::InsertText(const QString& S)
   const QString fill = s == QStringLiteral("\r\n") ? QString() : VirtualFill(FCaretPos);
   s.prepend(fill);
   int pos = insertPos();
-  // The buffer never splits a CR LF pair; record where the text really goes.
-  if (pos > 0 && pos < TextLength() && Lines().CharAt(pos) == CR && Lines().CharAt(pos + 1) == LF)
-    ++pos;
+  if (SyncEditTakeOver(pos, int(s.size()), s)) {
+    ApplyCaret(StrPosToCaretPos(pos + int(s.size())), true);
+    return;
+  }
   bool accept = true;
   if (OnBeforeInsert)
     OnBeforeInsert(this, pos, s, accept);
   if (!accept || s.isEmpty())
     return;
-  pos = std::clamp(pos, 0, TextLength());
   FCaretMovedByChange = false;
-  Lines().AddUndo(0, s, true, pos);
-  Lines().InsertText(s, pos);
+  pos = RecordedInsert(pos, s, true, QString());
   if (!FCaretMovedByChange)
     ApplyCaret(StrPosToCaretPos(pos + int(s.size())), true);
+}
+
+// A range that starts or ends between the CR and the LF of one line break
+// grows to take the whole pair (CharAt is 1-based).
+void TCustomSyntaxMemo::WidenOverCrLf(int& Start, int& Count) const
+{
+  const TSyntMemoStrings& lines = Lines();
+  if (Count > 0 && Start + Count < TextLength() && lines.CharAt(Start + Count) == CR &&
+      lines.CharAt(Start + Count + 1) == LF)
+    ++Count;
+  if (Start > 0 && lines.CharAt(Start) == CR && lines.CharAt(Start + 1) == LF) {
+    --Start;
+    ++Count;
+  }
 }
 
 // Deletes [Start, Start + Count) through the checks, the veto event and an
@@ -187,13 +215,9 @@ int TCustomSyntaxMemo::DeleteRange(int Start, int Count, bool Backward)
   if (Count <= 0 || !CanDelete(Start, Count))
     return -1;
   TSyntMemoStrings& lines = Lines();
-  // Never split a CR LF pair (CharAt is 1-based).
-  if (Start + Count < TextLength() && lines.CharAt(Start + Count) == CR && lines.CharAt(Start + Count + 1) == LF)
-    ++Count;
-  if (Start > 0 && lines.CharAt(Start) == CR && lines.CharAt(Start + 1) == LF) {
-    --Start;
-    ++Count;
-  }
+  WidenOverCrLf(Start, Count);
+  if (SyncEditTakeOver(Start, -Count, QString()))
+    return Start;
   bool accept = true;
   if (OnBeforeDelete)
     OnBeforeDelete(this, Start, Count, accept);
@@ -236,7 +260,15 @@ bool TCustomSyntaxMemo::ReplaceText(int Pos, int Count, const QString& S)
   Count = std::clamp(Count, 0, TextLength() - Pos);
   if (!CanDelete(Pos, Count))
     return false;
+  // Replacing part of a line break takes all of it, so that no lone CR or
+  // LF is left behind.
+  if (Count > 0)
+    WidenOverCrLf(Pos, Count);
   BeginUpdate();
+  if (SyncEditTakeOver(Pos, -Count, S)) {
+    EndUpdate();
+    return true;
+  }
   TSyntMemoStrings& lines = Lines();
   const QString old = lines.SubText(Pos + 1, Count);
   bool deleted = false;
@@ -259,8 +291,7 @@ bool TCustomSyntaxMemo::ReplaceText(int Pos, int Count, const QString& S)
     OnBeforeInsert(this, p, s, accept);
   p = std::clamp(p, 0, TextLength());
   if (accept && !s.isEmpty()) {
-    lines.AddUndo(0, s, false, p, deleted ? old : QString());
-    lines.InsertText(s, p);
+    RecordedInsert(p, s, false, deleted ? old : QString());
   } else if (deleted) {
     lines.AddUndo(1, QString(), false, Pos, old);
   }
@@ -461,11 +492,8 @@ void TCustomSyntaxMemo::InsertColumnBlock(const QStringList& Rows)
     bool accept = CanInsert(p);
     if (OnBeforeInsert)
       OnBeforeInsert(this, p, s, accept);
-    if (accept && !s.isEmpty()) {
-      p = std::clamp(p, 0, TextLength());
-      Lines().AddUndo(0, s, true, p);
-      Lines().InsertText(s, p);
-    }
+    if (accept && !s.isEmpty())
+      RecordedInsert(p, s, true, QString());
   }
   ApplyCaret({ColumnToCaretPos({column + width, start.Y + int(Rows.size()) - 1}), start.Y + int(Rows.size()) - 1},
              true);

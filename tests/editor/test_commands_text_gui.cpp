@@ -4,6 +4,7 @@
 #include "../syntax/znTestLexer.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/znMemoStrings.h"
+#include <QCoreApplication>
 
 using namespace zn;
 using namespace zn::test;
@@ -201,4 +202,54 @@ TEST_F(CommandText, BlockCopyBelowAColumnBlock)
   Memo->ExecCommand(smColSelRight);
   Memo->ExecCommand(smCopyPasteBelow);
   EXPECT_EQ(Text(), QStringLiteral("abcd\r\nabcbcd\r\nabcd"));
+}
+
+// A lexer whose words carry a style that asks for a case.
+class CommandAutoFormat : public CommandTest
+{
+protected:
+  void SetUp() override
+  {
+    CommandTest::SetUp();
+    Style = Lexer.Formats()->Add();
+    Style->SetDisplayName(QStringLiteral("Word"));
+    TTokenRule* rule = Lexer.TokenRules()->Add();
+    rule->SetExpression(QStringLiteral("\\w+"));
+    rule->SetStyleName(QStringLiteral("Word"));
+    Memo->OnFinishAnalysis = [this](TCustomSyntaxMemo*) { ++Finished; };
+    Memo->SetSyntaxAnalyzer(&Lexer);
+    AddOptionsEx(soAutoFormat);
+  }
+  // Lets analysis and reformatting run until the text settles.
+  void Settle()
+  {
+    for (int i = 0; i < 6; ++i) {
+      Memo->Source().SyntClient()->CompleteAnalysis();
+      Memo->Source().SyntClient()->WaitForFinish();
+      QCoreApplication::processEvents();
+    }
+  }
+  TSyntAnalyzer Lexer;
+  TSyntaxFormat* Style = nullptr;
+  int Finished = 0;
+};
+
+TEST_F(CommandAutoFormat, RangesTakeTheirStylesCaseOneByOne)
+{
+  Style->SetChangeCase(ccUpper);
+  Load(QStringLiteral("ab, |cd"));
+  Finished = 0;
+  Settle();
+  EXPECT_EQ(Show(), "AB, |CD");
+  EXPECT_GE(Finished, 1) << "once nothing is left to change the analysis counts as finished";
+}
+
+TEST_F(CommandAutoFormat, AToggledCaseIsNeverApplied)
+{
+  Style->SetChangeCase(ccToggle);
+  Load(QStringLiteral("ab|"));
+  Finished = 0;
+  Settle();
+  EXPECT_EQ(Show(), "ab|");
+  EXPECT_GE(Finished, 1);
 }

@@ -2,6 +2,8 @@
 #include "znMemoFixture.h"
 #include <QApplication>
 #include <QScrollBar>
+#include "../syntax/znTestLexer.h"
+#include "syntax/znSyntClient.h"
 #include "editor/znCmdConst.h"
 
 using namespace zn;
@@ -275,4 +277,27 @@ TEST_F(MemoCaret, VerticalBarAppearsWhenTheTextOutgrowsTheView)
   SetText(QStringLiteral("short"));
   QApplication::processEvents();
   EXPECT_FALSE(Memo->verticalScrollBar()->isVisible());
+}
+
+TEST_F(MemoCaret, CaretMovesTellTheAnalysisWhichBlocksAreActive)
+{
+  zn::test::TTestLexer lexer;
+  TTagBlockCondition* braces = lexer.Pair("{", "}", "Braces");
+  // Shown while the caret stands on one of the braces.
+  braces->SetDynHighlight(dhBound);
+  braces->SetHighlightPos(cpBoundTag);
+  braces->SetStyleName(lexer.style->DisplayName());
+  TSyntTextSource source;
+  source.Lines().SetTextStr(QStringLiteral("a { b } c"));
+  source.SetSyntaxAnalyzer(&lexer.lexer);
+  Memo->SetTextSource(&source);
+  TClientSyntAnalyzer* client = source.SyntClient();
+  client->CompleteAnalysis();
+  client->WaitForFinish();
+  ASSERT_EQ(client->RangeCount(), 1);
+  Memo->SetCaretPos({2, 0});
+  EXPECT_TRUE(client->IsRangeActive(client->Ranges(0)));
+  Memo->SetCaretPos({9, 0});
+  EXPECT_FALSE(client->IsRangeActive(client->Ranges(0)));
+  Memo->SetTextSource(nullptr);
 }

@@ -66,6 +66,16 @@ TEST_F(MemoEdit, LineBreakPairsAreNeverSplit)
   Memo->SetCaretPos({1, 0});
   Memo->DeleteText(2);
   EXPECT_EQ(Text(), QStringLiteral("acd"));
+  // Replacing the CR alone replaces the whole break; text put between CR
+  // and LF goes after the pair, and undo finds it there.
+  SetText(QStringLiteral("ab\r\ncd"));
+  Memo->ReplaceText(2, 1, QStringLiteral("-"));
+  EXPECT_EQ(Text(), QStringLiteral("ab-cd"));
+  SetText(QStringLiteral("ab\r\ncd"));
+  Memo->ReplaceText(3, 0, QStringLiteral("X"));
+  EXPECT_EQ(Text(), QStringLiteral("ab\r\nXcd"));
+  Memo->Undo();
+  EXPECT_EQ(Text(), QStringLiteral("ab\r\ncd"));
 }
 
 TEST_F(MemoEdit, VetoEventsMayChangeOrRefuse)
