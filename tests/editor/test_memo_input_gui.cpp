@@ -40,6 +40,7 @@ class TDropMemo : public TSyntaxMemo
 {
 public:
   using TSyntaxMemo::DropText;
+  using TSyntaxMemo::SelectionMimeData;
 };
 
 } // namespace
@@ -260,4 +261,20 @@ TEST_F(MemoInput, CursorShapeIsTheEditorsChoiceUnlessAPluginChangesIt)
   Mouse(QEvent::MouseMove, {1, 0}, Qt::NoButton, Qt::ControlModifier);
   EXPECT_EQ(Memo->viewport()->cursor().shape(), Qt::PointingHandCursor);
   Memo->RemovePlugin(&plugin);
+}
+
+TEST_F(MemoInput, DraggedDataCarriesEveryForm)
+{
+  auto memo = std::make_unique<TDropMemo>();
+  memo->SetText(QStringLiteral("caf\u00e9 x\nab"));
+  memo->Lines().SetCharset(0); // ANSI: code page 1252
+  memo->SetSelRect({2, 0, 4, 1});
+  std::unique_ptr<QMimeData> data(memo->SelectionMimeData());
+  EXPECT_EQ(data->text(), QStringLiteral("f\u00e9\r\n\r\n"));
+  EXPECT_EQ(data->data(ClipboardMimeType(CF_TEXT)), QByteArray("f\xe9\r\n\r\n", 6) + '\0');
+  EXPECT_EQ(data->data(ClipboardMimeType(BlockTypeClipboardFormat())), QByteArray(1, char(2)));
+  memo->SetSelectMode(msNone);
+  memo->SetSelection(0, 3);
+  data.reset(memo->SelectionMimeData());
+  EXPECT_FALSE(data->hasFormat(ClipboardMimeType(BlockTypeClipboardFormat())));
 }
