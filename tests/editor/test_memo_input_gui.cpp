@@ -175,8 +175,11 @@ TEST_F(MemoInput, DroppingAColumnBlockInsertsItAsABlock)
   QMimeData data;
   data.setText(QStringLiteral("XY\r\nZW\r\n"));
   data.setData(ClipboardMimeType(BlockTypeClipboardFormat()), QByteArray(1, char(2)));
+  SetClipboardText(QStringLiteral("the user's clipboard"), 1);
   memo->DropText(&data, {1, 1}, true, false);
   EXPECT_EQ(memo->Text(), QStringLiteral("ab\ncXYd\neZWf"));
+  // A drop from elsewhere leaves the clipboard alone.
+  EXPECT_EQ(GetClipboardUnicodeText(1), QStringLiteral("the user's clipboard"));
   EXPECT_EQ(memo->SelectMode(), msColumn);
   EXPECT_EQ(memo->SelRect(), (TRect{1, 1, 3, 2}));
 }
