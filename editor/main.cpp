@@ -18,6 +18,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -422,9 +423,13 @@ int TSyntEditMain::Left() const { return NormalBounds(this).left(); }
 int TSyntEditMain::Width() const { return NormalBounds(this).width(); }
 int TSyntEditMain::Height() const { return NormalBounds(this).height(); }
 
+// Stored bounds come from another session, maybe another screen: the
+// window keeps at most the screen's size and a visible corner.
 void TSyntEditMain::SetTop(int value)
 {
   QRect bounds = geometry();
+  if (const QScreen* display = screen())
+    value = std::clamp(value, display->availableGeometry().top(), display->availableGeometry().bottom() - 50);
   bounds.moveTop(value);
   setGeometry(bounds);
 }
@@ -432,18 +437,24 @@ void TSyntEditMain::SetTop(int value)
 void TSyntEditMain::SetLeft(int value)
 {
   QRect bounds = geometry();
+  if (const QScreen* display = screen())
+    value = std::clamp(value, display->availableGeometry().left(), display->availableGeometry().right() - 50);
   bounds.moveLeft(value);
   setGeometry(bounds);
 }
 
 void TSyntEditMain::SetWidth(int value)
 {
+  if (const QScreen* display = screen())
+    value = std::min(value, display->availableGeometry().width());
   if (value > 0)
     resize(value, geometry().height());
 }
 
 void TSyntEditMain::SetHeight(int value)
 {
+  if (const QScreen* display = screen())
+    value = std::min(value, display->availableGeometry().height());
   if (value > 0)
     resize(geometry().width(), value);
 }

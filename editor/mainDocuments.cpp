@@ -167,8 +167,12 @@ void TSyntEditMain::PrepareEditors(TEditorFrame* frame)
 {
   for (TSyntaxMemo* editor : {frame->EditorSlave(), frame->EditorMaster()})
     FPropsManager1->RegisterComponent(editor);
-  if (FReadOnlyMode)
+  if (FReadOnlyMode) {
     frame->SetReadOnly(true);
+    // Escape belongs to the Exit command here, not to the editors.
+    for (TSyntaxMemo* editor : {frame->EditorSlave(), frame->EditorMaster()})
+      editor->installEventFilter(this);
+  }
 }
 
 void TSyntEditMain::ActivateDocument(TEditorFrame* frame)
@@ -408,8 +412,12 @@ void TSyntEditMain::SetMDIView(bool value)
     PlaceDocument(frame);
     frame->UpdateCaption();
   }
-  if (!value)
+  if (!value) {
     FPageControl->show();
+    // The tab view always shows a document.
+    if (frames.empty() && FStarted)
+      active = NewDocument();
+  }
   ActivateDocument(active);
 }
 

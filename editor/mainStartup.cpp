@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
@@ -194,6 +195,14 @@ bool TSyntEditMain::eventFilter(QObject* watched, QEvent* event)
       const int index = FPageControl->tabBar()->tabAt(mouse->position().toPoint());
       if (index >= 0)
         FPageControl->setCurrentIndex(index);
+    }
+  }
+  if (FReadOnlyMode && event->type() == QEvent::ShortcutOverride && qobject_cast<TCustomSyntaxMemo*>(watched)) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+      // Left unaccepted, the key goes to the window's shortcuts.
+      event->ignore();
+      return true;
     }
   }
   if (watched == FFirstPaintWatch && event->type() == QEvent::Paint) {

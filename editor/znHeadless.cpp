@@ -170,7 +170,9 @@ int ExportFile(int argc, char** argv, int jobIndex)
       return Fail(QStringLiteral("no lexer named %1 in %2").arg(args->Lexer, LibraryPath()));
     TSyntTextSource source;
     source.Lines().LoadFromFile(args->File);
-    source.SetSyntaxAnalyzer(lexer);
+    // Plain text carries no highlighting: its export needs no analysis.
+    if (qobject_cast<TBaseFormattedExport*>(exporter.get()))
+      source.SetSyntaxAnalyzer(lexer);
     exporter->SetSource(std::make_unique<TTextSourceExportSource>(&source));
     exporter->SetExportType(etAllText);
     exporter->SaveToFile(args->Output);

@@ -318,7 +318,6 @@ void TCustomSyntaxMemo::TakeBackModifiedHandler()
 
 void TCustomSyntaxMemo::SetUndoLimit(int value) { Lines().SetUndoLimit(value); }
 bool TCustomSyntaxMemo::Modified() const { return Lines().Modified(); }
-void TCustomSyntaxMemo::SetModified(bool value) { Lines().SetModified(value); }
 
 void TCustomSyntaxMemo::SetWordWrap(bool value)
 {

@@ -11,6 +11,7 @@
 // is 0 in column mode; every stored text position is moved by the shifting
 // rule after a buffer change (see TextChangedInternal).
 #include "editor/znCmdConst.h"
+#include "editor/znSyntMemoPaint.h"
 #include "editor/znSyntMemoPlugins.h"
 #include "editor/znTabList.h"
 #include "platform/znTypes.h"
@@ -29,8 +30,18 @@ class TSyntAnalyzer;
 class TSyntTextSource;
 class TSyntMemoStrings;
 class TCustomSyntaxMemo;
+class TRangeList;
+class TSyntStyles;
+class TUserRange;
+class TUserRanges;
+class TSyntSyncEdit;
+class TSyntMemoMarks;
+class ISyntMemoDocMarks;
+class TNonPrinted;
+struct TEditorStateRecord;
 class ISearchCommands;
 class IPrintCommands;
+class TMiddleAutoScroll;
 
 // A rectangle of columns and lines: Left inclusive, Right exclusive, Top and
 // Bottom both inclusive.
@@ -75,8 +86,25 @@ enum TSyntaxMemoOptionEx : uint32_t {
 };
 Q_DECLARE_FLAGS(TSyntaxMemoOptionsEx, TSyntaxMemoOptionEx)
 Q_FLAG_NS(TSyntaxMemoOptionsEx)
+// What the state file beside a document stores, and whether loading and
+// saving the document read and write it.
+enum TSaveStateOption : uint16_t {
+  ssoAutoSave = 1u << 0, ssoAutoLoad = 1u << 1, ssoCaretPos = 1u << 2, ssoSelection = 1u << 3,
+  ssoUserRanges = 1u << 4, ssoWordWrap = 1u << 5, ssoNonPrinted = 1u << 6, ssoDisableFolding = 1u << 7,
+  ssoScrollPos = 1u << 8, ssoMarkers = 1u << 9, ssoBookmarks = 1u << 10
+};
+Q_DECLARE_FLAGS(TSaveStateOptions, TSaveStateOption)
+Q_FLAG_NS(TSaveStateOptions)
+enum TIncSearchState : uint8_t { isStop, isStart, isStrChange };
+Q_ENUM_NS(TIncSearchState)
+// The separator lines of a user range: above its first line, below its last.
+enum TLineBreakPosFlag : uint8_t { lbbTop = 1, lbbBottom = 2 };
+Q_DECLARE_FLAGS(TLineBreakBound, TLineBreakPosFlag)
+Q_FLAG_NS(TLineBreakBound)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TSyntaxMemoOptions)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TSyntaxMemoOptionsEx)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TSaveStateOptions)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TLineBreakBound)
 } // namespace SyntMemoTypes
 using namespace SyntMemoTypes;
 
@@ -182,6 +210,41 @@ class TCustomSyntaxMemo : public QAbstractScrollArea
   Q_PROPERTY(bool DefaultPopup READ DefaultPopup WRITE SetDefaultPopup STORED true)
   Q_CLASSINFO("default:DefaultPopup", "True")
   Q_PROPERTY(QString About READ About WRITE SetAbout STORED false)
+  Q_PROPERTY(zn::SyntMemoTypes::TSaveStateOptions SaveState READ SaveState WRITE SetSaveState STORED true)
+  Q_CLASSINFO("default:SaveState", "[]")
+  Q_PROPERTY(bool IncSearchBack READ IncSearchBack WRITE SetIncSearchBack STORED true)
+  Q_CLASSINFO("default:IncSearchBack", "False")
+  Q_PROPERTY(bool IncSearchIgnoreCase READ IncSearchIgnoreCase WRITE SetIncSearchIgnoreCase STORED true)
+  Q_CLASSINFO("default:IncSearchIgnoreCase", "True")
+  // -- layout and painting (the settings live with the painter)
+  Q_PROPERTY(int LineSpacing READ LineSpacing WRITE SetLineSpacing STORED true)
+  Q_CLASSINFO("default:LineSpacing", "1")
+  Q_PROPERTY(int LineSpacingBefore READ LineSpacingBefore WRITE SetLineSpacingBefore STORED true)
+  Q_CLASSINFO("default:LineSpacingBefore", "0")
+  Q_PROPERTY(int LineSpacingAfter READ LineSpacingAfter WRITE SetLineSpacingAfter STORED true)
+  Q_CLASSINFO("default:LineSpacingAfter", "0")
+  Q_PROPERTY(zn::SyntMemoLayoutTypes::TMonoFontMode MonoFontMode READ MonoFontMode WRITE SetMonoFontMode STORED true)
+  Q_CLASSINFO("default:MonoFontMode", "mfVariable")
+  Q_PROPERTY(int TextMargin READ TextMargin WRITE SetTextMargin STORED true)
+  Q_CLASSINFO("default:TextMargin", "2")
+  Q_PROPERTY(zn::SyntMemoPaintTypes::TAlignment Alignment READ Alignment WRITE SetAlignment STORED true)
+  Q_CLASSINFO("default:Alignment", "taLeftJustify")
+  Q_PROPERTY(zn::SyntMemoPaintTypes::TEditCharCase CharCase READ CharCase WRITE SetCharCase STORED true)
+  Q_CLASSINFO("default:CharCase", "ecNormal")
+  Q_PROPERTY(zn::TColor CollapseBreakColor READ CollapseBreakColor WRITE SetCollapseBreakColor STORED true)
+  Q_CLASSINFO("default:CollapseBreakColor", "12632256")
+  Q_PROPERTY(zn::TPen StaplePen READ StaplePen WRITE SetStaplePen STORED true)
+  Q_PROPERTY(int StapleOffset READ StapleOffset WRITE SetStapleOffset STORED true)
+  Q_CLASSINFO("default:StapleOffset", "2")
+  Q_PROPERTY(zn::TDefaultStyles* DefaultStyles READ DefaultStyles STORED true)
+  Q_PROPERTY(zn::TNonPrinted* NonPrinted READ NonPrinted STORED true)
+  Q_PROPERTY(zn::TznBackGround* BackGround READ BackGround STORED true)
+  Q_PROPERTY(zn::TznTextMargins* TextMargins READ TextMargins STORED true)
+  Q_PROPERTY(zn::TznCaret* Caret READ Caret STORED true)
+  Q_PROPERTY(zn::TznHorzRuler* HorzRuler READ HorzRuler STORED true)
+  Q_PROPERTY(bool ShowRightMargin READ ShowRightMargin WRITE SetShowRightMargin STORED false)
+  Q_PROPERTY(int RightMargin READ RightMargin WRITE SetRightMargin STORED false)
+  Q_PROPERTY(zn::TColor RightMarginColor READ RightMarginColor WRITE SetRightMarginColor STORED false)
 
 public:
   using TNotifyEvent = std::function<void(TCustomSyntaxMemo* Sender)>;
@@ -193,6 +256,8 @@ public:
   using TCanDeleteEvent = std::function<void(TCustomSyntaxMemo* Sender, int Position, int Count, bool& AllowDelete)>;
   using TAfterInsertChar = std::function<void(TCustomSyntaxMemo* Sender, QChar C, int APos)>;
   using TGetMouseSelMode = std::function<void(TCustomSyntaxMemo* Sender, Qt::KeyboardModifiers Shift, TSyntSelectionMode& SelMode)>;
+  using TCanSyncEditEvent = std::function<void(TCustomSyntaxMemo* Sender, TRangeList& SyncList, bool& CanSynchronize)>;
+  using TIncSearchChangeEvent = std::function<void(TCustomSyntaxMemo* Sender, TIncSearchState State)>;
 
   explicit TCustomSyntaxMemo(QWidget* parent = nullptr);
   ~TCustomSyntaxMemo() override;
@@ -319,6 +384,49 @@ public:
   // Tells the plug-ins the text up to Pos is about to be painted.
   void PluginPrepareUpTo(int Pos);
 
+  // -- user ranges, synchronized editing, search marks, incremental search
+  // (znSyntMemoMarks.cpp)
+  TUserRanges* UserRanges() const;
+  // Named styles for user ranges, looked up before the lexer's formats.
+  TSyntStyles* UserStyles() const;
+  void SetUserStyles(TSyntStyles* value);
+  // The range at the caret, or the one exactly covering the selection.
+  TUserRange* UserRangeAtCaret() const;
+  // A range over the stream selection; null without a selection.
+  TUserRange* AddUserRangeFromSelection(bool Collapsable, const QString& Style, TLineBreakBound LineBreaks);
+  TSyntSyncEdit* SyncEditing() const;
+  const TRangeList& SearchMarks() const;
+  // Marks [Start, Start + Length); unless Keep the other marks go first.
+  void AddSearchMark(int Start, int Length, bool Keep);
+  void ResetSearchMarks();
+  // Start: a text position, or -1 for the caret.
+  void StartIncSearch(int Start = -1);
+  void SetIncSearchText(const QString& value);
+  void StopIncSearch();
+  bool IncSearchActive() const;
+  QString IncSearchText() const;
+  bool IncSearchBack() const;
+  void SetIncSearchBack(bool value);
+  bool IncSearchIgnoreCase() const;
+  void SetIncSearchIgnoreCase(bool value);
+  // Bookmarks, markers and folding state kept by other parts of the
+  // editor, for the state file and for loading (owned).
+  void SetDocumentMarks(std::unique_ptr<ISyntMemoDocMarks> value);
+  ISyntMemoDocMarks* DocumentMarks() const;
+
+  // -- files and state files (znSyntMemoFiles.cpp)
+  // Loads the document; on failure the editor is left as it was.
+  void LoadFromFile(const QString& FileName);
+  // Saves the document; on failure the old file, the text and the
+  // modified state are left as they were.
+  void SaveToFile(const QString& FileName);
+  // Read and write the editor state; errors go to the error display.
+  void LoadStateFile(const QString& FileName);
+  void SaveStateFile(const QString& FileName);
+  void TrimTrailingBlanks(bool Undoable);
+  TSaveStateOptions SaveState() const;
+  void SetSaveState(TSaveStateOptions value);
+
   // -- helpers behind the seams (the control owns them)
   ISyntMemoLayout& Layout() const { return *FLayout; }
   void SetLayout(std::unique_ptr<ISyntMemoLayout> value);
@@ -329,6 +437,8 @@ public:
   bool CaretShown() const;
   // Whether the selection is drawn (focus or soHideSelection off).
   bool SelectionShown() const;
+  // Middle-button auto scroll (created on first use).
+  TMiddleAutoScroll& MiddleAutoScroll();
   // The text an input method is composing at the caret.
   const QString& PreeditText() const { return FPreedit; }
 
@@ -383,6 +493,59 @@ public:
   TNotifyEvent OnScroll;
   TNotifyEvent OnMouseEnter;
   TNotifyEvent OnMouseLeave;
+  TCanSyncEditEvent OnCanSyncEdit;
+  TIncSearchChangeEvent OnIncSearchChange;
+
+  // -- layout and painting (znSyntMemoView.cpp)
+  using TLineDrawEvent = std::function<void(TCustomSyntaxMemo* Sender, const QRect& Rect, int Line)>;
+  using TDrawTokenEvent = std::function<void(TCustomSyntaxMemo* Sender, const QRect& Rect, TPoint TextPos, int CharCount)>;
+  using TGetStyleEntryEvent = std::function<void(TCustomSyntaxMemo* Sender, int CurPos, TStyleEntries& StyleList, int& NextPos)>;
+  using TGetLineStyleEvent = std::function<void(TCustomSyntaxMemo* Sender, int Line, TSyntaxFormat*& Style)>;
+  using TGetLineHighlightEvent = std::function<void(TCustomSyntaxMemo* Sender, int Line, bool& Selected, TColor& bgColor, TColor& frColor)>;
+  using TAfterCalcLineInfo = std::function<void(TCustomSyntaxMemo* Sender, TLineInfo& LineInfo, int Line)>;
+  using TBeforeDrawStaple = std::function<void(TCustomSyntaxMemo* Sender, QPainter& Canvas, const TPaintStaple& Staple, int Level, TPen& Pen)>;
+  TSyntMemoPainter& Painter() const;
+  TMemoLayout& LineLayout() const;
+  int LineSpacing() const;
+  void SetLineSpacing(int value);
+  int LineSpacingBefore() const;
+  void SetLineSpacingBefore(int value);
+  int LineSpacingAfter() const;
+  void SetLineSpacingAfter(int value);
+  TMonoFontMode MonoFontMode() const;
+  void SetMonoFontMode(TMonoFontMode value);
+  int TextMargin() const;
+  void SetTextMargin(int value);
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment value);
+  TEditCharCase CharCase() const { return FCharCase; }
+  void SetCharCase(TEditCharCase value);
+  TColor CollapseBreakColor() const;
+  void SetCollapseBreakColor(TColor value);
+  TPen StaplePen() const;
+  void SetStaplePen(const TPen& value);
+  int StapleOffset() const;
+  void SetStapleOffset(int value);
+  TDefaultStyles* DefaultStyles() const;
+  TNonPrinted* NonPrinted() const;
+  TznBackGround* BackGround() const;
+  TznTextMargins* TextMargins() const;
+  TznCaret* Caret() const;
+  TznHorzRuler* HorzRuler() const;
+  bool ShowRightMargin() const;
+  void SetShowRightMargin(bool value);
+  int RightMargin() const;
+  void SetRightMargin(int value);
+  TColor RightMarginColor() const;
+  void SetRightMarginColor(TColor value);
+  TLineDrawEvent OnBeforeLineDraw;
+  TLineDrawEvent OnAfterLineDraw;
+  TDrawTokenEvent OnDrawToken;
+  TGetStyleEntryEvent OnGetStyleEntry;
+  TGetLineStyleEvent OnGetLineStyle;
+  TGetLineHighlightEvent OnLineHighLight;
+  TAfterCalcLineInfo OnAfterCalcLineInfo;
+  TBeforeDrawStaple OnBeforeDrawStaple;
 
 protected:
   // -- overridable firing of events
@@ -391,6 +554,7 @@ protected:
   virtual void DoChange();
   virtual void DoTextChanged(int Pos, int Count, int LineChange);
   virtual void DoInsertChar(QChar C, int APos);
+  virtual void DoIncSearchChange(TIncSearchState State);
   // Runs the built-in behaviour of a command; answers whether it knew it.
   virtual bool DoBuiltinCommand(int Command, void* Data);
   // Drops dragged text at target: moved (or copied) within this control
@@ -432,6 +596,24 @@ private:
   class TPlainPainter;
   class TPluginStyles;
   friend class TSourceLink;
+  friend class TSyntMemoMarks;
+  friend class TUserRanges;
+
+  // The marks' part, made with the control and destroyed first.
+  struct TMarksDeleter
+  {
+    void operator()(TSyntMemoMarks* marks) const;
+  };
+  static TSyntMemoMarks* NewMarks(TCustomSyntaxMemo& memo);
+  TSyntMemoMarks& Marks() const { return *FMarks; }
+  // An edit primitive offers its change to synchronized editing: true when
+  // it was made at every occurrence (Pos moved by the changes before it).
+  bool SyncEditTakeOver(int& Pos, int Count, const QString& S);
+  // The outermost update bracket ends with a repaint.
+  void MarksUpdateFinished();
+  void ApplyEditorState(const TEditorStateRecord& State);
+  // The non-printed characters' settings of the painter; null without one.
+  TNonPrinted* NonPrintedSettings() const;
 
   enum TSelecting : uint8_t { selNone, selKeyboard, selMouse, selDrag };
 
@@ -590,6 +772,8 @@ private:
   int FZoom = 100;
   int FUpdateCount = 0;
   bool FNeedRepaint = false;
+  TAlignment FAlignment = taLeftJustify;
+  TEditCharCase FCharCase = ecNormal;
   // Lines to repaint when the update bracket closes (-1: none).
   int FPendingFirst = -1;
   int FPendingLast = -1;
@@ -607,7 +791,11 @@ private:
   bool FDragPending = false;
   quint16 FLastKey = 0;
   QString FPreedit;
+  TMiddleAutoScroll* FAutoScroll = nullptr;
   QPoint FLastMousePos;
+
+  // Last: made after and destroyed before everything it refers to.
+  std::unique_ptr<TSyntMemoMarks, TMarksDeleter> FMarks{NewMarks(*this)};
 };
 
 class TSyntaxMemo : public TCustomSyntaxMemo

@@ -31,7 +31,8 @@ TSelectionRtfExporter& RtfExporterSlot()
 // Commands carried out only by plug-ins that attach later (bookmarks,
 // markers, folding, some view settings, incremental search, macros, search
 // marks, completion and auto-correction): they stay disabled until such a
-// plug-in enables them.
+// plug-in enables them. The editor's own marks part enables incremental
+// search and the search-mark commands ahead of the plug-ins.
 bool PluginOnlyCommand(int Command)
 {
   return (Command >= smGotoBookmark0 && Command <= smSwapMarker) ||

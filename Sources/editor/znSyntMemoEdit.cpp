@@ -40,6 +40,7 @@ void TCustomSyntaxMemo::EndUpdate(bool UpdateView)
   Lines().EndUndoGroup();
   if (!UpdateView)
     return;
+  MarksUpdateFinished();
   UpdateScrollBars();
   if (FNeedRepaint) {
     FNeedRepaint = false;
@@ -175,6 +176,10 @@ void TCustomSyntaxMemo::InsertText(const QString& S)
   const QString fill = s == QStringLiteral("\r\n") ? QString() : VirtualFill(FCaretPos);
   s.prepend(fill);
   int pos = insertPos();
+  if (SyncEditTakeOver(pos, int(s.size()), s)) {
+    ApplyCaret(StrPosToCaretPos(pos + int(s.size())), true);
+    return;
+  }
   bool accept = true;
   if (OnBeforeInsert)
     OnBeforeInsert(this, pos, s, accept);
@@ -211,6 +216,8 @@ int TCustomSyntaxMemo::DeleteRange(int Start, int Count, bool Backward)
     return -1;
   TSyntMemoStrings& lines = Lines();
   WidenOverCrLf(Start, Count);
+  if (SyncEditTakeOver(Start, -Count, QString()))
+    return Start;
   bool accept = true;
   if (OnBeforeDelete)
     OnBeforeDelete(this, Start, Count, accept);
@@ -258,6 +265,10 @@ bool TCustomSyntaxMemo::ReplaceText(int Pos, int Count, const QString& S)
   if (Count > 0)
     WidenOverCrLf(Pos, Count);
   BeginUpdate();
+  if (SyncEditTakeOver(Pos, -Count, S)) {
+    EndUpdate();
+    return true;
+  }
   TSyntMemoStrings& lines = Lines();
   const QString old = lines.SubText(Pos + 1, Count);
   bool deleted = false;

@@ -95,11 +95,18 @@ public:
   // The first listed component of class (or derived from) mo.
   TComponent* Find(const QMetaObject& mo) const;
 
-  // Calls f for every member supporting I, in list order (or from the
-  // last to the first); f answers true to stop.
+  // The editor's own part that takes every hook ahead of the members; it
+  // is no member (Count, Items and Find do not see it).
+  void SetInner(TComponent* c) { FInner = c; }
+
+  // Calls f for the inner part and then every member supporting I, in list
+  // order (or from the last to the first); f answers true to stop.
   template <class I, class F>
   void ForEach(F f, bool reverse = false) const
   {
+    if (I* i = dynamic_cast<I*>(FInner))
+      if (f(i))
+        return;
     const std::vector<TComponent*> items = FItems;
     const int n = int(items.size());
     for (int k = 0; k < n; ++k) {
@@ -114,6 +121,7 @@ public:
 
 private:
   std::vector<TComponent*> FItems;
+  TComponent* FInner = nullptr;
 };
 
 // The base of components that attach to one editor.

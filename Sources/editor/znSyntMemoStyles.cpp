@@ -506,6 +506,8 @@ void TStyleComposer::BeginLine(int line, TStyleSources sources, TLineStyleContex
   if (sources.testFlag(ssLineHighlight)) {
     if (source && sources.testFlag(ssBlockRanges))
       c.First = source->LineHighlight(line, sources.testFlag(ssDynamic) && FHost.DrawDynamic());
+    if (sources.testFlag(ssUserRanges))
+      FHost.UserLineHighlight(line, c.First);
     bool selected = c.Second.InvertSelected;
     FHost.LineHighlightEvent(line, selected, c.Second.BgColor, c.Second.TextColor);
     c.Second.InvertSelected = selected;

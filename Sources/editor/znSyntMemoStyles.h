@@ -575,6 +575,8 @@ public:
   virtual void GetStyleEntryEvent(int /*CurPos*/, TStyleEntries& /*StyleList*/, int& /*NextPos*/) {}
   virtual void GetLineStyleEvent(int /*Line*/, TSyntaxFormat*& /*Style*/) {}
   virtual void LineHighlightEvent(int /*Line*/, bool& /*Selected*/, TColor& /*bgColor*/, TColor& /*frColor*/) {}
+  // Whole-line highlight of the editor's user ranges, laid over attr.
+  virtual void UserLineHighlight(int /*Line*/, TLineHighlightAttr& /*Attr*/) {}
   // The editor's own sources; the default knows nothing (next: INT_MAX).
   virtual int EditorStyles(TEditorStyleSource /*Source*/, int /*Pos*/, TStyleEntries& /*List*/) { return INT_MAX; }
 

@@ -85,7 +85,8 @@ protected:
   IExportSource* LiveSource() const;
   // Runs the export ExportType chooses.
   void RunChosenExport();
-  // The unformatted text of the last export.
+  // The lines buffer: the body of a plain or HTML export, the unformatted
+  // text beside an RTF one.
   const QString& PlainBody() const { return FBody; }
   QString& Body() { return FBody; }
   // Clipboard forms of the plain text: 8-bit in the editor's charset,

@@ -201,7 +201,7 @@ TEST_F(CommandDispatch, CompanionCommandsWaitForTheirPlugins)
 {
   Load(QStringLiteral("a|b\ncd"));
   const int commands[] = {smGotoBookmark0, smToggleBookmark9, smDropMarker, smCollectMarker, smToggleCollapse,
-                          smFullExpand, smToggleFolding, smToggleNonPrinted, smToggleLineNumbers, smIncSearch,
+                          smFullExpand, smToggleFolding, smToggleNonPrinted, smToggleLineNumbers,
                           smMacroRecStart, smMacroPlay, smResetSearchMarks, smNextSearchMark, smAutoComplete,
                           smAutoCorrectAll, smSearchDialog, smFindNext, smReplaceDialog, smReplaceAll, smPrint,
                           smPageSetup, smGotoLine};

@@ -5,7 +5,12 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QMimeData>
+#include <QDropEvent>
+#include <QUrl>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace zn;
@@ -105,6 +110,9 @@ TEST_P(Documents, CloseAllOffersAllWhileMoreThanOneIsLeft)
   EXPECT_EQ(F.Folder.Read(QStringLiteral("3.txt")), QByteArray());
   if (GetParam()) {
     EXPECT_EQ(W().DocumentCount(), 0);
+    W().SetMDIView(false);
+    ASSERT_EQ(W().DocumentCount(), 1) << "back in the tab view a fresh document is there";
+    EXPECT_TRUE(W().Documents(0)->IsUntitled());
   } else {
     ASSERT_EQ(W().DocumentCount(), 1) << "the tab view keeps one fresh document";
     EXPECT_TRUE(W().Documents(0)->IsUntitled());
@@ -286,4 +294,65 @@ TEST(RecentFiles, ReopeningMovesTheFileToTheTop)
   f.Window->ReopenMenu()->actions()[1]->trigger();
   EXPECT_EQ(f.Window->MRU().first(), f.Folder.Path(QStringLiteral("a.txt")));
   EXPECT_EQ(f.Window->ActiveFrame()->EditorMaster()->Text(), QStringLiteral("a"));
+}
+
+TEST(DocumentSet, DroppedFilesOpenOneByOneAndABadOneIsSkipped)
+{
+  TMainWindowFixture f;
+  f.Window->show();
+  f.Folder.Write(QStringLiteral("d1.txt"), "one");
+  f.Folder.Write(QStringLiteral("d2.txt"), "two");
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(f.Folder.Path(QStringLiteral("d1.txt"))),
+                 QUrl::fromLocalFile(f.Folder.Path(QStringLiteral("missing.txt"))),
+                 QUrl::fromLocalFile(f.Folder.Path(QStringLiteral("d2.txt")))});
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(f.Window.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(f.Window.get(), &drop);
+  ASSERT_EQ(f.Window->DocumentCount(), 2);
+  EXPECT_EQ(f.Window->Documents(0)->EditorMaster()->Text(), QStringLiteral("one"));
+  EXPECT_EQ(f.Window->Documents(1)->EditorMaster()->Text(), QStringLiteral("two"));
+}
+
+TEST(DocumentSet, FilesDroppedOnAnEditorReachTheWindow)
+{
+  TMainWindowFixture f;
+  f.Window->show();
+  f.Folder.Write(QStringLiteral("over.txt"), "over");
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(f.Folder.Path(QStringLiteral("over.txt")))});
+  QWidget* viewport = f.Window->Documents(0)->EditorMaster()->viewport();
+  QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &files, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(viewport, &enter);
+  EXPECT_TRUE(enter.isAccepted()) << "the editor passes data without text on";
+  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &files, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(viewport, &drop);
+  EXPECT_EQ(f.Window->ActiveFrame()->EditorMaster()->Text(), QStringLiteral("over"));
+  EXPECT_EQ(f.Window->DocumentCount(), 1);
+}
+
+TEST(DocumentSet, RightPressOnATabActivatesIt)
+{
+  TMainWindowFixture f;
+  f.Window->show();
+  TEditorFrame* first = f.Window->Documents(0);
+  f.Window->NewDocument();
+  QTabBar* bar = f.Window->PageControl()->tabBar();
+  QTest::mousePress(bar, Qt::RightButton, {}, bar->tabRect(0).center());
+  EXPECT_EQ(f.Window->ActiveFrame(), first);
+  EXPECT_EQ(f.Window->ActiveEditor(), first->EditorMaster());
+}
+
+TEST(DocumentSet, SaveAsNamesTheDocumentAndEntersTheRecentList)
+{
+  TMainWindowFixture f;
+  f.Window->StartUp();
+  TEditorFrame* frame = f.ModifiedDocument(QStringLiteral("text"));
+  f.SaveAsNames = {f.Folder.Path(QStringLiteral("named.txt"))};
+  ASSERT_TRUE(f.Window->SaveDocument(frame, false)) << "an untitled document is always saved as";
+  EXPECT_EQ(frame->FileName(), f.Folder.Path(QStringLiteral("named.txt")));
+  EXPECT_EQ(f.Window->MRU().first(), frame->FileName());
+  EXPECT_FALSE(f.Window->SaveDocument(frame, true)) << "a cancelled dialog saves nothing";
 }

@@ -7,7 +7,9 @@
 #include "znProgramTestKit.h"
 #include <QAction>
 #include <QFileInfo>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace zn;
@@ -68,6 +70,10 @@ TEST(StartUp, WindowSettingsComeBackOnTheNextStart)
   EXPECT_EQ(second.MRU(), QStringList{first.Folder.Path(QStringLiteral("a.txt"))});
   EXPECT_EQ(second.Width(), 640);
   EXPECT_EQ(second.Height(), 480);
+  second.SetWidth(100000);
+  second.SetLeft(-100000);
+  EXPECT_LE(second.Width(), second.screen()->availableGeometry().width()) << "bounds from another screen are kept on this one";
+  EXPECT_GE(second.Left(), second.screen()->availableGeometry().left());
   EXPECT_EQ(second.KeyMapping()->Items()->Items(0)->KeyStrokes()->Count(), 0);
   ASSERT_EQ(second.DocumentCount(), 1);
   EXPECT_EQ(second.Documents(0)->EditorMaster()->UndoLimit(), 77) << "new editors get the template's options";
@@ -192,4 +198,18 @@ TEST(ShutDown, AChangedLexerLibraryIsSavedOnlyWhenTheUserAgrees)
     if (!c.Closed)
       f.Window->SyntaxManager()->SetModified(false);
   }
+}
+
+TEST(StartUp, EscapeClosesTheReadOnlyProgram)
+{
+  TMainWindowFixture f;
+  f.Folder.Write(QStringLiteral("ro.txt"), "x");
+  f.Window->SetParameters({f.Folder.Path(QStringLiteral("ro.txt")), QStringLiteral("r")});
+  f.Window->show();
+  f.Window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.Window.get()));
+  TSyntaxMemo* editor = f.Window->Documents(0)->EditorMaster();
+  editor->setFocus();
+  QTest::keyClick(editor, Qt::Key_Escape);
+  EXPECT_FALSE(f.Window->isVisible());
 }

@@ -61,3 +61,28 @@ exit /b 0
 echo Build failed with error %errorlevel% 1>&2
 endlocal
 exit /b 1
+
+:parse_args
+rem Loop over the arguments with shift
+if "%~1"=="" goto :args_done
+if /i "%~1"=="/v" (set VERBOSE=1) else if /i "%~1"=="/q" (set QUIET=1)
+shift
+goto :parse_args
+:args_done
+
+set "MSG=Hello ^& welcome"
+set /p NAME=Your name? 
+echo !MSG!, %NAME%! Today is %DATE:~0,10%
+echo %%NOT_A_VARIABLE%% and 100%% literal percent
+>>"%TEMP%\log.txt" echo appended line
+type nul > "%TEMP%\empty.txt"
+findstr /r /c:"^REM" "%~f0" | find /c /v "" 
+if defined VERBOSE echo Verbose mode & echo second command
+if exist "%ProgramFiles%\Git\bin\git.exe" (
+    "%ProgramFiles%\Git\bin\git.exe" --version
+) else (
+    echo Git not found 1>&2
+)
+for /r "%ROOT%src" %%g in (*.cpp) do echo %%~fg
+start "" /wait notepad.exe "%~dp0readme.txt"
+rem end of file

@@ -67,3 +67,29 @@ dist: clean
 	tar czf demo-$(VERSION).tar.gz --exclude=.git .
 
 -include $(DEPS)
+
+# Static pattern rule, double-colon rule, order-only prerequisites
+$(OBJ): build/%.o: src/%.c
+	@mkdir -p $(@D)
+	$(CC) $(CFLAGS) -c $< -o $@
+
+docs:: README.md
+	pandoc -o build/README.html $<
+
+vpath %.h include
+override CFLAGS += -DNDEBUG
+undefine OLD_FLAG
+SHELL := /bin/bash
+MAKEFLAGS += --no-builtin-rules
+
+# Target-specific and recursive make
+check: CFLAGS += -fsanitize=address
+check:
+	$(MAKE) -C tests run VERBOSE=$(V)
+	@echo "exit status $$?; home $${HOME}"
+	-rm -f core   # a failing command is ignored
+
+lines = $(shell wc -l < $(firstword $(SRC)))
+$(foreach f,$(SRC),$(eval $(call banner,$(f))))
+empty :=
+space := $(empty) $(empty)
