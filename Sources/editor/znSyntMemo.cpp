@@ -153,6 +153,7 @@ TCustomSyntaxMemo::TCustomSyntaxMemo(QWidget* parent)
   setAttribute(Qt::WA_InputMethodEnabled);
   setAcceptDrops(true);
   viewport()->setCursor(Qt::IBeamCursor);
+  viewport()->setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   setFrameShape(QFrame::StyledPanel);
   InstallSyntMemoView(*this);

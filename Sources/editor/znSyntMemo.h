@@ -641,6 +641,8 @@ private:
   int DefaultKeyCommand(quint16 Key) const;
   int PeekKeyCommand(quint16 Key) const;
   void MouseSelectTo(const QPoint& pt);
+  void TokenClicked(const QPoint& pt, Qt::MouseButton button, Qt::KeyboardModifiers mods);
+  void UpdateMouseCursor(const QPoint& pt, Qt::KeyboardModifiers mods);
   void StartTextDrag();
   TPoint DropCaret(const QPoint& pt) const;
   QMimeData* SelectionMimeData() const;

@@ -3,6 +3,7 @@
 #include "editor/znCmdConst.h"
 #include "platform/znKeys.h"
 #include "platform/znClipboard.h"
+#include "syntax/znSyntClient.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/znClipboardText.h"
 #include "text/znMemoStrings.h"
@@ -75,6 +76,9 @@ int TCustomSyntaxMemo::PeekKeyCommand(quint16 Key) const
 void TCustomSyntaxMemo::keyPressEvent(QKeyEvent* event)
 {
   if (IsModifierQtKey(event->key())) {
+    // The cursor follows the modifier keys while the mouse is over the text.
+    if (underMouse())
+      UpdateMouseCursor(viewport()->mapFromGlobal(QCursor::pos()), event->modifiers());
     QAbstractScrollArea::keyPressEvent(event);
     return;
   }
@@ -119,6 +123,8 @@ void TCustomSyntaxMemo::keyPressEvent(QKeyEvent* event)
 
 void TCustomSyntaxMemo::keyReleaseEvent(QKeyEvent* event)
 {
+  if (IsModifierQtKey(event->key()) && underMouse())
+    UpdateMouseCursor(viewport()->mapFromGlobal(QCursor::pos()), event->modifiers());
   QAbstractScrollArea::keyReleaseEvent(event);
 }
 
@@ -222,6 +228,7 @@ void TCustomSyntaxMemo::mousePressEvent(QMouseEvent* event)
     QAbstractScrollArea::mousePressEvent(event);
     return;
   }
+  TokenClicked(pt, event->button(), mods);
   bool stop = false;
   if (event->button() == Qt::LeftButton) {
     const bool triple = FLastDoubleClick.isValid() &&
@@ -275,8 +282,7 @@ void TCustomSyntaxMemo::mouseMoveEvent(QMouseEvent* event)
 {
   const QPoint pt = event->position().toPoint();
   FLastMousePos = pt;
-  if (viewport()->cursor().shape() == Qt::BlankCursor)
-    viewport()->setCursor(Qt::IBeamCursor);
+  UpdateMouseCursor(pt, event->modifiers());
   if (!(event->buttons() & Qt::LeftButton))
     return;
   if (FDragPending) {
@@ -288,6 +294,41 @@ void TCustomSyntaxMemo::mouseMoveEvent(QMouseEvent* event)
   }
   if (FSelecting == selMouse && TextArea().contains(pt))
     MouseSelectTo(pt);
+}
+
+// The token under a press may have a click handler of its lexer.
+void TCustomSyntaxMemo::TokenClicked(const QPoint& pt, Qt::MouseButton button, Qt::KeyboardModifiers mods)
+{
+  TClientSyntAnalyzer* client = Source().SyntClient();
+  if (!client)
+    return;
+  const TPoint p = ClientToCaret(pt.x(), pt.y());
+  if (p.Y > LastLine() || p.X >= LineLength(p.Y))
+    return;
+  const int index = client->TokenIndexAt(CaretPosToStrPos(p));
+  if (index < 0)
+    return;
+  // Tag-detect block rules may have replaced the token rule.
+  if (auto* rule = dynamic_cast<TTokenRule*>(client->Tags(index).Rule); rule && rule->OnMouseClick)
+    rule->OnMouseClick(this, index, button, mods);
+}
+
+// The text cursor over the text, the arrow over a selection that can be
+// dragged; plug-ins have the last word.
+void TCustomSyntaxMemo::UpdateMouseCursor(const QPoint& pt, Qt::KeyboardModifiers mods)
+{
+  if (!TextArea().contains(pt))
+    return;
+  Qt::CursorShape shape = Qt::IBeamCursor;
+  if (FOptions.testFlag(soDragText) && HaveSelection() && FSelecting == selNone &&
+      IsInSelection(ClientToCaret(pt.x(), pt.y())))
+    shape = Qt::ArrowCursor;
+  FPlugins.ForEach<IKeyMouseHandler>([&](IKeyMouseHandler* h) {
+    h->GetCursor(pt.x(), pt.y(), mods, shape);
+    return false;
+  });
+  if (viewport()->cursor().shape() != shape)
+    viewport()->setCursor(shape);
 }
 
 void TCustomSyntaxMemo::mouseReleaseEvent(QMouseEvent* event)

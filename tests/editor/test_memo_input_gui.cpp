@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMimeData>
 #include <QTest>
+#include "../syntax/znTestLexer.h"
 
 using namespace zn;
 using namespace zn::test;
@@ -201,4 +202,62 @@ TEST_F(MemoInput, TabInsertsSpacesToTheNextStop)
   Memo->SetTabMode(tmTabChar);
   QTest::keyClick(Memo.get(), Qt::Key_Tab);
   EXPECT_EQ(Text(), QStringLiteral("ab  \t"));
+}
+
+TEST_F(MemoInput, APressOnATokenTellsItsRule)
+{
+  zn::test::TTestLexer lexer;
+  TTokenRule* number = lexer.Token(R"(\d+)", zn::test::tNumber);
+  // The number rule must come before the identifier and symbol rules.
+  number->SetIndex(0);
+  std::vector<std::pair<int, Qt::MouseButton>> clicks;
+  number->OnMouseClick = [&](QObject* editor, int index, Qt::MouseButton button, Qt::KeyboardModifiers) {
+    EXPECT_EQ(editor, Memo.get());
+    clicks.emplace_back(index, button);
+  };
+  TSyntTextSource source;
+  source.Lines().SetTextStr(QStringLiteral("ab 123 cd"));
+  source.SetSyntaxAnalyzer(&lexer.lexer);
+  Memo->SetTextSource(&source);
+  Mouse(QEvent::MouseButtonPress, {4, 0}, Qt::LeftButton);
+  Mouse(QEvent::MouseButtonRelease, {4, 0}, Qt::NoButton);
+  Mouse(QEvent::MouseButtonPress, {0, 0}, Qt::LeftButton);
+  Mouse(QEvent::MouseButtonRelease, {0, 0}, Qt::NoButton);
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0], std::pair(1, Qt::LeftButton));
+  Memo->SetTextSource(nullptr);
+}
+
+namespace {
+
+class TCursorPlugin : public TComponent, public IKeyMouseHandler
+{
+public:
+  bool HandleKey(quint16) override { return false; }
+  bool HandleMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) override { return false; }
+  void GetCursor(int, int, Qt::KeyboardModifiers Shift, Qt::CursorShape& Cursor) override
+  {
+    Seen = Cursor;
+    if (Shift.testFlag(Qt::ControlModifier))
+      Cursor = Qt::PointingHandCursor;
+  }
+  Qt::CursorShape Seen = Qt::BlankCursor;
+};
+
+} // namespace
+
+TEST_F(MemoInput, CursorShapeIsTheEditorsChoiceUnlessAPluginChangesIt)
+{
+  SetText(QStringLiteral("some text here"));
+  TCursorPlugin plugin;
+  Memo->AddPlugin(&plugin);
+  Mouse(QEvent::MouseMove, {1, 0}, Qt::NoButton);
+  EXPECT_EQ(plugin.Seen, Qt::IBeamCursor);
+  EXPECT_EQ(Memo->viewport()->cursor().shape(), Qt::IBeamCursor);
+  Memo->SetSelection(5, 4);
+  Mouse(QEvent::MouseMove, {6, 0}, Qt::NoButton);
+  EXPECT_EQ(plugin.Seen, Qt::ArrowCursor); // over a selection that can be dragged
+  Mouse(QEvent::MouseMove, {1, 0}, Qt::NoButton, Qt::ControlModifier);
+  EXPECT_EQ(Memo->viewport()->cursor().shape(), Qt::PointingHandCursor);
+  Memo->RemovePlugin(&plugin);
 }
