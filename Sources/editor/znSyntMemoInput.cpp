@@ -4,6 +4,7 @@
 #include "editor/znSyntMemoAutoScroll.h"
 #include "platform/znKeys.h"
 #include "platform/znClipboard.h"
+#include "platform/znCodePages.h"
 #include "syntax/znSyntClient.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/znClipboardText.h"
@@ -462,7 +463,11 @@ QMimeData* TCustomSyntaxMemo::SelectionMimeData() const
   auto* data = new QMimeData;
   const QString text = SelText();
   data->setText(text);
-  data->setData(ClipboardMimeType(CF_TEXT), QString(text).toLocal8Bit());
+  // Beside the UTF-16 text, the narrow form the clipboard carries: the
+  // buffer's code page, zero-terminated.
+  QByteArray narrow = WideToNarrow(text, CharsetToCodePage(Lines().Charset()));
+  narrow.append('\0');
+  data->setData(ClipboardMimeType(CF_TEXT), narrow);
   if (FSelectMode == msColumn)
     data->setData(ClipboardMimeType(BlockTypeClipboardFormat()), QByteArray(1, char(2)));
   return data;
