@@ -41,6 +41,7 @@ class TNonPrinted;
 struct TEditorStateRecord;
 class ISearchCommands;
 class IPrintCommands;
+class TMiddleAutoScroll;
 
 // A rectangle of columns and lines: Left inclusive, Right exclusive, Top and
 // Bottom both inclusive.
@@ -436,6 +437,8 @@ public:
   bool CaretShown() const;
   // Whether the selection is drawn (focus or soHideSelection off).
   bool SelectionShown() const;
+  // Middle-button auto scroll (created on first use).
+  TMiddleAutoScroll& MiddleAutoScroll();
   // The text an input method is composing at the caret.
   const QString& PreeditText() const { return FPreedit; }
 
@@ -557,6 +560,9 @@ protected:
   // Drops dragged text at target: moved (or copied) within this control
   // when it comes from here, copied when it comes from elsewhere.
   void DropText(const QMimeData* data, TPoint target, bool copy, bool fromSelf);
+  // The dragged form of the selection: UTF-16 and narrow text, and the
+  // column-block marker for a column block.
+  QMimeData* SelectionMimeData() const;
 
   // -- Qt
   void paintEvent(QPaintEvent* event) override;
@@ -726,7 +732,6 @@ private:
   void UpdateMouseCursor(const QPoint& pt, Qt::KeyboardModifiers mods);
   void StartTextDrag();
   TPoint DropCaret(const QPoint& pt) const;
-  QMimeData* SelectionMimeData() const;
 
   std::unique_ptr<TSourceLink> FLink;
   std::unique_ptr<TSyntTextSource> FOwnSource;
@@ -786,6 +791,7 @@ private:
   bool FDragPending = false;
   quint16 FLastKey = 0;
   QString FPreedit;
+  TMiddleAutoScroll* FAutoScroll = nullptr;
   QPoint FLastMousePos;
 
   // Last: made after and destroyed before everything it refers to.

@@ -1,8 +1,10 @@
 // Keyboard, mouse, input-method and drag-and-drop input of the control.
 #include "editor/znSyntMemo.h"
 #include "editor/znCmdConst.h"
+#include "editor/znSyntMemoAutoScroll.h"
 #include "platform/znKeys.h"
 #include "platform/znClipboard.h"
+#include "platform/znCodePages.h"
 #include "syntax/znSyntClient.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/znClipboardText.h"
@@ -221,6 +223,18 @@ void TCustomSyntaxMemo::MouseSelectTo(const QPoint& pt)
 void TCustomSyntaxMemo::mousePressEvent(QMouseEvent* event)
 {
   const QPoint pt = event->position().toPoint();
+  // Any press ends auto scroll and does nothing else; a middle press
+  // starts it.
+  if (FAutoScroll && FAutoScroll->Active()) {
+    FAutoScroll->Stop();
+    event->accept();
+    return;
+  }
+  if (event->button() == Qt::MiddleButton && FOptionsEx.testFlag(soMiddleAutoScroll)) {
+    MiddleAutoScroll().Start(pt);
+    event->accept();
+    return;
+  }
   const Qt::KeyboardModifiers mods = event->modifiers();
   FMouseDownPoint = pt;
   setFocus(Qt::MouseFocusReason);
@@ -333,6 +347,8 @@ void TCustomSyntaxMemo::UpdateMouseCursor(const QPoint& pt, Qt::KeyboardModifier
 
 void TCustomSyntaxMemo::mouseReleaseEvent(QMouseEvent* event)
 {
+  if (event->button() == Qt::MiddleButton && FAutoScroll)
+    FAutoScroll->Released(event->position().toPoint());
   if (FDragPending) {
     // A click inside the selection without dragging just places the caret.
     FDragPending = false;
@@ -447,7 +463,11 @@ QMimeData* TCustomSyntaxMemo::SelectionMimeData() const
   auto* data = new QMimeData;
   const QString text = SelText();
   data->setText(text);
-  data->setData(ClipboardMimeType(CF_TEXT), QString(text).toLocal8Bit());
+  // Beside the UTF-16 text, the narrow form the clipboard carries: the
+  // buffer's code page, zero-terminated.
+  QByteArray narrow = WideToNarrow(text, CharsetToCodePage(Lines().Charset()));
+  narrow.append('\0');
+  data->setData(ClipboardMimeType(CF_TEXT), narrow);
   if (FSelectMode == msColumn)
     data->setData(ClipboardMimeType(BlockTypeClipboardFormat()), QByteArray(1, char(2)));
   return data;
