@@ -1,6 +1,7 @@
 // Keyboard, mouse, input-method and drag-and-drop input of the control.
 #include "editor/znSyntMemo.h"
 #include "editor/znCmdConst.h"
+#include "editor/znSyntMemoAutoScroll.h"
 #include "platform/znKeys.h"
 #include "platform/znClipboard.h"
 #include "syntax/znSyntClient.h"
@@ -221,6 +222,18 @@ void TCustomSyntaxMemo::MouseSelectTo(const QPoint& pt)
 void TCustomSyntaxMemo::mousePressEvent(QMouseEvent* event)
 {
   const QPoint pt = event->position().toPoint();
+  // Any press ends auto scroll and does nothing else; a middle press
+  // starts it.
+  if (FAutoScroll && FAutoScroll->Active()) {
+    FAutoScroll->Stop();
+    event->accept();
+    return;
+  }
+  if (event->button() == Qt::MiddleButton && FOptionsEx.testFlag(soMiddleAutoScroll)) {
+    MiddleAutoScroll().Start(pt);
+    event->accept();
+    return;
+  }
   const Qt::KeyboardModifiers mods = event->modifiers();
   FMouseDownPoint = pt;
   setFocus(Qt::MouseFocusReason);
@@ -333,6 +346,8 @@ void TCustomSyntaxMemo::UpdateMouseCursor(const QPoint& pt, Qt::KeyboardModifier
 
 void TCustomSyntaxMemo::mouseReleaseEvent(QMouseEvent* event)
 {
+  if (event->button() == Qt::MiddleButton && FAutoScroll)
+    FAutoScroll->Released(event->position().toPoint());
   if (FDragPending) {
     // A click inside the selection without dragging just places the caret.
     FDragPending = false;

@@ -316,13 +316,14 @@ protected:
   void SetUp() override
   {
     CommandTest::SetUp();
-    TTagBlockCondition* rule = Lexer.Pair("begin", "end", "block");
-    rule->SetAutoCloseMode(acmCloseOpened);
-    rule->SetAutoCloseText(QStringLiteral("end;"));
+    Rule = Lexer.Pair("begin", "end", "block");
+    Rule->SetAutoCloseMode(acmCloseOpened);
+    Rule->SetAutoCloseText(QStringLiteral("end;"));
     Memo->SetSyntaxAnalyzer(&Lexer.lexer);
     Memo->SetBlockIndent(2);
   }
   TTestLexer Lexer;
+  TTagBlockCondition* Rule = nullptr;
 };
 
 TEST_F(CommandAutoClose, NewLineAfterAnOpenerClosesIt)
@@ -336,4 +337,13 @@ TEST_F(CommandAutoClose, NothingIsClosedInsideATokenOrWhenDisabled)
   Run({"begin x\nbeg|in", smLineBreak, "begin x\nbeg\n|in"});
   AddOptionsEx(soDisableAutoClose);
   Run({"begin|", smLineBreak, "begin\n|"});
+}
+
+TEST_F(CommandAutoClose, SeveralOpenBlocksCloseOnlyWhenAskedFor)
+{
+  Run({"begin begin|", smLineBreak, "begin begin\n  |\nend;"});
+  AddOptionsEx(soMultiAutoClose);
+  Run({"begin begin|", smLineBreak, "begin begin\n  |\nend;\nend;"});
+  Rule->SetAutoCloseMode(acmCloseNearest);
+  Run({"begin begin|", smLineBreak, "begin begin\n  |\nend;"});
 }

@@ -198,3 +198,42 @@ TEST_F(CommandNav, PageDownMovesTheCaretWithTheView)
   Memo->ExecCommand(smPageTop);
   EXPECT_EQ(Memo->CaretPos().Y, Memo->TopLine());
 }
+
+TEST_F(CommandNav, SmartCaretMovesByRowsOfAWrappedLine)
+{
+  SetText(QStringLiteral("abcd ").repeated(80) + QStringLiteral("\r\nnext"));
+  Memo->SetWordWrap(true);
+  ISyntMemoLayout& layout = Memo->Layout();
+  ASSERT_GE(layout.SubLineCount(0), 3);
+  const int row1 = layout.SubLineStart(0, 1), row2 = layout.SubLineStart(0, 2);
+  struct
+  {
+    int Command;
+    bool Smart;
+    int X, Y;
+  } cases[] = {
+    {smLineStart, true, row1, 0},
+    {smFirstChar, true, row1, 0},
+    {smLineEnd, true, row2 - 1, 0},
+    {smLastChar, true, row2 - 1, 0},
+    {smLineStart, false, 0, 0},
+    {smLineEnd, false, Memo->LineLength(0), 0},
+    {smDown, false, row1 + 2, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Command << (c.Smart ? " smart" : ""));
+    Memo->SetOptions(c.Smart ? Memo->Options() | soSmartCaret : Memo->Options() & ~soSmartCaret);
+    Memo->SetCaretPos({row1 + 2, 0});
+    Memo->ExecCommand(c.Command);
+    EXPECT_EQ(Memo->CaretPos().X, c.X);
+    EXPECT_EQ(Memo->CaretPos().Y, c.Y);
+  }
+  AddOptions(soSmartCaret);
+  Memo->SetCaretPos({row1 + 2, 0});
+  Memo->ExecCommand(smDown);
+  EXPECT_EQ(Memo->CaretPos().Y, 0) << "down goes to the next row of the same line";
+  EXPECT_EQ(layout.SubLineOf(0, Memo->CaretPos().X), 2);
+  Memo->ExecCommand(smUp);
+  Memo->ExecCommand(smUp);
+  EXPECT_EQ(layout.SubLineOf(0, Memo->CaretPos().X), 0);
+}
