@@ -794,10 +794,8 @@ private:
   QElapsedTimer FLastDoubleClick;
   QPoint FMouseDownPoint;
   bool FDragPending = false;
-  quint16 FLastKey = 0;
   QString FPreedit;
   TMiddleAutoScroll* FAutoScroll = nullptr;
-  QPoint FLastMousePos;
 
   // Last: made after and destroyed before everything it refers to.
   std::unique_ptr<TSyntMemoMarks, TMarksDeleter> FMarks{NewMarks(*this)};
