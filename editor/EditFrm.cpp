@@ -93,6 +93,8 @@ bool TEditorFrame::eventFilter(QObject* watched, QEvent* event)
 {
   if (watched == FMaster->viewport() && HandleColorDrag(event))
     return true;
+  if ((watched == FMaster->viewport() || watched == FSlave->viewport()) && PassOnDragWithoutText(event))
+    return true;
   if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) {
     TCustomSyntaxMemo* editor = watched == FMaster || watched == FMaster->viewport() ? FMaster
                                 : watched == FSlave || watched == FSlave->viewport() ? FSlave
@@ -127,6 +129,20 @@ bool TEditorFrame::HandleColorDrag(QEvent* event)
       DropColor(color, drop->position().toPoint(), drop->modifiers().testFlag(Qt::ControlModifier));
     }
   }
+  return true;
+}
+
+bool TEditorFrame::PassOnDragWithoutText(QEvent* event)
+{
+  const QEvent::Type type = event->type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+    return false;
+  // Qt counts a list of file names as text; only real text is the
+  // editor's, anything else goes on to the windows around it.
+  const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
+  if (HasFormat(data, CF_UNICODETEXT) || HasFormat(data, CF_TEXT))
+    return false;
+  event->ignore();
   return true;
 }
 

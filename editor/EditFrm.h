@@ -81,6 +81,8 @@ private:
   void StateChanged(TCustomSyntaxMemo* editor);
   // Takes over drags that carry a colour; true when the event was one.
   bool HandleColorDrag(QEvent* event);
+  // Leaves drags that carry no text to the widgets around the editors.
+  bool PassOnDragWithoutText(QEvent* event);
 
   TSyntTextSource* FTextSource;
   QSplitter* FSplitter;

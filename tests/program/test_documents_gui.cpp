@@ -316,6 +316,23 @@ TEST(DocumentSet, DroppedFilesOpenOneByOneAndABadOneIsSkipped)
   EXPECT_EQ(f.Window->Documents(1)->EditorMaster()->Text(), QStringLiteral("two"));
 }
 
+TEST(DocumentSet, FilesDroppedOnAnEditorReachTheWindow)
+{
+  TMainWindowFixture f;
+  f.Window->show();
+  f.Folder.Write(QStringLiteral("over.txt"), "over");
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(f.Folder.Path(QStringLiteral("over.txt")))});
+  QWidget* viewport = f.Window->Documents(0)->EditorMaster()->viewport();
+  QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &files, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(viewport, &enter);
+  EXPECT_TRUE(enter.isAccepted()) << "the editor passes data without text on";
+  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &files, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(viewport, &drop);
+  EXPECT_EQ(f.Window->ActiveFrame()->EditorMaster()->Text(), QStringLiteral("over"));
+  EXPECT_EQ(f.Window->DocumentCount(), 1);
+}
+
 TEST(DocumentSet, RightPressOnATabActivatesIt)
 {
   TMainWindowFixture f;
