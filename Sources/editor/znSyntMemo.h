@@ -11,6 +11,7 @@
 // is 0 in column mode; every stored text position is moved by the shifting
 // rule after a buffer change (see TextChangedInternal).
 #include "editor/znCmdConst.h"
+#include "editor/znSyntMemoPaint.h"
 #include "editor/znSyntMemoPlugins.h"
 #include "editor/znTabList.h"
 #include "platform/znTypes.h"
@@ -215,6 +216,35 @@ class TCustomSyntaxMemo : public QAbstractScrollArea
   Q_CLASSINFO("default:IncSearchBack", "False")
   Q_PROPERTY(bool IncSearchIgnoreCase READ IncSearchIgnoreCase WRITE SetIncSearchIgnoreCase STORED true)
   Q_CLASSINFO("default:IncSearchIgnoreCase", "True")
+  // -- layout and painting (the settings live with the painter)
+  Q_PROPERTY(int LineSpacing READ LineSpacing WRITE SetLineSpacing STORED true)
+  Q_CLASSINFO("default:LineSpacing", "1")
+  Q_PROPERTY(int LineSpacingBefore READ LineSpacingBefore WRITE SetLineSpacingBefore STORED true)
+  Q_CLASSINFO("default:LineSpacingBefore", "0")
+  Q_PROPERTY(int LineSpacingAfter READ LineSpacingAfter WRITE SetLineSpacingAfter STORED true)
+  Q_CLASSINFO("default:LineSpacingAfter", "0")
+  Q_PROPERTY(zn::SyntMemoLayoutTypes::TMonoFontMode MonoFontMode READ MonoFontMode WRITE SetMonoFontMode STORED true)
+  Q_CLASSINFO("default:MonoFontMode", "mfVariable")
+  Q_PROPERTY(int TextMargin READ TextMargin WRITE SetTextMargin STORED true)
+  Q_CLASSINFO("default:TextMargin", "2")
+  Q_PROPERTY(zn::SyntMemoPaintTypes::TAlignment Alignment READ Alignment WRITE SetAlignment STORED true)
+  Q_CLASSINFO("default:Alignment", "taLeftJustify")
+  Q_PROPERTY(zn::SyntMemoPaintTypes::TEditCharCase CharCase READ CharCase WRITE SetCharCase STORED true)
+  Q_CLASSINFO("default:CharCase", "ecNormal")
+  Q_PROPERTY(zn::TColor CollapseBreakColor READ CollapseBreakColor WRITE SetCollapseBreakColor STORED true)
+  Q_CLASSINFO("default:CollapseBreakColor", "12632256")
+  Q_PROPERTY(zn::TPen StaplePen READ StaplePen WRITE SetStaplePen STORED true)
+  Q_PROPERTY(int StapleOffset READ StapleOffset WRITE SetStapleOffset STORED true)
+  Q_CLASSINFO("default:StapleOffset", "2")
+  Q_PROPERTY(zn::TDefaultStyles* DefaultStyles READ DefaultStyles STORED true)
+  Q_PROPERTY(zn::TNonPrinted* NonPrinted READ NonPrinted STORED true)
+  Q_PROPERTY(zn::TznBackGround* BackGround READ BackGround STORED true)
+  Q_PROPERTY(zn::TznTextMargins* TextMargins READ TextMargins STORED true)
+  Q_PROPERTY(zn::TznCaret* Caret READ Caret STORED true)
+  Q_PROPERTY(zn::TznHorzRuler* HorzRuler READ HorzRuler STORED true)
+  Q_PROPERTY(bool ShowRightMargin READ ShowRightMargin WRITE SetShowRightMargin STORED false)
+  Q_PROPERTY(int RightMargin READ RightMargin WRITE SetRightMargin STORED false)
+  Q_PROPERTY(zn::TColor RightMarginColor READ RightMarginColor WRITE SetRightMarginColor STORED false)
 
 public:
   using TNotifyEvent = std::function<void(TCustomSyntaxMemo* Sender)>;
@@ -466,6 +496,57 @@ public:
   TCanSyncEditEvent OnCanSyncEdit;
   TIncSearchChangeEvent OnIncSearchChange;
 
+  // -- layout and painting (znSyntMemoView.cpp)
+  using TLineDrawEvent = std::function<void(TCustomSyntaxMemo* Sender, const QRect& Rect, int Line)>;
+  using TDrawTokenEvent = std::function<void(TCustomSyntaxMemo* Sender, const QRect& Rect, TPoint TextPos, int CharCount)>;
+  using TGetStyleEntryEvent = std::function<void(TCustomSyntaxMemo* Sender, int CurPos, TStyleEntries& StyleList, int& NextPos)>;
+  using TGetLineStyleEvent = std::function<void(TCustomSyntaxMemo* Sender, int Line, TSyntaxFormat*& Style)>;
+  using TGetLineHighlightEvent = std::function<void(TCustomSyntaxMemo* Sender, int Line, bool& Selected, TColor& bgColor, TColor& frColor)>;
+  using TAfterCalcLineInfo = std::function<void(TCustomSyntaxMemo* Sender, TLineInfo& LineInfo, int Line)>;
+  using TBeforeDrawStaple = std::function<void(TCustomSyntaxMemo* Sender, QPainter& Canvas, const TPaintStaple& Staple, int Level, TPen& Pen)>;
+  TSyntMemoPainter& Painter() const;
+  TMemoLayout& LineLayout() const;
+  int LineSpacing() const;
+  void SetLineSpacing(int value);
+  int LineSpacingBefore() const;
+  void SetLineSpacingBefore(int value);
+  int LineSpacingAfter() const;
+  void SetLineSpacingAfter(int value);
+  TMonoFontMode MonoFontMode() const;
+  void SetMonoFontMode(TMonoFontMode value);
+  int TextMargin() const;
+  void SetTextMargin(int value);
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment value);
+  TEditCharCase CharCase() const { return FCharCase; }
+  void SetCharCase(TEditCharCase value);
+  TColor CollapseBreakColor() const;
+  void SetCollapseBreakColor(TColor value);
+  TPen StaplePen() const;
+  void SetStaplePen(const TPen& value);
+  int StapleOffset() const;
+  void SetStapleOffset(int value);
+  TDefaultStyles* DefaultStyles() const;
+  TNonPrinted* NonPrinted() const;
+  TznBackGround* BackGround() const;
+  TznTextMargins* TextMargins() const;
+  TznCaret* Caret() const;
+  TznHorzRuler* HorzRuler() const;
+  bool ShowRightMargin() const;
+  void SetShowRightMargin(bool value);
+  int RightMargin() const;
+  void SetRightMargin(int value);
+  TColor RightMarginColor() const;
+  void SetRightMarginColor(TColor value);
+  TLineDrawEvent OnBeforeLineDraw;
+  TLineDrawEvent OnAfterLineDraw;
+  TDrawTokenEvent OnDrawToken;
+  TGetStyleEntryEvent OnGetStyleEntry;
+  TGetLineStyleEvent OnGetLineStyle;
+  TGetLineHighlightEvent OnLineHighLight;
+  TAfterCalcLineInfo OnAfterCalcLineInfo;
+  TBeforeDrawStaple OnBeforeDrawStaple;
+
 protected:
   // -- overridable firing of events
   virtual void DoCaretPosChanged();
@@ -689,6 +770,8 @@ private:
   int FZoom = 100;
   int FUpdateCount = 0;
   bool FNeedRepaint = false;
+  TAlignment FAlignment = taLeftJustify;
+  TEditCharCase FCharCase = ecNormal;
   // Lines to repaint when the update bracket closes (-1: none).
   int FPendingFirst = -1;
   int FPendingLast = -1;

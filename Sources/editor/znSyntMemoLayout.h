@@ -13,6 +13,7 @@
 // sub-lines; FNonUnit is the number of those lines whose count is not 1.
 // Lines without a layout count as one screen line of the default height.
 #include "platform/znTypes.h"
+#include <QObject>
 #include <QRect>
 #include <QSize>
 #include <climits>
@@ -63,8 +64,15 @@ private:
   std::vector<int> FWidths;
 };
 
+// Stored by member name; used as members of zn.
+namespace SyntMemoLayoutTypes {
+Q_NAMESPACE
 enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
+Q_ENUM_NS(TScrollStyle)
 enum TMonoFontMode : uint8_t { mfAuto, mfFixed, mfVariable };
+Q_ENUM_NS(TMonoFontMode)
+} // namespace SyntMemoLayoutTypes
+using namespace SyntMemoLayoutTypes;
 
 // A scroll bar as the platform shows it: positions run from 0 to
 // Max - Page; Divisor scales values above the platform's 16-bit limit.

@@ -13,8 +13,15 @@
 
 namespace zn {
 
+// Stored by member name; used as members of zn.
+namespace SyntMemoPaintTypes {
+Q_NAMESPACE
 enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
+Q_ENUM_NS(TAlignment)
 enum TEditCharCase : uint8_t { ecNormal, ecUpperCase, ecLowerCase };
+Q_ENUM_NS(TEditCharCase)
+} // namespace SyntMemoPaintTypes
+using namespace SyntMemoPaintTypes;
 
 // The editor options the line routine and the frame depend on.
 struct TPaintOptions

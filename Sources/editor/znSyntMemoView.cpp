@@ -80,6 +80,46 @@ public:
     return next > Pos ? next : INT_MAX;
   }
   void ProvidersPrepareUpTo(int Pos) override { FMemo.PluginPrepareUpTo(Pos); }
+  void GetStyleEntryEvent(int CurPos, TStyleEntries& StyleList, int& NextPos) override
+  {
+    if (FMemo.OnGetStyleEntry)
+      FMemo.OnGetStyleEntry(&FMemo, CurPos, StyleList, NextPos);
+  }
+  void GetLineStyleEvent(int Line, TSyntaxFormat*& Style) override
+  {
+    if (FMemo.OnGetLineStyle)
+      FMemo.OnGetLineStyle(&FMemo, Line, Style);
+  }
+  void LineHighlightEvent(int Line, bool& Selected, TColor& bgColor, TColor& frColor) override
+  {
+    if (FMemo.OnLineHighLight)
+      FMemo.OnLineHighLight(&FMemo, Line, Selected, bgColor, frColor);
+  }
+  void BeforeLineDraw(const QRect& rect, int line) override
+  {
+    if (FMemo.OnBeforeLineDraw)
+      FMemo.OnBeforeLineDraw(&FMemo, rect, line);
+  }
+  void AfterLineDraw(const QRect& rect, int line) override
+  {
+    if (FMemo.OnAfterLineDraw)
+      FMemo.OnAfterLineDraw(&FMemo, rect, line);
+  }
+  void DrawTokenEvent(const QRect& rect, TPoint textPos, int charCount) override
+  {
+    if (FMemo.OnDrawToken)
+      FMemo.OnDrawToken(&FMemo, rect, textPos, charCount);
+  }
+  void BeforeDrawStaple(QPainter& canvas, const TPaintStaple& staple, int level, TPen& pen) override
+  {
+    if (FMemo.OnBeforeDrawStaple)
+      FMemo.OnBeforeDrawStaple(&FMemo, canvas, staple, level, pen);
+  }
+  void AfterCalcLineInfo(TLineInfo& info, int line) override
+  {
+    if (FMemo.OnAfterCalcLineInfo)
+      FMemo.OnAfterCalcLineInfo(&FMemo, info, line);
+  }
   // User ranges, synchronized editing and search marks.
   int EditorStyles(TEditorStyleSource Source, int Pos, TStyleEntries& List) override
   {
@@ -87,7 +127,13 @@ public:
     return next > Pos ? next : INT_MAX;
   }
   void UserLineHighlight(int Line, TLineHighlightAttr& Attr) override { SyntMemoLineHighlight(FMemo, Line, Attr); }
-  TColor LineSeparatorColor(int Line) override { return SyntMemoLineSeparator(FMemo, Line); }
+  // A block rule's line break above the line, else a user range's.
+  TColor LineSeparatorColor(int Line) override
+  {
+    ISyntPaintSource* source = PaintSource();
+    const TColor block = source ? source->LineBreakAbove(Line) : clNone;
+    return block != clNone ? block : SyntMemoLineSeparator(FMemo, Line);
+  }
 
   // -- IMemoPaintHost
   TPaintOptions PaintOptions() override
@@ -108,6 +154,8 @@ public:
     p.AllowZeroTab = x.testFlag(soAllowZeroTab);
     p.MultiLine = FMemo.MultiLine();
     p.Focused = FMemo.hasFocus();
+    p.Alignment = FMemo.Alignment();
+    p.CharCase = FMemo.CharCase();
     return p;
   }
   // The viewport less the text margin strip and the ruler (the gutter
@@ -328,6 +376,115 @@ TMemoLayout* SyntMemoLayout(const TCustomSyntaxMemo& memo)
 {
   TSyntMemoView* view = ViewOf(memo);
   return view ? &view->Layout() : nullptr;
+}
+
+// ------------------------------------------ the control's display settings
+
+TSyntMemoPainter& TCustomSyntaxMemo::Painter() const { return *SyntMemoPainter(*this); }
+TMemoLayout& TCustomSyntaxMemo::LineLayout() const { return *SyntMemoLayout(*this); }
+
+namespace {
+
+// Re-measures and repaints after a change that moves text.
+void Relayout(TCustomSyntaxMemo& memo)
+{
+  memo.LineLayout().InvalidateLines(true);
+  memo.UpdateScrollBars();
+  memo.viewport()->update();
+}
+
+} // namespace
+
+int TCustomSyntaxMemo::LineSpacing() const { return LineLayout().LineSpacing(); }
+void TCustomSyntaxMemo::SetLineSpacing(int value)
+{
+  LineLayout().SetLineSpacing(value);
+  Relayout(*this);
+}
+int TCustomSyntaxMemo::LineSpacingBefore() const { return LineLayout().LineSpacingBefore(); }
+void TCustomSyntaxMemo::SetLineSpacingBefore(int value)
+{
+  LineLayout().SetLineSpacingBefore(value);
+  Relayout(*this);
+}
+int TCustomSyntaxMemo::LineSpacingAfter() const { return LineLayout().LineSpacingAfter(); }
+void TCustomSyntaxMemo::SetLineSpacingAfter(int value)
+{
+  LineLayout().SetLineSpacingAfter(value);
+  Relayout(*this);
+}
+TMonoFontMode TCustomSyntaxMemo::MonoFontMode() const { return Painter().MonoFontMode(); }
+void TCustomSyntaxMemo::SetMonoFontMode(TMonoFontMode value)
+{
+  Painter().SetMonoFontMode(value);
+  Relayout(*this);
+}
+int TCustomSyntaxMemo::TextMargin() const { return Painter().TextMargin(); }
+void TCustomSyntaxMemo::SetTextMargin(int value)
+{
+  Painter().SetTextMargin(value);
+  Relayout(*this);
+}
+void TCustomSyntaxMemo::SetAlignment(TAlignment value)
+{
+  FAlignment = value;
+  viewport()->update();
+}
+void TCustomSyntaxMemo::SetCharCase(TEditCharCase value)
+{
+  FCharCase = value;
+  viewport()->update();
+}
+TColor TCustomSyntaxMemo::CollapseBreakColor() const { return Painter().CollapseBreakColor(); }
+void TCustomSyntaxMemo::SetCollapseBreakColor(TColor value)
+{
+  Painter().SetCollapseBreakColor(value);
+  viewport()->update();
+}
+TPen TCustomSyntaxMemo::StaplePen() const { return Painter().StaplePen(); }
+void TCustomSyntaxMemo::SetStaplePen(const TPen& value)
+{
+  Painter().SetStaplePen(value);
+  viewport()->update();
+}
+int TCustomSyntaxMemo::StapleOffset() const { return Painter().StapleOffset(); }
+void TCustomSyntaxMemo::SetStapleOffset(int value)
+{
+  Painter().SetStapleOffset(value);
+  viewport()->update();
+}
+TDefaultStyles* TCustomSyntaxMemo::DefaultStyles() const { return Painter().DefaultStyles(); }
+TNonPrinted* TCustomSyntaxMemo::NonPrinted() const { return Painter().NonPrinted(); }
+TznBackGround* TCustomSyntaxMemo::BackGround() const { return Painter().BackGround(); }
+TznTextMargins* TCustomSyntaxMemo::TextMargins() const { return Painter().TextMargins(); }
+TznCaret* TCustomSyntaxMemo::Caret() const { return Painter().Caret(); }
+TznHorzRuler* TCustomSyntaxMemo::HorzRuler() const { return Painter().HorzRuler(); }
+
+namespace {
+
+// The first text margin is the right margin; it is made when missing.
+TznTextMargin& RightMarginItem(TCustomSyntaxMemo& memo)
+{
+  TznTextMargins& margins = *memo.TextMargins();
+  return margins.Count() > 0 ? *margins.Items(0) : *margins.Add();
+}
+
+} // namespace
+
+bool TCustomSyntaxMemo::ShowRightMargin() const { return TextMargins()->ShowRightMargin(); }
+void TCustomSyntaxMemo::SetShowRightMargin(bool value) { RightMarginItem(*this).SetVisible(value); }
+int TCustomSyntaxMemo::RightMargin() const { return TextMargins()->RightMargin(); }
+void TCustomSyntaxMemo::SetRightMargin(int value) { RightMarginItem(*this).SetPosition(value); }
+TColor TCustomSyntaxMemo::RightMarginColor() const
+{
+  return TextMargins()->Count() > 0 ? TextMargins()->Items(0)->Pen().Color() : clNone;
+}
+void TCustomSyntaxMemo::SetRightMarginColor(TColor value)
+{
+  TznTextMargin& margin = RightMarginItem(*this);
+  TPen pen = margin.Pen();
+  pen.SetColor(value);
+  margin.SetPen(pen);
 }
 
 } // namespace zn

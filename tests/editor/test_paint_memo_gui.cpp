@@ -3,6 +3,7 @@
 // repaints only the line it changed.
 #include "editor/znSyntMemoPaint.h"
 #include "znMemoFixture.h"
+#include <QMetaProperty>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -69,6 +70,41 @@ TEST_F(MemoPaint, AKeystrokeRepaintsOnlyItsLine)
   const QRect line = QRect(QPoint(0, Memo->CaretToClient({0, 2}).y()), QSize(Memo->viewport()->width(), 1));
   EXPECT_TRUE(spy.Painted.boundingRect().intersects(line));
   EXPECT_LE(spy.Painted.boundingRect().height(), 2 * Memo->DefTextExt().height() + 4);
+}
+
+TEST_F(MemoPaint, DisplaySettingsArePropertiesOfTheControl)
+{
+  EXPECT_EQ(Memo->property("RightMargin").toInt(), 80);
+  Memo->setProperty("RightMargin", 12);
+  EXPECT_EQ(Memo->TextMargins()->Items(0)->Position(), 12);
+  const QMetaProperty mono = Memo->metaObject()->property(Memo->metaObject()->indexOfProperty("MonoFontMode"));
+  ASSERT_TRUE(mono.isEnumType());
+  EXPECT_STREQ(mono.enumerator().valueToKey(Memo->MonoFontMode()), "mfVariable");
+  Memo->SetMonoFontMode(mfFixed);
+  EXPECT_TRUE(Memo->Painter().FixedPitch());
+  Memo->SetLineSpacing(5);
+  EXPECT_EQ(Memo->Layout().SubLineHeight(0, 0), Memo->DefTextExt().height() + 5);
+}
+
+TEST_F(MemoPaint, StyleAndLayoutEventsReachTheText)
+{
+  SetText(QStringLiteral("abc def"));
+  TSyntaxFormat style;
+  style.SetBgColor(clLime);
+  Memo->OnGetStyleEntry = [&](TCustomSyntaxMemo*, int CurPos, TStyleEntries& StyleList, int& NextPos) {
+    if (CurPos < 3)
+      StyleList.push_back({&style, 0, 3});
+    NextPos = CurPos < 3 ? 3 : INT_MAX;
+  };
+  std::vector<int> measured;
+  Memo->OnAfterCalcLineInfo = [&](TCustomSyntaxMemo*, TLineInfo&, int Line) { measured.push_back(Line); };
+  Memo->LineLayout().InvalidateLines(true);
+  const QImage image = Memo->viewport()->grab().toImage();
+  const QPoint a = Memo->CaretToClient({1, 0});
+  const QPoint e = Memo->CaretToClient({5, 0});
+  EXPECT_EQ(image.pixelColor(a.x(), a.y() + 1), QColor(Qt::green));
+  EXPECT_NE(image.pixelColor(e.x(), e.y() + 1), QColor(Qt::green));
+  EXPECT_NE(std::find(measured.begin(), measured.end(), 0), measured.end());
 }
 
 } // namespace zn::test
