@@ -63,14 +63,15 @@ const QString& Text10MB()
   return text;
 }
 
-void BM_FullAnalysis10MB(benchmark::State& state)
+void BM_FullAnalysis(benchmark::State& state)
 {
   TSyntAnalyzer* lexer = CppLexer();
+  const QString text = state.range(0) == 10 ? Text10MB() : Text10MB().left(qsizetype(state.range(0)) << 20);
   std::unique_ptr<TSyntTextSource> source;
   for (auto _ : state) {
     state.PauseTiming();
     source = std::make_unique<TSyntTextSource>();
-    source->Lines().SetTextStr(Text10MB());
+    source->Lines().SetTextStr(text);
     state.ResumeTiming();
     source->SetSyntaxAnalyzer(lexer);
     source->SyntClient()->CompleteAnalysis();
@@ -78,9 +79,10 @@ void BM_FullAnalysis10MB(benchmark::State& state)
   }
   state.counters["tokens"] = source->SyntClient()->TokenCount();
   state.counters["ranges"] = source->SyntClient()->RangeCount();
-  state.SetBytesProcessed(int64_t(state.iterations()) * Text10MB().size());
+  state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
 }
-BENCHMARK(BM_FullAnalysis10MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Megabytes of text; 1 MB is small enough for an instruction profile.
+BENCHMARK(BM_FullAnalysis)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Typing in the middle of the analysed text, then what painting the 60
 // visible lines around the caret asks of the analysis.

@@ -61,6 +61,8 @@ std::unique_ptr<TBlockPlan> MakeBlockPlan(const TSyntAnalyzer& lexer)
   for (size_t i = 0; plan->Indexed && i < plan->Rules.size(); ++i) {
     const TPlanRule& r = plan->Rules[i];
     const uint64_t bit = uint64_t(1) << i;
+    if (r.Type == btTagDetect && r.Enabled && !r.HasBlockName && !r.HasGramma)
+      plan->PlainTagDetect |= bit;
     const bool typed = !r.HasGramma && r.Lookahead == 0 && !r.Conds.empty() && r.Conds[0].HasTypes
                        && !r.Conds[0].WideTypes && r.Conds[0].Type != tcSkip && r.Conds[0].Type != tcNotEqual;
     if (!typed) {

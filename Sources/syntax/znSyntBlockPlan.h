@@ -53,6 +53,9 @@ struct TBlockPlan
   bool Indexed = false;
   uint64_t ForType[64] = {};
   uint64_t Always = 0;
+  // The enabled tag-detect rules without a parent block name or grammar:
+  // the ones the pass right after each token applies.
+  uint64_t PlainTagDetect = 0;
   uint64_t Candidates(int newestType) const
   {
     return Always | (newestType >= 0 && newestType < 64 ? ForType[newestType] : ~uint64_t(0));

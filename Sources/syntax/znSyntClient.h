@@ -86,6 +86,7 @@ public:
   void AnalyzeForPaint(int pos);
   int TokenIndexAt(int pos);
   void AnalyzeAll(bool restart);
+  void Analyze() override { AnalyzeAll(true); }
   void CompleteAnalysis();
   void RestartTimer() override;
   void StopThread();

@@ -157,19 +157,25 @@ void TClientSyntAnalyzer::BlockPass(TSyntAnalyzer* lexer, int count, bool onlyAl
   if (count == 0)
     return;
   uint64_t candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType);
+  // What the pass after each token did needs no second look, except for a
+  // match that cancels the rules behind it.
+  const bool recorded = deferred && lexer == Lexer() && plan.Indexed && count - 1 < int(FTagCancel.size());
+  uint64_t skipped = 0;
+  if (recorded) {
+    skipped = plan.PlainTagDetect;
+    if (const uint8_t cancel = FTagCancel[size_t(count - 1)])
+      candidates &= (uint64_t(1) << (cancel - 1)) - 1;
+  }
+  candidates &= ~skipped;
   try {
     for (size_t i = NextCandidate(plan, candidates, 0); i < plan.Rules.size(); i = NextCandidate(plan, candidates, i + 1)) {
       const TPlanRule& rule = plan.Rules[i];
       if (deferred && rule.Type == btTagDetect) {
         if (rule.HasBlockName && rule.HasGramma)
           continue;
-        // The pass right after the token applied these already; of them
-        // only a cancelling match still matters here.
-        if (!rule.HasBlockName && !rule.HasGramma && lexer == Lexer() && count - 1 < int(FTagCancel.size())) {
-          if (FTagCancel[size_t(count - 1)] == i + 1)
-            break;
+        // Applied by the pass right after the token (see above).
+        if (!rule.HasBlockName && !rule.HasGramma && recorded)
           continue;
-        }
       }
       if (!IsEnabledPlanned(rule, onlyAlwaysEnabled))
         continue;
@@ -190,7 +196,8 @@ void TClientSyntAnalyzer::BlockPass(TSyntAnalyzer* lexer, int count, bool onlyAl
           ApplyBlock(rule.Rule, count, refIdx);
           // Tag detection may have changed the newest token's type.
           if (rule.Type == btTagDetect)
-            candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType);
+            candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType) & ~skipped
+                         & (recorded && FTagCancel[size_t(count - 1)] ? (uint64_t(1) << (FTagCancel[size_t(count - 1)] - 1)) - 1 : ~uint64_t(0));
         }
       }
       if (rule.CancelNext)
@@ -253,7 +260,8 @@ void TClientSyntAnalyzer::TagDetectPass(TSyntAnalyzer* lexer, bool onlyAlwaysEna
   const TBlockPlan& plan = PlanFor(lexer);
   if (count == 0)
     return;
-  uint64_t candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType);
+  const uint64_t tagRules = plan.Indexed ? plan.PlainTagDetect : ~uint64_t(0);
+  uint64_t candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType) & tagRules;
   uint8_t cancel = 0;
   for (size_t i = NextCandidate(plan, candidates, 0); i < plan.Rules.size(); i = NextCandidate(plan, candidates, i + 1)) {
     const TPlanRule& rule = plan.Rules[i];
@@ -272,7 +280,7 @@ void TClientSyntAnalyzer::TagDetectPass(TSyntAnalyzer* lexer, bool onlyAlwaysEna
       token.Rule = rule.Rule;
       if (rule.Rule->TokenType() >= 0)
         token.TokenType = rule.Rule->TokenType();
-      candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType);
+      candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType) & tagRules;
     }
     if (rule.CancelNext) {
       cancel = uint8_t(i + 1);

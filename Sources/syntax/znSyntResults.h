@@ -116,9 +116,9 @@ public:
   void RecordParserState();
   void RestoreParserState();
   int NextParsePos() const;
-  // Drops everything and cuts the whole buffer into tokens (no block
-  // analysis beyond what the hooks do).
-  void Analyze();
+  // Drops everything and cuts the whole buffer into tokens; the client
+  // analyzer runs its complete analysis instead.
+  virtual void Analyze();
 
   // -- ISyntAnalyzerClient
   void Clear() override;

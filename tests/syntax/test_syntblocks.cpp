@@ -82,6 +82,18 @@ TEST_F(Blocks, EndOfTextCloseAndTagDetect)
   EXPECT_EQ(c.Tags(3).TokenType, tIdent);
 }
 
+TEST_F(Blocks, AnalyzeThroughTheTokenPassBaseRunsTheWholeAnalysis)
+{
+  t.Pair("{", "}", "br");
+  t.Block(btTagDetect, {{"if", tIdent}}, "kw")->SetTokenType(tKeyword);
+  source.SetSyntaxAnalyzer(&t.lexer);
+  source.Lines().SetTextStr(QStringLiteral("if { x }"));
+  TParserResults& base = *source.SyntClient();
+  base.Analyze();
+  EXPECT_EQ(base.TokenType(0), tKeyword);
+  EXPECT_EQ(Ranges(*source.SyntClient()), "br[1 {..}]");
+}
+
 TEST_F(Blocks, ParentTestsWithStrictParent)
 {
   TTagBlockCondition* outer = t.Pair("begin", "end", "be");
