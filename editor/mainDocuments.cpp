@@ -144,6 +144,7 @@ void TSyntEditMain::PlaceDocument(TEditorFrame* frame)
 {
   if (FMDIView) {
     auto* child = new TMDIChild(frame);
+    child->setWindowIcon(windowIcon());
     child->OnCloseQuery = [this](TMDIChild* sender, bool& canClose) {
       TEditorFrame* f = sender->Frame();
       if (!f->Modified())

@@ -2,7 +2,7 @@
 # Rewrites tests/lexers/<language>/expected.txt from the current lexers.
 #   tools/regen_golden.sh [-b BUILD_DIR] [LANGUAGE...]
 # Without languages every folder is rewritten. Review the diff before
-# committing: the golden files are the lexers' specification by example.
+# committing: the golden files define the lexers by example.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"

@@ -560,6 +560,9 @@ protected:
   // Drops dragged text at target: moved (or copied) within this control
   // when it comes from here, copied when it comes from elsewhere.
   void DropText(const QMimeData* data, TPoint target, bool copy, bool fromSelf);
+  // The dragged form of the selection: UTF-16 and narrow text, and the
+  // column-block marker for a column block.
+  QMimeData* SelectionMimeData() const;
 
   // -- Qt
   void paintEvent(QPaintEvent* event) override;
@@ -729,7 +732,6 @@ private:
   void UpdateMouseCursor(const QPoint& pt, Qt::KeyboardModifiers mods);
   void StartTextDrag();
   TPoint DropCaret(const QPoint& pt) const;
-  QMimeData* SelectionMimeData() const;
 
   std::unique_ptr<TSourceLink> FLink;
   std::unique_ptr<TSyntTextSource> FOwnSource;
@@ -787,10 +789,8 @@ private:
   QElapsedTimer FLastDoubleClick;
   QPoint FMouseDownPoint;
   bool FDragPending = false;
-  quint16 FLastKey = 0;
   QString FPreedit;
   TMiddleAutoScroll* FAutoScroll = nullptr;
-  QPoint FLastMousePos;
 
   // Last: made after and destroyed before everything it refers to.
   std::unique_ptr<TSyntMemoMarks, TMarksDeleter> FMarks{NewMarks(*this)};

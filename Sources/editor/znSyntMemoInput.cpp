@@ -4,6 +4,7 @@
 #include "editor/znSyntMemoAutoScroll.h"
 #include "platform/znKeys.h"
 #include "platform/znClipboard.h"
+#include "platform/znCodePages.h"
 #include "syntax/znSyntClient.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/znClipboardText.h"
@@ -87,7 +88,6 @@ void TCustomSyntaxMemo::keyPressEvent(QKeyEvent* event)
                                                        : ShortCutFromKeyEvent(*event);
   bool taken = false;
   if (key) {
-    FLastKey = key;
     if (FKeyMapping)
       FKeyMapping->AddKey(this, key);
     FPlugins.ForEach<IKeyMouseHandler>([&](IKeyMouseHandler* h) { return taken = h->HandleKey(key); });
@@ -294,7 +294,6 @@ void TCustomSyntaxMemo::mousePressEvent(QMouseEvent* event)
 void TCustomSyntaxMemo::mouseMoveEvent(QMouseEvent* event)
 {
   const QPoint pt = event->position().toPoint();
-  FLastMousePos = pt;
   UpdateMouseCursor(pt, event->modifiers());
   if (!(event->buttons() & Qt::LeftButton))
     return;
@@ -462,7 +461,11 @@ QMimeData* TCustomSyntaxMemo::SelectionMimeData() const
   auto* data = new QMimeData;
   const QString text = SelText();
   data->setText(text);
-  data->setData(ClipboardMimeType(CF_TEXT), QString(text).toLocal8Bit());
+  // Beside the UTF-16 text, the narrow form the clipboard carries: the
+  // buffer's code page, zero-terminated.
+  QByteArray narrow = WideToNarrow(text, CharsetToCodePage(Lines().Charset()));
+  narrow.append('\0');
+  data->setData(ClipboardMimeType(CF_TEXT), narrow);
   if (FSelectMode == msColumn)
     data->setData(ClipboardMimeType(BlockTypeClipboardFormat()), QByteArray(1, char(2)));
   return data;

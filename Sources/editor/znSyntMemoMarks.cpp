@@ -1,6 +1,8 @@
 #include "editor/znSyntMemoMarks.h"
 #include "editor/znCmdConst.h"
 #include "editor/znSyncEdit.h"
+#include "editor/znSyntMemoFolding.h"
+#include "editor/znSyntMemoGutter.h"
 #include "editor/znUserRanges.h"
 #include "platform/znKeys.h"
 #include "syntax/znSyntManager.h"
@@ -17,6 +19,44 @@ namespace {
 int ShiftPos(int p, int pos, int delta) { return p <= pos ? p : std::max(pos, p + delta); }
 
 } // namespace
+
+// -- the seam over gutter and folding
+
+void TGutterDocMarks::ClearDocumentMarks()
+{
+  if (FFolding)
+    FFolding->Clear();
+  FMarkers.Clear();
+  FBookmarks.Clear();
+}
+
+int TGutterDocMarks::Bookmark(int Index) const { return FBookmarks.GetBookmark(Index); }
+void TGutterDocMarks::SetBookmark(int Index, int Pos) { FBookmarks.SetBookmark(Index, Pos); }
+
+std::vector<TMarkerRecord> TGutterDocMarks::Markers() const
+{
+  std::vector<TMarkerRecord> result;
+  for (int i = 0; i < FMarkers.Count(); ++i) {
+    const TMarker& m = FMarkers.Items(i);
+    result.push_back({m.TextPos, m.CaretPos.X, m.CaretPos.Y, m.ScrollPosX, m.TopLine});
+  }
+  return result;
+}
+
+void TGutterDocMarks::ClearMarkers() { FMarkers.Clear(); }
+
+void TGutterDocMarks::PushMarker(const TMarkerRecord& Marker)
+{
+  FMarkers.Drop({Marker.ScrollPosX, Marker.TopLine, {Marker.CaretX, Marker.CaretY}, Marker.Pos});
+}
+
+bool TGutterDocMarks::DisableFolding() const { return FFolding && FFolding->DisableFolding(); }
+
+void TGutterDocMarks::SetDisableFolding(bool Value)
+{
+  if (FFolding)
+    FFolding->SetDisableFolding(Value);
+}
 
 // -- the part
 

@@ -36,6 +36,35 @@ public:
   virtual void SetDisableFolding(bool Value) = 0;
 };
 
+class TBookmarks;
+class TMarkers;
+class TCollapsedRanges;
+
+// The seam over the gutter's bookmarks and markers and an editor's
+// collapsed blocks (optional: without them the folding switch reads as
+// off and is not set). None of them is owned.
+class TGutterDocMarks : public ISyntMemoDocMarks
+{
+public:
+  TGutterDocMarks(TBookmarks& bookmarks, TMarkers& markers, TCollapsedRanges* folding = nullptr)
+    : FBookmarks(bookmarks), FMarkers(markers), FFolding(folding)
+  {
+  }
+  void ClearDocumentMarks() override;
+  int Bookmark(int Index) const override;
+  void SetBookmark(int Index, int Pos) override;
+  std::vector<TMarkerRecord> Markers() const override;
+  void ClearMarkers() override;
+  void PushMarker(const TMarkerRecord& Marker) override;
+  bool DisableFolding() const override;
+  void SetDisableFolding(bool Value) override;
+
+private:
+  TBookmarks& FBookmarks;
+  TMarkers& FMarkers;
+  TCollapsedRanges* FFolding;
+};
+
 class TSyntMemoMarks : public TComponent, public ICommandHandler, public ICaretClient, public ITextChangeClient
 {
 public:

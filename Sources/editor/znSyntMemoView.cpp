@@ -304,13 +304,14 @@ public:
 
   void Paint(QPainter& Canvas, const QRect& Rect) override
   {
-    FView->Sync();
-    // An error while painting must not leave the canvas half set up; the
-    // rest of the frame is skipped.
+    // An error while painting (a font without width, say) ends this frame
+    // only: the paint handler returns normally and the next frame starts
+    // afresh.
     try {
+      FView->Sync();
       FView->Painter().Paint(Canvas, Rect);
       FView->Painter().DrawCaret(Canvas);
-    } catch (const Exception&) {
+    } catch (const std::exception&) {
     }
     FView->RequestScrollBars();
   }

@@ -40,6 +40,7 @@ class TDropMemo : public TSyntaxMemo
 {
 public:
   using TSyntaxMemo::DropText;
+  using TSyntaxMemo::SelectionMimeData;
 };
 
 } // namespace
@@ -174,8 +175,11 @@ TEST_F(MemoInput, DroppingAColumnBlockInsertsItAsABlock)
   QMimeData data;
   data.setText(QStringLiteral("XY\r\nZW\r\n"));
   data.setData(ClipboardMimeType(BlockTypeClipboardFormat()), QByteArray(1, char(2)));
+  SetClipboardText(QStringLiteral("the user's clipboard"), 1);
   memo->DropText(&data, {1, 1}, true, false);
   EXPECT_EQ(memo->Text(), QStringLiteral("ab\ncXYd\neZWf"));
+  // A drop from elsewhere leaves the clipboard alone.
+  EXPECT_EQ(GetClipboardUnicodeText(1), QStringLiteral("the user's clipboard"));
   EXPECT_EQ(memo->SelectMode(), msColumn);
   EXPECT_EQ(memo->SelRect(), (TRect{1, 1, 3, 2}));
 }
@@ -260,4 +264,20 @@ TEST_F(MemoInput, CursorShapeIsTheEditorsChoiceUnlessAPluginChangesIt)
   Mouse(QEvent::MouseMove, {1, 0}, Qt::NoButton, Qt::ControlModifier);
   EXPECT_EQ(Memo->viewport()->cursor().shape(), Qt::PointingHandCursor);
   Memo->RemovePlugin(&plugin);
+}
+
+TEST_F(MemoInput, DraggedDataCarriesEveryForm)
+{
+  auto memo = std::make_unique<TDropMemo>();
+  memo->SetText(QStringLiteral("caf\u00e9 x\nab"));
+  memo->Lines().SetCharset(0); // ANSI: code page 1252
+  memo->SetSelRect({2, 0, 4, 1});
+  std::unique_ptr<QMimeData> data(memo->SelectionMimeData());
+  EXPECT_EQ(data->text(), QStringLiteral("f\u00e9\r\n\r\n"));
+  EXPECT_EQ(data->data(ClipboardMimeType(CF_TEXT)), QByteArray("f\xe9\r\n\r\n", 6) + '\0');
+  EXPECT_EQ(data->data(ClipboardMimeType(BlockTypeClipboardFormat())), QByteArray(1, char(2)));
+  memo->SetSelectMode(msNone);
+  memo->SetSelection(0, 3);
+  data.reset(memo->SelectionMimeData());
+  EXPECT_FALSE(data->hasFormat(ClipboardMimeType(BlockTypeClipboardFormat())));
 }

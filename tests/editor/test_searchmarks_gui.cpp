@@ -2,6 +2,7 @@
 #include "znMemoFixture.h"
 #include "editor/znCmdConst.h"
 #include "text/znLists.h"
+#include <QApplication>
 #include <QTest>
 
 using namespace zn;
@@ -166,4 +167,19 @@ TEST_F(IncSearch, EmptyingTheTextReturnsToTheStart)
   EXPECT_EQ(Memo->CaretStrPos(), 2);
   EXPECT_TRUE(Marks().empty());
   EXPECT_TRUE(Memo->IncSearchActive());
+}
+
+TEST_F(IncSearch, AMousePressOrLosingTheFocusEndsTheSearch)
+{
+  SetText(QStringLiteral("text"));
+  std::vector<TIncSearchState> states;
+  Memo->OnIncSearchChange = [&](TCustomSyntaxMemo*, TIncSearchState s) { states.push_back(s); };
+  Memo->StartIncSearch();
+  QTest::mouseClick(Memo->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_FALSE(Memo->IncSearchActive());
+  Memo->StartIncSearch();
+  QFocusEvent out(QEvent::FocusOut);
+  QApplication::sendEvent(Memo.get(), &out);
+  EXPECT_FALSE(Memo->IncSearchActive());
+  EXPECT_EQ(states, (std::vector<TIncSearchState>{isStart, isStop, isStart, isStop}));
 }

@@ -2,6 +2,7 @@
 // document through the editor.
 #include "znMemoFixture.h"
 #include "editor/znStateFile.h"
+#include "editor/znSyntMemoGutter.h"
 #include "editor/znSyntMemoMarks.h"
 #include "editor/znSyntMemoPaint.h"
 #include "editor/znUserRanges.h"
@@ -392,4 +393,36 @@ TEST_F(MemoFiles, ModifiedFalseWithUndoAfterSaveKeepsTheHistory)
   RemoveOptions(soUndoAfterSave);
   Memo->SetModified(false);
   EXPECT_FALSE(Memo->CanUndo());
+}
+
+TEST_F(StateFile, GutterBookmarksAndMarkersRoundTripThroughTheSeam)
+{
+  SetText(QStringLiteral("0123456789\nabcdefghij\nklmnop"));
+  TBookmarks bookmarks;
+  TMarkers markers;
+  Memo->SetDocumentMarks(std::make_unique<TGutterDocMarks>(bookmarks, markers));
+  Memo->SetSaveState(ssoMarkers | ssoBookmarks | ssoDisableFolding);
+  bookmarks.SetBookmark(1, 12);
+  bookmarks.SetBookmark(7, 3);
+  markers.Drop({0, 1, {2, 1}, 13});
+  Memo->SaveStateFile(Path("g.esi"));
+
+  bookmarks.SetBookmark(1, -1);
+  bookmarks.SetBookmark(4, 5);
+  markers.Clear();
+  Memo->LoadStateFile(Path("g.esi"));
+  EXPECT_EQ(bookmarks.GetBookmark(1), 12);
+  EXPECT_EQ(bookmarks.GetBookmark(7), 3);
+  EXPECT_EQ(bookmarks.GetBookmark(4), -1);
+  ASSERT_EQ(markers.Count(), 1);
+  EXPECT_EQ(markers.Items(0).TextPos, 13);
+  EXPECT_EQ(markers.Items(0).CaretPos, (TPoint{2, 1}));
+  EXPECT_EQ(markers.Items(0).TopLine, 1);
+  // Without folding the switch is written as off.
+  EXPECT_FALSE(TIniFile(Path("g.esi")).ReadBool(QStringLiteral("Editor"), QStringLiteral("DisableFolding"), true));
+
+  WriteAll(Path("g.txt"), "new");
+  Memo->LoadFromFile(Path("g.txt"));
+  EXPECT_EQ(bookmarks.Count(), 0);
+  EXPECT_EQ(markers.Count(), 0);
 }
