@@ -414,6 +414,18 @@ void TCustomSyntaxMemo::SetLineSpacingAfter(int value)
   LineLayout().SetLineSpacingAfter(value);
   Relayout(*this);
 }
+// The bars are shown when their range asks for them, and never when the
+// style leaves them out.
+void TCustomSyntaxMemo::SetScrollBars(TScrollStyle value)
+{
+  FScrollBars = value;
+  const bool horz = value == ssHorizontal || value == ssBoth;
+  const bool vert = value == ssVertical || value == ssBoth;
+  setHorizontalScrollBarPolicy(horz ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(vert ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  UpdateScrollBars();
+}
+
 TMonoFontMode TCustomSyntaxMemo::MonoFontMode() const { return Painter().MonoFontMode(); }
 void TCustomSyntaxMemo::SetMonoFontMode(TMonoFontMode value)
 {
