@@ -27,10 +27,9 @@ int main(int argc, char** argv)
   memo.resize(720, 560);
   memo.LoadFromFile(file);
   memo.SetSyntaxAnalyzer(library.FindAnalyzer(file));
-  if (TParserResults* results = memo.SyntClient()) {
-    results->CompleteAnalysis();
-    if (auto* client = dynamic_cast<TClientSyntAnalyzer*>(results))
-      client->WaitForFinish();
+  if (auto* client = dynamic_cast<TClientSyntAnalyzer*>(memo.SyntClient())) {
+    client->CompleteAnalysis();
+    client->WaitForFinish();
   }
   TGutter& gutter = memo.Gutter();
   for (int w : {16, 30, 14})
