@@ -4,6 +4,7 @@
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoFolding.h"
 #include "editor/znSyntMemoGutter.h"
+#include "text/znMemoStrings.h"
 #include "syntax/znSyntClient.h"
 #include "syntax/znSyntManager.h"
 #include "syntax/znSyntTextSource.h"
@@ -39,17 +40,30 @@ int main(int argc, char** argv)
   gutter.SetWidth(60);
   memo.show();
 
-  // Fold every other block start that is not inside a fold already, from
-  // the bottom, so that outer and inner levels both show.
-  TCollapsedRanges& folds = memo.Folding();
-  int seen = 0;
-  for (int line = memo.LineCount() - 1; line >= 0; --line)
-    if (folds.GetFoldingState(line) == fsStarts && !folds.IsHidden(line) && seen++ % 2 == 1)
-      folds.ToggleCollapse(line);
+  gutter.LineNumbers().SetUnderColor(clGray);
+  // Bookmarks first, on lines that stay visible; then folds at three
+  // levels: a struct's body, a method's body inside a class, an if inside
+  // a loop inside a function.
+  const int marks[] = {1, 14, 26};
   for (int n = 0; n < 3; ++n) {
-    memo.SetCaretPos({0, 2 + 5 * n});
+    memo.SetCaretPos({0, marks[n]});
     memo.ExecCommand(smToggleBookmark0 + n);
   }
+  TCollapsedRanges& folds = memo.Folding();
+  auto foldAfter = [&](const QString& text) {
+    for (int line = 0; line + 1 < memo.LineCount(); ++line)
+      if (memo.Lines().Get(line).trimmed() == text) {
+        const int header = folds.GetFoldingState(line) == fsStarts ? line : line + 1;
+        folds.ToggleCollapse(header);
+        return;
+      }
+  };
+  foldAfter(QStringLiteral("struct Point"));
+  foldAfter(QStringLiteral("std::string Name() const"));
+  foldAfter(QStringLiteral("if (s) {"));
+  foldAfter(QStringLiteral("if (v > hi) {"));
+  for (int b = 0; b < memo.Bookmarks().Count(); ++b)
+    std::fprintf(stderr, "bookmark %d on line %d\n", memo.Bookmarks().Items(b)->Number(), memo.Bookmarks().Items(b)->Line());
   memo.SetCaretPos({0, 0});
   for (int i = 0; i < 5; ++i)
     app.processEvents();
