@@ -223,6 +223,8 @@ class TCustomSyntaxMemo : public QAbstractScrollArea
   Q_CLASSINFO("default:LineSpacingBefore", "0")
   Q_PROPERTY(int LineSpacingAfter READ LineSpacingAfter WRITE SetLineSpacingAfter STORED true)
   Q_CLASSINFO("default:LineSpacingAfter", "0")
+  Q_PROPERTY(zn::SyntMemoLayoutTypes::TScrollStyle ScrollBars READ ScrollBars WRITE SetScrollBars STORED true)
+  Q_CLASSINFO("default:ScrollBars", "ssBoth")
   Q_PROPERTY(zn::SyntMemoLayoutTypes::TMonoFontMode MonoFontMode READ MonoFontMode WRITE SetMonoFontMode STORED true)
   Q_CLASSINFO("default:MonoFontMode", "mfVariable")
   Q_PROPERTY(int TextMargin READ TextMargin WRITE SetTextMargin STORED true)
@@ -512,6 +514,8 @@ public:
   void SetLineSpacingBefore(int value);
   int LineSpacingAfter() const;
   void SetLineSpacingAfter(int value);
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle value);
   TMonoFontMode MonoFontMode() const;
   void SetMonoFontMode(TMonoFontMode value);
   int TextMargin() const;
@@ -772,6 +776,7 @@ private:
   int FZoom = 100;
   int FUpdateCount = 0;
   bool FNeedRepaint = false;
+  TScrollStyle FScrollBars = ssBoth;
   TAlignment FAlignment = taLeftJustify;
   TEditCharCase FCharCase = ecNormal;
   // Lines to repaint when the update bracket closes (-1: none).
@@ -789,10 +794,8 @@ private:
   QElapsedTimer FLastDoubleClick;
   QPoint FMouseDownPoint;
   bool FDragPending = false;
-  quint16 FLastKey = 0;
   QString FPreedit;
   TMiddleAutoScroll* FAutoScroll = nullptr;
-  QPoint FLastMousePos;
 
   // Last: made after and destroyed before everything it refers to.
   std::unique_ptr<TSyntMemoMarks, TMarksDeleter> FMarks{NewMarks(*this)};

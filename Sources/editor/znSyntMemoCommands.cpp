@@ -158,9 +158,11 @@ bool TCustomSyntaxMemo::BuiltinCommandEnabled(int Command, void* Data)
   case smLineBreak:
   case smInsertLine:
   case smLineBreakSoft:
-  case smTab:
   case smTabChar: return canInsertHere();
-  case smChar:
+  // In dialog mode the Tab key moves the focus instead.
+  case smTab: return FTabMode != tmDialog && canInsertHere();
+  // Control characters are never inserted.
+  case smChar: return Data != nullptr && *static_cast<const char16_t*>(Data) >= 32 && canInsertHere();
   case smString: return Data != nullptr && canInsertHere();
   case smUpperCase:
   case smLowerCase:
@@ -175,6 +177,7 @@ bool TCustomSyntaxMemo::BuiltinCommandEnabled(int Command, void* Data)
   case smOverwriteMode: return writable && !FReplaceMode;
   case smColumnSelect: return FOptions.testFlag(soEnableBlockSel);
   case smResetSelection: return selected;
+  case smMarkSelEnd: return FBlockStart >= 0;
   case smJumpToMatchingBracket: return SyntClient() != nullptr;
   case smCommentLines:
   case smUncommentLines: return writable && SyntaxAnalyzer() && !SyntaxAnalyzer()->LineComment().isEmpty();

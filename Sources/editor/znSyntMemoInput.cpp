@@ -88,7 +88,6 @@ void TCustomSyntaxMemo::keyPressEvent(QKeyEvent* event)
                                                        : ShortCutFromKeyEvent(*event);
   bool taken = false;
   if (key) {
-    FLastKey = key;
     if (FKeyMapping)
       FKeyMapping->AddKey(this, key);
     FPlugins.ForEach<IKeyMouseHandler>([&](IKeyMouseHandler* h) { return taken = h->HandleKey(key); });
@@ -295,7 +294,6 @@ void TCustomSyntaxMemo::mousePressEvent(QMouseEvent* event)
 void TCustomSyntaxMemo::mouseMoveEvent(QMouseEvent* event)
 {
   const QPoint pt = event->position().toPoint();
-  FLastMousePos = pt;
   UpdateMouseCursor(pt, event->modifiers());
   if (!(event->buttons() & Qt::LeftButton))
     return;

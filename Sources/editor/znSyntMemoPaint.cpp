@@ -779,13 +779,17 @@ void TSyntMemoPainter::PaintStaples(QPainter& p, TLineData& d, int left, int top
     const TPaintStaple& s = FStaples[size_t(level)];
     const int first = lines.OffsetToCaret(s.StartPos).Y;
     const int last = lines.OffsetToCaret(std::max(s.StartPos, s.EndPos - 1)).Y;
-    int xpos = s.Staple ? s.Staple->XPos : -1;
-    if (xpos < 0) {
-      const int column = std::min(FirstNonBlankColumn(lines, first, FHost), FirstNonBlankColumn(lines, last, FHost));
-      xpos = column == INT_MAX ? 0 : column * space;
+    // The staple keeps its column, not pixels: editors showing the same
+    // text may differ in font and zoom.
+    int column = s.Staple ? s.Staple->XPos : -1;
+    if (column < 0) {
+      column = std::min(FirstNonBlankColumn(lines, first, FHost), FirstNonBlankColumn(lines, last, FHost));
+      if (column == INT_MAX)
+        column = 0;
       if (s.Staple)
-        s.Staple->XPos = xpos;
+        s.Staple->XPos = column;
     }
+    const int xpos = column * space;
     // Only in the leading white space (the staple stands just left of
     // the first non-blank character at the latest).
     if (xpos > leadX)

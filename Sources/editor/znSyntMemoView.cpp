@@ -304,13 +304,14 @@ public:
 
   void Paint(QPainter& Canvas, const QRect& Rect) override
   {
-    FView->Sync();
-    // An error while painting must not leave the canvas half set up; the
-    // rest of the frame is skipped.
+    // An error while painting (a font without width, say) ends this frame
+    // only: the paint handler returns normally and the next frame starts
+    // afresh.
     try {
+      FView->Sync();
       FView->Painter().Paint(Canvas, Rect);
       FView->Painter().DrawCaret(Canvas);
-    } catch (const Exception&) {
+    } catch (const std::exception&) {
     }
     FView->RequestScrollBars();
   }
@@ -413,6 +414,18 @@ void TCustomSyntaxMemo::SetLineSpacingAfter(int value)
   LineLayout().SetLineSpacingAfter(value);
   Relayout(*this);
 }
+// The bars are shown when their range asks for them, and never when the
+// style leaves them out.
+void TCustomSyntaxMemo::SetScrollBars(TScrollStyle value)
+{
+  FScrollBars = value;
+  const bool horz = value == ssHorizontal || value == ssBoth;
+  const bool vert = value == ssVertical || value == ssBoth;
+  setHorizontalScrollBarPolicy(horz ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(vert ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  UpdateScrollBars();
+}
+
 TMonoFontMode TCustomSyntaxMemo::MonoFontMode() const { return Painter().MonoFontMode(); }
 void TCustomSyntaxMemo::SetMonoFontMode(TMonoFontMode value)
 {

@@ -131,8 +131,7 @@ TEST_F(CommandEdit, TypingAndStrings)
   Memo->ExecCommand(smChar, &x);
   EXPECT_EQ(Show(), "axxcx|") << "at the line end overwrite inserts";
   char16_t tab = u'\t';
-  Memo->ExecCommand(smChar, &tab);
-  EXPECT_EQ(Show(), "axxcx|") << "control characters are ignored";
+  EXPECT_FALSE(Memo->IsCommandEnabled(smChar, &tab)) << "control characters are not inserted";
   EXPECT_FALSE(Memo->IsCommandEnabled(smChar, nullptr));
   const char16_t text[] = u"yz";
   Memo->ExecCommand(smString, const_cast<char16_t*>(text));
@@ -165,12 +164,18 @@ TEST_F(CommandEdit, Tabs)
     {tmSmartTab, "foo bar  baz\n|", smTab, "foo bar  baz\n    |"},
     {tmSmartTab, "foo bar  baz\nfoo b|", smTab, "foo bar  baz\nfoo b    |"},
     {tmSmartTab, "foo\nab|", smTab, "foo\nab  |"},
-    {tmDialog, "ab|", smTab, "ab|"},
   };
   for (const auto& c : cases) {
     Memo->SetTabMode(c.Mode);
     Run({c.Before, c.Command, c.After, {}, {}, c.Mode != tmDialog});
   }
+}
+
+TEST_F(CommandEdit, TheTabKeyIsNoCommandInDialogMode)
+{
+  Memo->SetTabMode(tmDialog);
+  EXPECT_FALSE(Memo->IsCommandEnabled(smTab, nullptr));
+  EXPECT_TRUE(Memo->IsCommandEnabled(smTabChar, nullptr));
 }
 
 TEST_F(CommandEdit, IndentAndUnindentShiftTheSelectedLines)

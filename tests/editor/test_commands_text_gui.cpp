@@ -58,8 +58,7 @@ TEST_F(CommandText, CaseOfAColumnBlock)
 TEST_F(CommandText, BlockMarksSelectWithoutMovingTheCaret)
 {
   Load(QStringLiteral("ab|cdef"));
-  Memo->ExecCommand(smMarkSelEnd);
-  EXPECT_FALSE(Memo->HaveSelection()) << "no block start yet";
+  EXPECT_FALSE(Memo->IsCommandEnabled(smMarkSelEnd, nullptr)) << "no block start yet";
   Memo->ExecCommand(smMarkSelStart);
   Memo->ExecCommand(smLineEnd);
   Memo->ExecCommand(smMarkSelEnd);

@@ -301,3 +301,29 @@ TEST_F(MemoCaret, CaretMovesTellTheAnalysisWhichBlocksAreActive)
   EXPECT_FALSE(client->IsRangeActive(client->Ranges(0)));
   Memo->SetTextSource(nullptr);
 }
+
+TEST_F(MemoCaret, MakeVisibleCountsSubLinesOfWrappedLines)
+{
+  Memo->SetWordWrap(true);
+  QString text;
+  for (int i = 0; i < 60; ++i)
+    text += QString(300, QChar(u'a' + i % 26)) + QStringLiteral("\n");
+  SetText(text);
+  const int visible = Memo->VisibleLines();
+  ASSERT_GT(Memo->Layout().SubLineCount(30), 1);
+  // The end of a wrapped line lies on its last sub-line; scrolled into
+  // view from above, that sub-line becomes the bottom row.
+  Memo->SetCaretPos({300, 30});
+  const int sub = Memo->Layout().SubLineOf(30, 300);
+  EXPECT_EQ(sub, Memo->Layout().SubLineCount(30) - 1);
+  // The caret's row is the lowest row that shows whole.
+  const QRect area = Memo->TextArea();
+  const int h = Memo->Layout().SubLineHeight(30, sub);
+  const int y = Memo->CaretToClient(Memo->CaretPos()).y() - area.top();
+  EXPECT_LE(y + h, area.height());
+  EXPECT_GT(y + 2 * h, area.height());
+  EXPECT_EQ(Memo->ScrollPosX(), 0); // no horizontal scrolling under word wrap
+  // Centred: the caret row sits in the middle of the view.
+  Memo->MakeVisible({0, 50}, 3, 0);
+  EXPECT_NEAR(Memo->ScrollPosY(), Memo->Layout().ScreenLineOf(50, 0) - visible / 2, 1);
+}

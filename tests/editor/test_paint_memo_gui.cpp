@@ -82,6 +82,9 @@ TEST_F(MemoPaint, DisplaySettingsArePropertiesOfTheControl)
   EXPECT_STREQ(mono.enumerator().valueToKey(Memo->MonoFontMode()), "mfVariable");
   Memo->SetMonoFontMode(mfFixed);
   EXPECT_TRUE(Memo->Painter().FixedPitch());
+  Memo->setProperty("ScrollBars", int(ssVertical));
+  EXPECT_EQ(Memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(Memo->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
   Memo->SetLineSpacing(5);
   EXPECT_EQ(Memo->Layout().SubLineHeight(0, 0), Memo->DefTextExt().height() + 5);
 }
