@@ -22,7 +22,6 @@ class TSyntaxFormat;
 class TUserRanges;
 struct TUserRangeRecord;
 
-
 class TUserRange : public TCollectionItem
 {
   Q_OBJECT
