@@ -1,6 +1,7 @@
 // Renders an editor with folded blocks, bookmarks and line numbers into a
 // PNG, for looking at the gutter and the folds by eye.
 //   zn_fold_shot LIBRARY FILE OUT.png
+// (docs/folding_gutter.png is tests/tools/fold_sample.cpp under xvfb-run.)
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoFolding.h"
 #include "editor/znSyntMemoGutter.h"
