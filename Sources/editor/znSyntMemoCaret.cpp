@@ -464,6 +464,7 @@ void TCustomSyntaxMemo::SelectLines(int First, int Last)
   if (Last < 0)
     return;
   First = std::clamp(First, 0, Last);
+  Folding().ExpandLines(First, Last);
   ApplyCaret({0, First}, false);
   const int start = CaretPosToStrPos({0, First});
   const int end = CaretPosToStrPos({0, Last}) + Lines().LineSpace(Last);
@@ -509,6 +510,8 @@ void TCustomSyntaxMemo::MakeVisible(TPoint P, int VerticalMode, int HorizontalMo
     }
     P.Y = std::min(P.Y, LastLine());
   }
+  // A line scrolled into view comes out of its collapsed block.
+  Folding().ExpandLines(P.Y, P.Y);
   const QRect area = TextArea();
   const QSize cell = DefTextExt();
   const QPoint pt = CaretToClient(P) - area.topLeft();

@@ -69,6 +69,17 @@ TEST_F(EditorFolding, FoldingHidesScreenLinesAndMovesTheCaretOff)
 
   ASSERT_TRUE(Folds().ToggleCollapse(3));
   EXPECT_EQ(Screen(), before);
+
+  // Showing or selecting a hidden line opens the blocks around it.
+  Folds().ToggleCollapse(5);
+  Folds().ToggleCollapse(3);
+  Memo->MakeVisible({0, 6});
+  EXPECT_EQ(Folds().Count(), 0);
+  EXPECT_EQ(Screen(), before);
+  Folds().ToggleCollapse(3);
+  Memo->SelectLines(4, 5);
+  EXPECT_EQ(Folds().Count(), 0);
+  EXPECT_EQ(Memo->SelStart(), Memo->Lines().LineStart(4) - 1);
 }
 
 TEST_F(EditorFolding, FoldStatePerLineFollowsEditsAndNesting)
