@@ -1,5 +1,6 @@
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoFoldingHost.h"
+#include "editor/znSyntMemoMarks.h"
 #include "editor/znSyntMemoPaint.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/znMemoStrings.h"
@@ -158,6 +159,9 @@ TCustomSyntaxMemo::TCustomSyntaxMemo(QWidget* parent)
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   setFrameShape(QFrame::StyledPanel);
   InstallSyntMemoView(*this);
+  // The state file and loading reach this editor's own bookmarks, markers
+  // and folding.
+  SetDocumentMarks(std::make_unique<TGutterDocMarks>(Bookmarks(), Markers(), &Folding()));
   UpdateScrollBars();
 }
 

@@ -3,6 +3,7 @@
 #include "znMemoFixture.h"
 #include "../syntax/znTestLexer.h"
 #include "syntax/znSyntTextSource.h"
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace zn {
@@ -128,6 +129,35 @@ TEST_F(EditorGutter, BookmarksAndMarkersFollowEdits)
   EXPECT_EQ(Memo->Bookmarks().GetBookmark(1), Memo->CaretStrPos());
   Memo->ExecCommand(smToggleBookmark1);
   EXPECT_EQ(Memo->Bookmarks().GetBookmark(1), -1) << "toggling on its line removes it";
+}
+
+TEST_F(EditorGutter, StateFilesAndLoadingReachTheEditorsOwnMarks)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  Memo->SetCaretPos({0, 2});
+  Memo->ExecCommand(smToggleBookmark4);
+  Memo->Folding().ToggleCollapse(3);
+  Memo->SetDisableFolding(true);
+  Memo->SetSaveState(ssoBookmarks | ssoDisableFolding);
+  Memo->SaveStateFile(dir.filePath(QStringLiteral("a.esi")));
+
+  TSyntaxMemo other;
+  other.SetText(Memo->Text());
+  other.SetSaveState(ssoBookmarks | ssoDisableFolding);
+  other.LoadStateFile(dir.filePath(QStringLiteral("a.esi")));
+  EXPECT_EQ(other.Bookmarks().GetBookmark(4), Memo->Bookmarks().GetBookmark(4));
+  EXPECT_TRUE(other.DisableFolding());
+
+  const QString file = dir.filePath(QStringLiteral("b.txt"));
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write("x\ny\n");
+  out.close();
+  Memo->SetDisableFolding(false);
+  Memo->LoadFromFile(file);
+  EXPECT_EQ(Memo->Bookmarks().Count(), 0) << "a loaded document starts without bookmarks";
+  EXPECT_EQ(Memo->Folding().Count(), 0);
 }
 
 TEST_F(EditorGutter, PaintsNumbersAndButtons)
