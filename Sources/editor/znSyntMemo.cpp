@@ -1,4 +1,5 @@
 #include "editor/znSyntMemo.h"
+#include "editor/znSyntMemoFoldingHost.h"
 #include "editor/znSyntMemoPaint.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/znMemoStrings.h"
@@ -605,6 +606,7 @@ void TCustomSyntaxMemo::RepaintLines(int First, int Last)
 
 void TCustomSyntaxMemo::FormatChangedInternal()
 {
+  FFolding->FormatChanged();
   FLayout->InvalidateLines(true, 0, -1);
   UpdateScrollBars();
   viewport()->update();

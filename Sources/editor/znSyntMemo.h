@@ -42,6 +42,12 @@ struct TEditorStateRecord;
 class ISearchCommands;
 class IPrintCommands;
 class TMiddleAutoScroll;
+class TCollapsedRanges;
+class TSyntMemoFoldingHost;
+class TGutter;
+class TBookmarks;
+class TMarkers;
+class TSyntMemoGutterPart;
 
 // A rectangle of columns and lines: Left inclusive, Right exclusive, Top and
 // Bottom both inclusive.
@@ -216,6 +222,10 @@ class TCustomSyntaxMemo : public QAbstractScrollArea
   Q_CLASSINFO("default:IncSearchBack", "False")
   Q_PROPERTY(bool IncSearchIgnoreCase READ IncSearchIgnoreCase WRITE SetIncSearchIgnoreCase STORED true)
   Q_CLASSINFO("default:IncSearchIgnoreCase", "True")
+  Q_PROPERTY(bool DisableFolding READ DisableFolding WRITE SetDisableFolding STORED true)
+  Q_CLASSINFO("default:DisableFolding", "False")
+  Q_PROPERTY(int CollapseLevel READ CollapseLevel WRITE SetCollapseLevel STORED true)
+  Q_CLASSINFO("default:CollapseLevel", "-1")
   // -- layout and painting (the settings live with the painter)
   Q_PROPERTY(int LineSpacing READ LineSpacing WRITE SetLineSpacing STORED true)
   Q_CLASSINFO("default:LineSpacing", "1")
@@ -416,6 +426,25 @@ public:
   void SetDocumentMarks(std::unique_ptr<ISyntMemoDocMarks> value);
   ISyntMemoDocMarks* DocumentMarks() const;
 
+  // -- folding (znSyntMemoFoldingHost.cpp)
+  TCollapsedRanges& Folding() const;
+  // While true no line is hidden; the collapsed blocks come back after.
+  bool DisableFolding() const;
+  void SetDisableFolding(bool value);
+  // -1: collapse-all folds every level; else only blocks of that level.
+  int CollapseLevel() const;
+  void SetCollapseLevel(int value);
+  // The set of hidden lines changed.
+  TNotifyEvent OnCollapsedChanged;
+
+  // -- gutter, bookmarks and markers (znSyntMemoGutterHost.cpp)
+  TGutter& Gutter() const;
+  TBookmarks& Bookmarks() const;
+  TMarkers& Markers() const;
+  TSyntMemoGutterPart& GutterPart() const;
+  // The gutter's share of the viewport's left edge (0 when hidden).
+  int GutterWidth() const;
+
   // -- files and state files (znSyntMemoFiles.cpp)
   // Loads the document; on failure the editor is left as it was.
   void LoadFromFile(const QString& FileName);
@@ -610,6 +639,23 @@ private:
   };
   static TSyntMemoMarks* NewMarks(TCustomSyntaxMemo& memo);
   TSyntMemoMarks& Marks() const { return *FMarks; }
+  struct TFoldingDeleter
+  {
+    void operator()(TSyntMemoFoldingHost* host) const;
+  };
+  static TSyntMemoFoldingHost* NewFolding(TCustomSyntaxMemo& memo);
+  // P moved off the lines collapsed blocks hide.
+  TPoint FoldedCaretPos(TPoint P, bool Forward) const;
+  // Answers false for commands outside the folding family.
+  bool FoldingCommandEnabled(int Command, bool& Enabled) const;
+  bool FoldingCommand(int Command);
+  struct TGutterDeleter
+  {
+    void operator()(TSyntMemoGutterPart* part) const;
+  };
+  static TSyntMemoGutterPart* NewGutter(TCustomSyntaxMemo& memo);
+  bool MarkCommandEnabled(int Command, bool& Enabled) const;
+  bool MarkCommand(int Command, void* Data);
   // An edit primitive offers its change to synchronized editing: true when
   // it was made at every occurrence (Pos moved by the changes before it).
   bool SyncEditTakeOver(int& Pos, int Count, const QString& S);
@@ -797,6 +843,8 @@ private:
   QString FPreedit;
   TMiddleAutoScroll* FAutoScroll = nullptr;
 
+  std::unique_ptr<TSyntMemoFoldingHost, TFoldingDeleter> FFolding{NewFolding(*this)};
+  std::unique_ptr<TSyntMemoGutterPart, TGutterDeleter> FGutter{NewGutter(*this)};
   // Last: made after and destroyed before everything it refers to.
   std::unique_ptr<TSyntMemoMarks, TMarksDeleter> FMarks{NewMarks(*this)};
 };

@@ -1,5 +1,6 @@
 // Coordinates, the caret and the selection of the editing control.
 #include "editor/znSyntMemo.h"
+#include "editor/znSyntMemoFoldingHost.h"
 #include "syntax/znSyntAnal.h"
 #include "syntax/znSyntClient.h"
 #include "syntax/znSyntTextSource.h"
@@ -127,6 +128,7 @@ TPoint TCustomSyntaxMemo::ValidCaretPos(TPoint P, bool Forward) const
   if (beyond && FOptionsEx.testFlag(soVirtualCaretPos))
     return P;
   P.Y = std::clamp(P.Y, 0, LastLine());
+  P = FoldedCaretPos(P, Forward);
   const int length = LineLength(P.Y);
   if (P.X > 0 && P.X < length) {
     // Characters in a hidden style cannot hold the caret.

@@ -3,6 +3,7 @@
 // moving and duplicating lines), block copies through the clipboard and
 // the jump between matching brackets.
 #include "editor/znSyntMemo.h"
+#include "editor/znSyntMemoFoldingHost.h"
 #include "editor/znCmdConst.h"
 #include "syntax/znSyntAnal.h"
 #include "syntax/znSyntClient.h"
@@ -400,6 +401,7 @@ void TCustomSyntaxMemo::JumpToMatchingBracket()
 
 void TCustomSyntaxMemo::AnalysisFinished()
 {
+  FFolding->AnalysisFinished();
   Layout().InvalidateLines(true, 0, LastLine());
   viewport()->update();
   if (!FOptionsEx.testFlag(soAutoFormat) || !SyntClient()) {

@@ -92,7 +92,8 @@ bool TCustomSyntaxMemo::DoBuiltinCommand(int Command, void* Data)
   }
   BeginUpdate();
   const auto end = qScopeGuard([this] { EndUpdate(); });
-  return EditCommand(Command, Data) || TextCommand(Command, Data) || CompanionCommand(Command);
+  return EditCommand(Command, Data) || TextCommand(Command, Data) || FoldingCommand(Command) ||
+         MarkCommand(Command, Data) || CompanionCommand(Command);
 }
 
 // -- enabled state
@@ -131,6 +132,8 @@ bool TCustomSyntaxMemo::BuiltinCommandEnabled(int Command, void* Data)
       return true;
     }
   }
+  if (bool enabled; FoldingCommandEnabled(Command, enabled) || MarkCommandEnabled(Command, enabled))
+    return enabled;
   if (PluginOnlyCommand(Command))
     return false;
   switch (Command) {

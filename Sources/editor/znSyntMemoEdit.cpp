@@ -1,6 +1,8 @@
 // The editing primitives of the control, its update brackets, undo and
 // redo, the clipboard, and the reaction to every change of the buffer.
 #include "editor/znSyntMemo.h"
+#include "editor/znSyntMemoFoldingHost.h"
+#include "editor/znSyntMemoGutterHost.h"
 #include "syntax/znSyntAnal.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/znClipboardText.h"
@@ -516,6 +518,8 @@ void TCustomSyntaxMemo::WholeTextReplaced()
   FAnchorCaret = {};
   FBlockStart = -1;
   FTopLine = FTopSubLine = FScrollPosX = 0;
+  FFolding->TextChanged(-1, 0, 0);
+  FGutter->TextChanged(-1, 0);
   FLayout->Reset();
   const TPoint caret = FCaretPos;
   FCaretPos = {-1, -1};
@@ -555,6 +559,8 @@ void TCustomSyntaxMemo::TextChangedInternal(QObject* Sender, int Pos, int Count,
     }
     const int line = StrPosToCaretPos(Pos).Y;
     FLayout->LinesChanged(line, LineChange);
+    FFolding->TextChanged(Pos, Count, LineChange);
+    FGutter->TextChanged(Pos, Count);
     if (FTopLine > LastLine()) {
       FTopLine = LastLine();
       FTopSubLine = 0;

@@ -1,5 +1,6 @@
 // Keyboard, mouse, input-method and drag-and-drop input of the control.
 #include "editor/znSyntMemo.h"
+#include "editor/znSyntMemoGutterHost.h"
 #include "editor/znCmdConst.h"
 #include "editor/znSyntMemoAutoScroll.h"
 #include "platform/znKeys.h"
@@ -238,7 +239,10 @@ void TCustomSyntaxMemo::mousePressEvent(QMouseEvent* event)
   FMouseDownPoint = pt;
   setFocus(Qt::MouseFocusReason);
   if (!TextArea().contains(pt)) {
-    QAbstractScrollArea::mousePressEvent(event);
+    if (FGutter->MousePress(pt, event->button(), mods))
+      event->accept();
+    else
+      QAbstractScrollArea::mousePressEvent(event);
     return;
   }
   TokenClicked(pt, event->button(), mods);

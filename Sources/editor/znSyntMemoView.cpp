@@ -1,6 +1,8 @@
 // The binding of the layout cache, style composition and painter to the
 // editor control: the control sees them through its three seams.
 #include "editor/znSyntMemo.h"
+#include "editor/znSyntMemoFolding.h"
+#include "editor/znSyntMemoGutterHost.h"
 #include "editor/znSyntMemoMarks.h"
 #include "editor/znSyntMemoPaint.h"
 #include "platform/znGraphics.h"
@@ -158,17 +160,20 @@ public:
     p.CharCase = FMemo.CharCase();
     return p;
   }
-  // The viewport less the text margin strip and the ruler (the gutter
-  // will take its share on the left).
+  // The viewport less the gutter, the text margin strip and the ruler.
   QRect PaintTextArea() override
   {
     QRect area = FMemo.viewport()->rect();
-    area.setLeft(area.left() + FPainter.TextMargin());
+    area.setLeft(area.left() + FMemo.GutterWidth() + FPainter.TextMargin());
     if (FPainter.HorzRuler()->Visible())
       area.setTop(area.top() + FPainter.HorzRuler()->Height());
     return area;
   }
   QRect PaintClientRect() override { return FMemo.viewport()->rect(); }
+  void PaintGutter(QPainter& canvas, const QRect& band, int line) override
+  {
+    SyntMemoPaintGutter(FMemo, canvas, band, line);
+  }
   int NextTabStop(int column, bool zeroAllowed) override { return FMemo.TabList()->NextTab(column, zeroAllowed); }
   TPoint PaintCaretPos() override { return FMemo.CaretPos(); }
   TSyntAnalyzer* MainLexer() override { return FMemo.SyntaxAnalyzer(); }
@@ -187,6 +192,8 @@ public:
   void MeasureLine(int line, TLineInfo& info) override { FPainter.MeasureLine(line, info); }
   QSize LayoutCell() override { return FPainter.DefTextExt(); }
   QRect LayoutTextArea() override { return PaintTextArea(); }
+  bool HasFoldedLines() override { return FMemo.Folding().HiddenCount() > 0; }
+  bool LineFolded(int line) override { return FMemo.Folding().IsHidden(line); }
   void ScreenLinesChanged() override { FBarsDirty = true; }
   // A new layout of the caret's line may hide the character under it:
   // the caret is validated again once the current work is done.

@@ -200,8 +200,10 @@ TEST_F(CommandDispatch, PluginsThenTheHostDecideTheEnabledState)
 TEST_F(CommandDispatch, CompanionCommandsWaitForTheirPlugins)
 {
   Load(QStringLiteral("a|b\ncd"));
-  const int commands[] = {smGotoBookmark0, smToggleBookmark9, smDropMarker, smCollectMarker, smToggleCollapse,
-                          smFullExpand, smToggleFolding, smToggleNonPrinted, smToggleLineNumbers,
+  // Bookmarks, markers and folds the editor keeps itself are disabled
+  // while there is nothing to go to, collect or expand.
+  const int commands[] = {smGotoBookmark0, smCollectMarker, smToggleCollapse, smFullExpand, smToggleNonPrinted,
+                          smToggleLineNumbers,
                           smMacroRecStart, smMacroPlay, smResetSearchMarks, smNextSearchMark, smAutoComplete,
                           smAutoCorrectAll, smSearchDialog, smFindNext, smReplaceDialog, smReplaceAll, smPrint,
                           smPageSetup, smGotoLine};

@@ -1,0 +1,220 @@
+#include "editor/znSyntMemoGutterHost.h"
+#include "editor/znSyntMemo.h"
+#include "editor/znSyntMemoFolding.h"
+#include "platform/znGraphics.h"
+#include "text/znMemoStrings.h"
+#include <QPainter>
+
+namespace zn {
+
+namespace {
+
+// Ten small numbered squares, the bookmarks' default images.
+std::vector<QImage> NumberedSquares()
+{
+  std::vector<QImage> list;
+  for (int n = 0; n < 10; ++n) {
+    QImage image(11, 11, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.fillRect(QRect(0, 0, 11, 11), QColor(0, 96, 160));
+    p.setPen(QColor(0, 48, 96));
+    p.drawRect(QRect(0, 0, 10, 10));
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(9);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, 11, 11), Qt::AlignCenter, QString::number(n));
+    p.end();
+    list.push_back(image);
+  }
+  return list;
+}
+
+} // namespace
+
+TSyntMemoGutterPart::TSyntMemoGutterPart(TCustomSyntaxMemo& memo) : FMemo(memo), FBookmarkImages(NumberedSquares())
+{
+  Bookmarks.LineOfPos = [m = &memo](int pos) { return m->StrPosToCaretPos(pos).Y; };
+  Gutter.OnChange = [m = &memo] {
+    m->Layout().InvalidateLines(false, 0, -1);
+    m->UpdateScrollBars();
+    m->viewport()->update();
+  };
+}
+
+void TSyntMemoGutterPart::GiveBookmarkImages()
+{
+  for (int i = 0; i < Bookmarks.Count(); ++i) {
+    TBookmark* b = Bookmarks.Items(i);
+    if (b->ImageIndex() < 0 && !b->ImageList && b->Number() >= 0 && b->Number() < 10) {
+      b->ImageList = &FBookmarkImages;
+      b->SetImageIndex(b->Number());
+    }
+  }
+}
+
+TGutterLine TSyntMemoGutterPart::LineOf(int line, const QRect& band) const
+{
+  const TCollapsedRanges& folding = FMemo.Folding();
+  TGutterLine g;
+  g.Line = line;
+  g.Rect = QRect(0, band.top(), Width(), band.height());
+  g.SubLineCount = std::max(1, FMemo.Layout().SubLineCount(line));
+  g.SubLineHeight = FMemo.Layout().SubLineHeight(line, 0);
+  g.FoldState = folding.GetFoldingState(line);
+  const int above = line > 0 ? folding.PrevVisible(line - 1) : -1;
+  g.FoldStateAbove = above >= 0 ? folding.GetFoldingState(above) : fsNone;
+  g.LineState = line < FMemo.LineCount() ? int(FMemo.Lines().LineState(line)) : 0;
+  g.CaretLine = line == FMemo.CaretPos().Y;
+  g.CollapsedHeader = folding.IndexOfHeader(line) >= 0 && !folding.DisableFolding();
+  return g;
+}
+
+void TSyntMemoGutterPart::Paint(QPainter& canvas, const QRect& band, int line)
+{
+  const int width = Width();
+  if (width <= 0)
+    return;
+  canvas.save();
+  canvas.setClipRect(QRect(0, band.top(), width, band.height()), Qt::IntersectClip);
+  if (line < 0) {
+    Gutter.PaintEmpty(canvas, QRect(0, band.top(), width, band.height()));
+  } else {
+    GiveBookmarkImages();
+    Gutter.PaintLine(canvas, LineOf(line, band), &Bookmarks, FMemo.ZoomedFont());
+  }
+  if (Gutter.ShowSeparator()) {
+    canvas.setPen(ColorToQColor(Gutter.SeparatorColor()));
+    canvas.drawLine(width - 1, band.top(), width - 1, band.bottom());
+  }
+  canvas.restore();
+}
+
+bool TSyntMemoGutterPart::MousePress(const QPoint& pt, Qt::MouseButton button, Qt::KeyboardModifiers mods)
+{
+  if (pt.x() < 0 || pt.x() >= Width() || FMemo.LineCount() == 0)
+    return false;
+  const QRect area = FMemo.TextArea();
+  const int line = FMemo.ClientToCaret(area.left(), pt.y()).Y;
+  if (line < 0 || line >= FMemo.LineCount())
+    return true;
+  const int top = FMemo.CaretToClient({0, line}).y();
+  int height = 0;
+  for (int sub = 0; sub < FMemo.Layout().SubLineCount(line); ++sub)
+    height += FMemo.Layout().SubLineHeight(line, sub);
+  const TGutterLine g = LineOf(line, QRect(0, top, Width(), std::max(1, height)));
+  GiveBookmarkImages();
+  TCustomGutterObject* object = nullptr;
+  const TGutterHit hit = Gutter.HitTest(g, &Bookmarks, pt, FMemo.ZoomedFont(), &object);
+  if (hit == ghExpandButton && button == Qt::LeftButton) {
+    TCollapsedRanges& folding = FMemo.Folding();
+    if (mods.testFlag(Qt::ControlModifier) ? folding.ToggleNested(line) : folding.ToggleCollapse(line))
+      return true;
+  }
+  if (hit == ghObject && object) {
+    if (button == Qt::LeftButton && object->OnClick)
+      object->OnClick(object, line);
+    return true;
+  }
+  if (button != Qt::LeftButton)
+    return true;
+  const int band = Gutter.BandAt(pt.x());
+  const bool bandAllows = band < 0 || Gutter.Bands()->Items(band)->MouseMoveCaret();
+  if (Gutter.MouseMoveCaret() && bandAllows)
+    FMemo.SelectLines(line, line);
+  return true;
+}
+
+void TSyntMemoGutterPart::TextChanged(int pos, int delta)
+{
+  if (pos < 0) {
+    Bookmarks.Clear();
+    Markers.Clear();
+    return;
+  }
+  Bookmarks.TextChanged(pos, delta);
+  Markers.TextChanged(pos, delta);
+}
+
+TMarker TSyntMemoGutterPart::CurrentMarker() const
+{
+  return {FMemo.ScrollPosX(), FMemo.TopLine(), FMemo.CaretPos(), FMemo.CaretStrPos()};
+}
+
+void TSyntMemoGutterPart::RestoreMarker(const TMarker& marker)
+{
+  FMemo.ResetSelection();
+  FMemo.SetTopLine(marker.TopLine);
+  FMemo.SetScrollPosX(marker.ScrollPosX);
+  // The text position followed the edits since; the caret follows it.
+  FMemo.SetCaretStrPos(std::clamp(marker.TextPos, 0, FMemo.TextLength()));
+  FMemo.viewport()->update();
+}
+
+void SyntMemoPaintGutter(TCustomSyntaxMemo& memo, QPainter& canvas, const QRect& band, int line)
+{
+  memo.GutterPart().Paint(canvas, band, line);
+}
+
+// ------------------------------------------------------------ the editor's gutter
+
+TSyntMemoGutterPart* TCustomSyntaxMemo::NewGutter(TCustomSyntaxMemo& memo) { return new TSyntMemoGutterPart(memo); }
+void TCustomSyntaxMemo::TGutterDeleter::operator()(TSyntMemoGutterPart* part) const { delete part; }
+
+TGutter& TCustomSyntaxMemo::Gutter() const { return FGutter->Gutter; }
+TBookmarks& TCustomSyntaxMemo::Bookmarks() const { return FGutter->Bookmarks; }
+TMarkers& TCustomSyntaxMemo::Markers() const { return FGutter->Markers; }
+TSyntMemoGutterPart& TCustomSyntaxMemo::GutterPart() const { return *FGutter; }
+int TCustomSyntaxMemo::GutterWidth() const { return FGutter ? FGutter->Width() : 0; }
+
+// ------------------------------------------------------------ bookmark and marker commands
+
+bool TCustomSyntaxMemo::MarkCommandEnabled(int Command, bool& Enabled) const
+{
+  if (Command >= smGotoBookmark0 && Command <= smGotoBookmark9)
+    Enabled = FGutter->Bookmarks.GetBookmark(Command - smGotoBookmark0) >= 0;
+  else if (Command >= smToggleBookmark0 && Command <= smToggleBookmark9)
+    Enabled = true;
+  else if (Command == smDropMarker)
+    Enabled = true;
+  else if (Command == smCollectMarker || Command == smSwapMarker)
+    Enabled = FGutter->Markers.Count() > 0;
+  else
+    return false;
+  return true;
+}
+
+bool TCustomSyntaxMemo::MarkCommand(int Command, void* Data)
+{
+  TSyntMemoGutterPart& part = *FGutter;
+  if (Command >= smGotoBookmark0 && Command <= smGotoBookmark9) {
+    const int pos = part.Bookmarks.GetBookmark(Command - smGotoBookmark0);
+    if (pos >= 0) {
+      ResetSelection();
+      SetCaretStrPos(std::min(pos, TextLength()));
+    }
+  } else if (Command >= smToggleBookmark0 && Command <= smToggleBookmark9) {
+    part.Bookmarks.ToggleBookmark(Command - smToggleBookmark0, CaretStrPos());
+  } else if (Command == smDropMarker) {
+    TMarker marker = part.CurrentMarker();
+    if (const auto* at = static_cast<const TPoint*>(Data)) {
+      marker.CaretPos = *at;
+      marker.TextPos = CaretPosToStrPos(*at);
+    }
+    part.Markers.Drop(marker);
+  } else if (Command == smCollectMarker) {
+    if (TMarker marker; part.Markers.Collect(marker))
+      part.RestoreMarker(marker);
+  } else if (Command == smSwapMarker) {
+    if (TMarker marker; part.Markers.Swap(part.CurrentMarker(), marker))
+      part.RestoreMarker(marker);
+  } else {
+    return false;
+  }
+  viewport()->update();
+  return true;
+}
+
+} // namespace zn
