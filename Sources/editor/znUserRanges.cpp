@@ -202,10 +202,12 @@ void TUserRanges::Notify(TCollectionItem* item, TCollectionNotification action)
   // An item leaving the collection (also from its destructor, when it is
   // no TUserRange any more) leaves the derived lists with it.
   if (action != cnAdded) {
-    auto* range = static_cast<TUserRange*>(item);
-    Track(FStyled, range, false);
-    Track(FCollapsible, range, false);
-    Track(FLineBreak, range, false);
+    // Compared by address: an item in destruction may no longer be cast
+    // down (the base is the first and only one).
+    for (std::vector<TUserRange*>* list : {&FStyled, &FCollapsible, &FLineBreak})
+      list->erase(std::remove_if(list->begin(), list->end(),
+                                 [item](TUserRange* r) { return static_cast<const void*>(r) == static_cast<const void*>(item); }),
+                  list->end());
   }
 }
 
