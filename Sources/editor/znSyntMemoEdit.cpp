@@ -519,7 +519,7 @@ void TCustomSyntaxMemo::WholeTextReplaced()
   FBlockStart = -1;
   FTopLine = FTopSubLine = FScrollPosX = 0;
   FFolding->TextChanged(-1, 0, 0);
-  FGutter->TextChanged(-1, 0);
+  FGutter->TextChanged(-1, 0, 0);
   FLayout->Reset();
   const TPoint caret = FCaretPos;
   FCaretPos = {-1, -1};
@@ -560,7 +560,7 @@ void TCustomSyntaxMemo::TextChangedInternal(QObject* Sender, int Pos, int Count,
     const int line = StrPosToCaretPos(Pos).Y;
     FLayout->LinesChanged(line, LineChange);
     FFolding->TextChanged(Pos, Count, LineChange);
-    FGutter->TextChanged(Pos, Count);
+    FGutter->TextChanged(Pos, Count, LineChange);
     if (FTopLine > LastLine()) {
       FTopLine = LastLine();
       FTopSubLine = 0;

@@ -127,15 +127,35 @@ bool TSyntMemoGutterPart::MousePress(const QPoint& pt, Qt::MouseButton button, Q
   return true;
 }
 
-void TSyntMemoGutterPart::TextChanged(int pos, int delta)
+void TSyntMemoGutterPart::TextChanged(int pos, int delta, int lineDelta)
 {
   if (pos < 0) {
     Bookmarks.Clear();
     Markers.Clear();
-    return;
+  } else {
+    Bookmarks.TextChanged(pos, delta);
+    Markers.TextChanged(pos, delta);
   }
-  Bookmarks.TextChanged(pos, delta);
-  Markers.TextChanged(pos, delta);
+  if (pos < 0 || lineDelta != 0)
+    AutoSizeNumbers();
+}
+
+void TSyntMemoGutterPart::AutoSizeNumbers()
+{
+  TLineNumbers& numbers = Gutter.LineNumbers();
+  if (!numbers.AutoSize() || !numbers.Visible() || !Gutter.Visible())
+    return;
+  const int width = Gutter.AutoSizeWidth(FMemo.LineCount(), FontToQFont(numbers.Font));
+  const int band = numbers.Band();
+  if (band >= 0 && band < Gutter.Bands()->Count()) {
+    TGutterBand* b = Gutter.Bands()->Items(band);
+    if (b->Width() != width) {
+      b->SetWidth(width);
+      Gutter.OnChange();
+    }
+  } else if (Gutter.Width() != width) {
+    Gutter.SetWidth(width);
+  }
 }
 
 TMarker TSyntMemoGutterPart::CurrentMarker() const
@@ -177,7 +197,7 @@ bool TCustomSyntaxMemo::MarkCommandEnabled(int Command, bool& Enabled) const
     Enabled = FGutter->Bookmarks.GetBookmark(Command - smGotoBookmark0) >= 0;
   else if (Command >= smToggleBookmark0 && Command <= smToggleBookmark9)
     Enabled = true;
-  else if (Command == smDropMarker)
+  else if (Command == smDropMarker || Command == smToggleLineNumbers)
     Enabled = true;
   else if (Command == smCollectMarker || Command == smSwapMarker)
     Enabled = FGutter->Markers.Count() > 0;
@@ -196,7 +216,20 @@ bool TCustomSyntaxMemo::MarkCommand(int Command, void* Data)
       SetCaretStrPos(std::min(pos, TextLength()));
     }
   } else if (Command >= smToggleBookmark0 && Command <= smToggleBookmark9) {
-    part.Bookmarks.ToggleBookmark(Command - smToggleBookmark0, CaretStrPos());
+    TBookmarks& bookmarks = part.Bookmarks;
+    const int number = Command - smToggleBookmark0;
+    TBookmark* b = bookmarks.Find(number);
+    bool allow = true;
+    // A bookmark that may not be deleted moves to the caret instead.
+    if (b && b->Line() == FCaretPos.Y && bookmarks.OnDeleteBookmark)
+      bookmarks.OnDeleteBookmark(&bookmarks, b, allow);
+    if (allow)
+      bookmarks.ToggleBookmark(number, CaretStrPos());
+    else
+      bookmarks.SetBookmark(number, CaretStrPos());
+  } else if (Command == smToggleLineNumbers) {
+    TLineNumbers& numbers = part.Gutter.LineNumbers();
+    numbers.SetVisible(!numbers.Visible());
   } else if (Command == smDropMarker) {
     TMarker marker = part.CurrentMarker();
     if (const auto* at = static_cast<const TPoint*>(Data)) {

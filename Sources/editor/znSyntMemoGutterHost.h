@@ -27,7 +27,10 @@ public:
   void Paint(QPainter& canvas, const QRect& band, int line);
   // A press left of the text area; true when the gutter took it.
   bool MousePress(const QPoint& pt, Qt::MouseButton button, Qt::KeyboardModifiers mods);
-  void TextChanged(int pos, int delta);
+  void TextChanged(int pos, int delta, int lineDelta);
+  // With auto-sized line numbers: the width that fits the line count goes
+  // to the number band (or the whole gutter).
+  void AutoSizeNumbers();
 
   TMarker CurrentMarker() const;
   void RestoreMarker(const TMarker& marker);

@@ -203,7 +203,6 @@ TEST_F(CommandDispatch, CompanionCommandsWaitForTheirPlugins)
   // Bookmarks, markers and folds the editor keeps itself are disabled
   // while there is nothing to go to, collect or expand.
   const int commands[] = {smGotoBookmark0, smCollectMarker, smToggleCollapse, smFullExpand, smToggleNonPrinted,
-                          smToggleLineNumbers,
                           smMacroRecStart, smMacroPlay, smResetSearchMarks, smNextSearchMark, smAutoComplete,
                           smAutoCorrectAll, smSearchDialog, smFindNext, smReplaceDialog, smReplaceAll, smPrint,
                           smPageSetup, smGotoLine};

@@ -50,9 +50,26 @@ struct EditorGutter : MemoTest
 
 TEST_F(EditorGutter, TextAreaStartsRightOfTheGutter)
 {
+  ASSERT_TRUE(Memo->Gutter().LineNumbers().Visible());
+  Memo->ExecCommand(smToggleLineNumbers);
+  EXPECT_FALSE(Memo->Gutter().LineNumbers().Visible());
   EXPECT_EQ(Memo->GutterWidth(), 52);
   EXPECT_EQ(Memo->TextArea().left(), 52 + Memo->TextMargin());
   EXPECT_GE(Memo->CaretToClient({0, 0}).x(), 52);
+  Memo->ExecCommand(smToggleLineNumbers);
+
+  // Auto-sized numbers widen their band when the line count gains a digit.
+  TLineNumbers& numbers = Memo->Gutter().LineNumbers();
+  numbers.SetAutoSize(true);
+  Memo->Gutter().SetAutoSize(true);
+  Memo->SetCaretPos({0, 0});
+  Memo->InsertText(QStringLiteral("\n"));
+  const int narrow = Memo->Gutter().Bands()->Items(1)->Width();
+  Memo->InsertText(QString(QStringLiteral("\n")).repeated(95));
+  const int wide = Memo->Gutter().Bands()->Items(1)->Width();
+  EXPECT_GT(wide, narrow);
+  EXPECT_EQ(Memo->TextArea().left(), 14 + wide + 14 + Memo->TextMargin());
+
   Memo->Gutter().SetVisible(false);
   EXPECT_EQ(Memo->TextArea().left(), Memo->TextMargin());
 }
@@ -127,6 +144,10 @@ TEST_F(EditorGutter, BookmarksAndMarkersFollowEdits)
   Memo->SetCaretPos({0, 6});
   Memo->ExecCommand(smToggleBookmark1);
   EXPECT_EQ(Memo->Bookmarks().GetBookmark(1), Memo->CaretStrPos());
+  Memo->SetCaretPos({1, 6});
+  refused = 0;
+  Memo->ExecCommand(smToggleBookmark1);
+  EXPECT_EQ(Memo->Bookmarks().GetBookmark(1), Memo->CaretStrPos()) << "refused: moved to the caret";
   Memo->ExecCommand(smToggleBookmark1);
   EXPECT_EQ(Memo->Bookmarks().GetBookmark(1), -1) << "toggling on its line removes it";
 }
