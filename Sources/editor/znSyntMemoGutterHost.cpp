@@ -94,10 +94,10 @@ void TSyntMemoGutterPart::Paint(QPainter& canvas, const QRect& band, int line)
 
 bool TSyntMemoGutterPart::MousePress(const QPoint& pt, Qt::MouseButton button, Qt::KeyboardModifiers mods)
 {
+  FSelectFrom = -1;
   if (pt.x() < 0 || pt.x() >= Width() || FMemo.LineCount() == 0)
     return false;
-  const QRect area = FMemo.TextArea();
-  const int line = FMemo.ClientToCaret(area.left(), pt.y()).Y;
+  const int line = LineAt(pt.y());
   if (line < 0 || line >= FMemo.LineCount())
     return true;
   const int top = FMemo.CaretToClient({0, line}).y();
@@ -122,8 +122,25 @@ bool TSyntMemoGutterPart::MousePress(const QPoint& pt, Qt::MouseButton button, Q
     return true;
   const int band = Gutter.BandAt(pt.x());
   const bool bandAllows = band < 0 || Gutter.Bands()->Items(band)->MouseMoveCaret();
-  if (Gutter.MouseMoveCaret() && bandAllows)
+  if (Gutter.MouseMoveCaret() && bandAllows) {
     FMemo.SelectLines(line, line);
+    FSelectFrom = line;
+  }
+  return true;
+}
+
+int TSyntMemoGutterPart::LineAt(int y) const { return FMemo.ClientToCaret(FMemo.TextArea().left(), y).Y; }
+
+bool TSyntMemoGutterPart::MouseMove(const QPoint& pt, Qt::MouseButtons buttons)
+{
+  if (FSelectFrom < 0)
+    return false;
+  if (!buttons.testFlag(Qt::LeftButton) || FSelectFrom > FMemo.LineCount() - 1) {
+    FSelectFrom = -1;
+    return false;
+  }
+  const int line = std::clamp(LineAt(pt.y()), 0, FMemo.LineCount() - 1);
+  FMemo.SelectLines(std::min(FSelectFrom, line), std::max(FSelectFrom, line));
   return true;
 }
 

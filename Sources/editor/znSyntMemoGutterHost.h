@@ -27,6 +27,9 @@ public:
   void Paint(QPainter& canvas, const QRect& band, int line);
   // A press left of the text area; true when the gutter took it.
   bool MousePress(const QPoint& pt, Qt::MouseButton button, Qt::KeyboardModifiers mods);
+  // A line selection begun in the gutter follows the mouse while the left
+  // button is held; true while it does.
+  bool MouseMove(const QPoint& pt, Qt::MouseButtons buttons);
   void TextChanged(int pos, int delta, int lineDelta);
   // With auto-sized line numbers: the width that fits the line count goes
   // to the number band (or the whole gutter).
@@ -40,8 +43,12 @@ private:
   // Bookmarks without an image of their own show a numbered square.
   void GiveBookmarkImages();
 
+  int LineAt(int y) const;
+
   TCustomSyntaxMemo& FMemo;
   std::vector<QImage> FBookmarkImages;
+  // The line where a gutter line selection began; -1 for none.
+  int FSelectFrom = -1;
 };
 
 // The gutter's share of one line band of the painter's frame.

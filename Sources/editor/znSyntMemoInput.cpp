@@ -299,6 +299,8 @@ void TCustomSyntaxMemo::mouseMoveEvent(QMouseEvent* event)
 {
   const QPoint pt = event->position().toPoint();
   UpdateMouseCursor(pt, event->modifiers());
+  if (FGutter->MouseMove(pt, event->buttons()))
+    return;
   if (!(event->buttons() & Qt::LeftButton))
     return;
   if (FDragPending) {

@@ -3,6 +3,8 @@
 #include "znMemoFixture.h"
 #include "../syntax/znTestLexer.h"
 #include "syntax/znSyntTextSource.h"
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -101,6 +103,15 @@ TEST_F(EditorGutter, ClicksOnButtonsFoldAndOnBookmarksFireTheirEvent)
   Click(QPoint(20, LineTop(1) + 2));
   EXPECT_EQ(Memo->SelStart(), Memo->Lines().LineStart(1) - 1) << "a click on the number selects the line";
   EXPECT_TRUE(Memo->SelText().startsWith(QStringLiteral("b")));
+
+  // Dragging down the gutter extends the selection by whole lines.
+  QTest::mousePress(Memo->viewport(), Qt::LeftButton, {}, QPoint(20, LineTop(1) + 2));
+  QMouseEvent move(QEvent::MouseMove, QPointF(20, LineTop(4) + 2), Memo->viewport()->mapToGlobal(QPointF(20, LineTop(4) + 2)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Memo->viewport(), &move);
+  QTest::mouseRelease(Memo->viewport(), Qt::LeftButton, {}, QPoint(20, LineTop(4) + 2));
+  EXPECT_EQ(Memo->SelStart(), Memo->Lines().LineStart(1) - 1);
+  EXPECT_EQ(Memo->SelStart() + Memo->SelLength(), Memo->Lines().LineStart(5) - 1);
 }
 
 TEST_F(EditorGutter, BookmarksAndMarkersFollowEdits)
