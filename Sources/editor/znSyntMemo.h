@@ -444,6 +444,10 @@ public:
   TSyntMemoGutterPart& GutterPart() const;
   // The gutter's share of the viewport's left edge (0 when hidden).
   int GutterWidth() const;
+  using TGutterClickEvent = std::function<void(TCustomSyntaxMemo* Sender, int Line, Qt::MouseButton Button,
+                                               Qt::KeyboardModifiers Shift, const QPoint& Point)>;
+  // A press in the gutter that no button or image took.
+  TGutterClickEvent OnGutterClick;
 
   // -- files and state files (znSyntMemoFiles.cpp)
   // Loads the document; on failure the editor is left as it was.

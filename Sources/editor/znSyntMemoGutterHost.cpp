@@ -118,6 +118,8 @@ bool TSyntMemoGutterPart::MousePress(const QPoint& pt, Qt::MouseButton button, Q
       object->OnClick(object, line);
     return true;
   }
+  if (FMemo.OnGutterClick)
+    FMemo.OnGutterClick(&FMemo, line, button, mods, pt);
   if (button != Qt::LeftButton)
     return true;
   const int band = Gutter.BandAt(pt.x());

@@ -88,8 +88,15 @@ TEST_F(EditorGutter, ClicksOnButtonsFoldAndOnBookmarksFireTheirEvent)
   EXPECT_EQ(Memo->Folding().IndexOfHeader(3), -1) << "Ctrl leaves the block itself open";
   EXPECT_GE(Memo->Folding().IndexOfHeader(5), 0) << "and folds what is inside";
 
+  int gutterClicks = 0, gutterLine = -1;
+  Memo->OnGutterClick = [&](TCustomSyntaxMemo*, int line, Qt::MouseButton, Qt::KeyboardModifiers, const QPoint&) {
+    ++gutterClicks;
+    gutterLine = line;
+  };
   Click(QPoint(20, LineTop(1) + 2));
   EXPECT_EQ(Memo->Folding().Count(), 1) << "a click beside the buttons folds nothing";
+  EXPECT_EQ(gutterClicks, 1);
+  EXPECT_EQ(gutterLine, 1);
 
   Memo->SetCaretPos({0, 2});
   Memo->ExecCommand(smToggleBookmark3);
@@ -98,6 +105,7 @@ TEST_F(EditorGutter, ClicksOnButtonsFoldAndOnBookmarksFireTheirEvent)
   Memo->Bookmarks().Items(0)->OnClick = [&](TCustomGutterObject*, int line) { clicked = line; };
   Click(QPoint(5, LineTop(2) + Memo->Layout().SubLineHeight(2, 0) / 2));
   EXPECT_EQ(clicked, 2);
+  EXPECT_EQ(gutterClicks, 1) << "the image took the click";
 
   Memo->Gutter().SetMouseMoveCaret(true);
   Click(QPoint(20, LineTop(1) + 2));
