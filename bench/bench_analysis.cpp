@@ -1,39 +1,17 @@
 // Analysis of a large C++ text with the shipped C++ lexer: a full analysis
 // (tokens, blocks, display ranges), one keystroke followed by the analysis
 // a repaint of 60 lines needs, and the memory the results take per token.
+#include "znBenchText.h"
 #include "syntax/znSyntManager.h"
 #include "syntax/znSyntTextSource.h"
 #include <QCoreApplication>
-#include <QDirIterator>
-#include <QFile>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 namespace {
 
 using namespace zn;
-
-// About size bytes of real C++ from the system headers, repeated as needed.
-QString CppText(qsizetype size)
-{
-  QString out;
-  QDirIterator it(QStringLiteral("/usr/include/c++"), {QStringLiteral("*.h"), QStringLiteral("*.tcc")}, QDir::Files,
-                  QDirIterator::Subdirectories);
-  QStringList files;
-  while (it.hasNext())
-    files << it.next();
-  files.sort();
-  while (out.size() < size && !files.isEmpty())
-    for (const QString& f : files) {
-      QFile file(f);
-      if (file.open(QIODevice::ReadOnly))
-        out += QString::fromUtf8(file.readAll());
-      if (out.size() >= size)
-        break;
-    }
-  out.truncate(size);
-  return out;
-}
+using bench::CppText;
 
 TSyntaxManager& Library()
 {

@@ -1,38 +1,17 @@
 // Folding a large C++ text: collapse all and expand all over the blocks of
 // a fully analysed 100 MB text, and walking the visible lines of a text
 // with 10,000 folded blocks beside one without folds.
+#include "znBenchText.h"
 #include "editor/znSyntMemoFolding.h"
 #include "syntax/znSyntManager.h"
 #include "syntax/znSyntTextSource.h"
 #include <QApplication>
-#include <QDirIterator>
-#include <QFile>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 using namespace zn;
-
-QString CppText(qsizetype size)
-{
-  QString out;
-  QDirIterator it(QStringLiteral("/usr/include/c++"), {QStringLiteral("*.h"), QStringLiteral("*.tcc")}, QDir::Files,
-                  QDirIterator::Subdirectories);
-  QStringList files;
-  while (it.hasNext())
-    files << it.next();
-  files.sort();
-  while (out.size() < size && !files.isEmpty())
-    for (const QString& f : files) {
-      QFile file(f);
-      if (file.open(QIODevice::ReadOnly))
-        out += QString::fromUtf8(file.readAll());
-      if (out.size() >= size)
-        break;
-    }
-  out.truncate(size);
-  return out;
-}
+using bench::CppText;
 
 struct THost : IFoldingHost
 {
