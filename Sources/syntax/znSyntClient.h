@@ -144,8 +144,8 @@ private:
   bool IsEnabledPlanned(const TPlanRule& rule, bool onlyAlwaysEnabled) const;
   bool ParentTestFor(const TTagBlockCondition* parent, bool strict, const TTagBlockCondition* selfCloseRule) const;
   QStringView TokenView(int index, QString& scratch) const;
-  int Lookahead(const TTagBlockCondition* rule) const;
-  void ApplyBlock(TTagBlockCondition* rule, int count, int refIdx);
+  void DetectTag(TTagBlockCondition* rule, int ident);
+  void ApplyBlock(const TPlanRule& rule, int count, int refIdx, int ref, int ident);
   void TakeOpenRange(TTextRange* range);
   void PutOpenRange(TTextRange* range);
   bool SameIdentText(const TTextRange& candidate, int tokenIndex) const;

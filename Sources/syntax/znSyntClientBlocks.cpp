@@ -47,11 +47,6 @@ QStringView TClientSyntAnalyzer::TokenView(int index, QString& scratch) const
   return scratch;
 }
 
-int TClientSyntAnalyzer::Lookahead(const TTagBlockCondition* rule) const
-{
-  return BlockLookahead(*rule);
-}
-
 const TBlockPlan& TClientSyntAnalyzer::PlanFor(const TSyntAnalyzer* lexer)
 {
   for (const auto& plan : FPlans)
@@ -156,17 +151,16 @@ void TClientSyntAnalyzer::BlockPass(TSyntAnalyzer* lexer, int count, bool onlyAl
   const TBlockPlan& plan = PlanFor(lexer);
   if (count == 0)
     return;
-  uint64_t candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType);
   // What the pass after each token did needs no second look, except for a
   // match that cancels the rules behind it.
   const bool recorded = deferred && lexer == Lexer() && plan.Indexed && count - 1 < int(FTagCancel.size());
-  uint64_t skipped = 0;
+  uint64_t allowed = ~uint64_t(0);
   if (recorded) {
-    skipped = plan.PlainTagDetect;
+    allowed = ~plan.PlainTagDetect;
     if (const uint8_t cancel = FTagCancel[size_t(count - 1)])
-      candidates &= (uint64_t(1) << (cancel - 1)) - 1;
+      allowed &= (uint64_t(1) << (cancel - 1)) - 1;
   }
-  candidates &= ~skipped;
+  uint64_t candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType) & allowed;
   try {
     for (size_t i = NextCandidate(plan, candidates, 0); i < plan.Rules.size(); i = NextCandidate(plan, candidates, i + 1)) {
       const TPlanRule& rule = plan.Rules[i];
@@ -193,11 +187,10 @@ void TClientSyntAnalyzer::BlockPass(TSyntAnalyzer* lexer, int count, bool onlyAl
           if (!CloseRange(rule.Rule, ref))
             continue;
         } else {
-          ApplyBlock(rule.Rule, count, refIdx);
+          ApplyBlock(rule, count, refIdx, ref, ident);
           // Tag detection may have changed the newest token's type.
           if (rule.Type == btTagDetect)
-            candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType) & ~skipped
-                         & (recorded && FTagCancel[size_t(count - 1)] ? (uint64_t(1) << (FTagCancel[size_t(count - 1)] - 1)) - 1 : ~uint64_t(0));
+            candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType) & allowed;
         }
       }
       if (rule.CancelNext)
@@ -208,20 +201,23 @@ void TClientSyntAnalyzer::BlockPass(TSyntAnalyzer* lexer, int count, bool onlyAl
   }
 }
 
-// The action of a matched tag-detect, line-break or range-start rule.
-void TClientSyntAnalyzer::ApplyBlock(TTagBlockCondition* rule, int count, int refIdx)
+void TClientSyntAnalyzer::DetectTag(TTagBlockCondition* rule, int ident)
 {
-  const int lookahead = Lookahead(rule);
-  const int ref = rule->RefToCondEnd() ? refIdx : count - 1 - lookahead;
-  const int ident = ref - rule->IdentIndex();
-  switch (rule->BlockType()) {
-  case btTagDetect: {
-    TSyntToken& token = FTokens[size_t(ident)];
-    token.Rule = rule;
-    if (rule->TokenType() >= 0)
-      token.TokenType = rule->TokenType();
+  TSyntToken& token = FTokens[size_t(ident)];
+  token.Rule = rule;
+  if (rule->TokenType() >= 0)
+    token.TokenType = rule->TokenType();
+}
+
+// The action of a matched tag-detect, line-break or range-start rule whose
+// reference token is ref and identifier token ident.
+void TClientSyntAnalyzer::ApplyBlock(const TPlanRule& planned, int count, int refIdx, int ref, int ident)
+{
+  TTagBlockCondition* rule = planned.Rule;
+  switch (planned.Type) {
+  case btTagDetect:
+    DetectTag(rule, ident);
     break;
-  }
   case btLineBreak: {
     const TSyntToken& token = Tags(ident);
     const TSyntMemoStrings* lines = Lines();
@@ -239,7 +235,7 @@ void TClientSyntAnalyzer::ApplyBlock(TTagBlockCondition* rule, int count, int re
     range->IdentIdx = ident;
     range->StartCondIdx = count - 1;
     if (rule->NoEndRule()) {
-      range->EndIdx = count - 1 - lookahead;
+      range->EndIdx = count - 1 - planned.Lookahead;
       range->EndCondIdx = count - 1;
       range->StartIdx = refIdx - rule->BlockOffset();
     }
@@ -276,10 +272,7 @@ void TClientSyntAnalyzer::TagDetectPass(TSyntAnalyzer* lexer, bool onlyAlwaysEna
       continue;
     const int ident = rule.RefToCondEnd ? refIdx - rule.IdentIndex : count - rule.Lookahead - rule.IdentIndex - 1;
     if (ident >= 0 && ident < count) {
-      TSyntToken& token = FTokens[size_t(ident)];
-      token.Rule = rule.Rule;
-      if (rule.Rule->TokenType() >= 0)
-        token.TokenType = rule.Rule->TokenType();
+      DetectTag(rule.Rule, ident);
       candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType) & tagRules;
     }
     if (rule.CancelNext) {
