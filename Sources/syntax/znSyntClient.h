@@ -186,6 +186,8 @@ private:
   // The text view of the pass that runs now.
   TTextView FText;
   int FTokenCache = 0;
+  // Reused by the style query painting asks at every style boundary.
+  mutable std::vector<TRange*> FFoundScratch;
 
   // The block rules of the lexers met so far, read once per definition.
   std::vector<std::unique_ptr<TBlockPlan>> FPlans;

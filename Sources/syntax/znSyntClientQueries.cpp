@@ -80,7 +80,8 @@ int TClientSyntAnalyzer::StyledRangesAt(int pos, std::vector<TSyntStyleSpan>& li
   if (!FDerived)
     return -1;
   const int old = FChangeFixer.CurToOld(pos);
-  std::vector<TRange*> found;
+  std::vector<TRange*>& found = FFoundScratch;
+  found.clear();
   const int next = FDerived->Styled.RangesAt(found, old);
   for (TRange* item : found) {
     const auto* r = static_cast<const TStyledRange*>(item);
