@@ -257,6 +257,10 @@ class TCustomSyntaxMemo : public QAbstractScrollArea
   Q_PROPERTY(bool ShowRightMargin READ ShowRightMargin WRITE SetShowRightMargin STORED false)
   Q_PROPERTY(int RightMargin READ RightMargin WRITE SetRightMargin STORED false)
   Q_PROPERTY(zn::TColor RightMarginColor READ RightMarginColor WRITE SetRightMarginColor STORED false)
+  Q_PROPERTY(zn::TUserRanges* UserRanges READ UserRanges STORED true)
+  Q_PROPERTY(zn::TSyntSyncEdit* SyncEditing READ SyncEditing STORED true)
+  Q_MOC_INCLUDE("editor/znUserRanges.h")
+  Q_MOC_INCLUDE("editor/znSyncEdit.h")
 
 public:
   using TNotifyEvent = std::function<void(TCustomSyntaxMemo* Sender)>;
