@@ -71,6 +71,12 @@ void TEditorFrame::HookEditor(TSyntaxMemo* editor, bool master)
   editor->viewport()->installEventFilter(this);
   editor->OnChange = [this](TCustomSyntaxMemo* sender) { StateChanged(sender); };
   editor->OnCaretPosChanged = [this](TCustomSyntaxMemo* sender) { StateChanged(sender); };
+  // Bookmarks are named in their hint and stay when their text goes: they
+  // move to where it was deleted.
+  editor->Bookmarks().OnSetBookmark = [](TBookmarks*, TBookmark* bookmark, bool&) {
+    bookmark->SetHint(QStringLiteral("Bookmark ") + QString::number(bookmark->Number()));
+    bookmark->SetDeleteWithText(false);
+  };
   if (!master)
     return;
   editor->OnSelectionChanged = [this, editor](TCustomSyntaxMemo* sender) {

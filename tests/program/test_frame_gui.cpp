@@ -244,3 +244,19 @@ TEST(EditorFrame, TheMasterEditorLoadsAndSavesTheDocument)
   EXPECT_EQ(editor->Bookmarks().GetBookmark(1), -1);
   EXPECT_FALSE(frame.Modified());
 }
+
+// Bookmarks of either editor carry their number in the hint and survive
+// the deletion of their text, moving to the deletion point.
+TEST(EditorFrame, BookmarksSurviveTheirTextAndNameThemselves)
+{
+  TEditorFrame frame;
+  for (TSyntaxMemo* editor : {frame.EditorMaster(), frame.EditorSlave()}) {
+    editor->SetText(QStringLiteral("one\ntwo\nthree"));
+    editor->SetCaretPos({1, 1});
+    editor->ExecCommand(smToggleBookmark3);
+    ASSERT_EQ(editor->Bookmarks().Count(), 1);
+    EXPECT_EQ(editor->Bookmarks().Items(0)->Hint(), QStringLiteral("Bookmark 3"));
+    editor->ReplaceText(3, 6, QString());
+    EXPECT_EQ(editor->Bookmarks().GetBookmark(3), 3) << "moved to the deletion point";
+  }
+}
