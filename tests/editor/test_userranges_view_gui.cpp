@@ -28,13 +28,8 @@ struct UserRangeView : MemoTest
     MemoTest::SetUp();
     SetText(QStringLiteral("line0\nline1\nline2\nline3\nline4\nline5\nline6\nline7\nline8\nline9"));
     Ranges = Memo->UserRanges();
-    // Bookmarks, numbers and expand buttons side by side.
-    TGutter& g = Memo->Gutter();
-    for (int w : {14, 24, 14})
-      g.Bands()->Add()->SetWidth(w);
-    g.LineNumbers().SetBand(1);
-    g.SetExpBtnBand(2);
-    g.SetWidth(52);
+    // Without numbers the gutter of a line shows its expand button only.
+    Memo->Gutter().LineNumbers().SetVisible(false);
   }
   void TearDown() override { Memo.reset(); }
 
