@@ -260,3 +260,18 @@ TEST(EditorFrame, BookmarksSurviveTheirTextAndNameThemselves)
     EXPECT_EQ(editor->Bookmarks().GetBookmark(3), 3) << "moved to the deletion point";
   }
 }
+
+// Inserting more than 100000 characters leaves the master's caret at the
+// insertion point; anything shorter puts it behind the text as usual.
+TEST(EditorFrame, AHugeInsertionLeavesTheCaretAtItsPoint)
+{
+  TEditorFrame frame;
+  TSyntaxMemo* editor = frame.EditorMaster();
+  for (const int length : {100000, 100001}) {
+    SCOPED_TRACE(length);
+    editor->SetText(QStringLiteral("ab"));
+    editor->SetCaretPos({1, 0});
+    editor->InsertText(QString(length, u'x'));
+    EXPECT_EQ(editor->CaretPos(), (TPoint{length > 100000 ? 1 : 1 + length, 0}));
+  }
+}
