@@ -62,7 +62,6 @@ void TSyntHintWindow::Place(const QPoint& at, const QSize& size)
   }
   setGeometry(QRect(pos, size));
   show();
-  raise();
   update();
 }
 
