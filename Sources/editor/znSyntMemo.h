@@ -19,9 +19,11 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QElapsedTimer>
+#include <QKeySequence>
 #include <functional>
 #include <memory>
 
+class QKeyEvent;
 class QMimeData;
 
 namespace zn {
@@ -52,6 +54,7 @@ class THintProps;
 class TSyntMemoHints;
 class TSyntAnimation;
 class TSyntMemoAnimator;
+class IEmbeddedObjectPaste;
 
 // A rectangle of columns and lines: Left inclusive, Right exclusive, Top and
 // Bottom both inclusive.
@@ -169,9 +172,9 @@ public:
 };
 
 // Resolves pressed keys into commands and may take over any command: the
-// key mapping with the editor's key queue implements it. Without one the
-// editor maps the basic keys itself. Keys are shortcut words (key code
-// plus 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt).
+// key mapping with the editor's key queue implements it. An editor without
+// one of its own makes one from the default factory below. Keys are
+// shortcut words (key code plus 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt).
 class ISyntKeyCommands
 {
 public:
@@ -192,6 +195,14 @@ public:
     return FindCommandInfo(Command) != nullptr;
   }
 };
+
+// Makes the key commands of an editor that has no key mapping assigned.
+// The key-mapping layer above installs one that resolves keys through the
+// process-wide default mapping; without a factory such an editor maps no
+// keys (characters are still typed).
+using TDefaultKeyCommandsFactory = std::unique_ptr<ISyntKeyCommands> (*)();
+void SetDefaultKeyCommandsFactory(TDefaultKeyCommandsFactory factory);
+TDefaultKeyCommandsFactory DefaultKeyCommandsFactory();
 
 class TCustomSyntaxMemo : public QAbstractScrollArea
 {
@@ -263,6 +274,10 @@ class TCustomSyntaxMemo : public QAbstractScrollArea
   Q_PROPERTY(bool ShowRightMargin READ ShowRightMargin WRITE SetShowRightMargin STORED false)
   Q_PROPERTY(int RightMargin READ RightMargin WRITE SetRightMargin STORED false)
   Q_PROPERTY(zn::TColor RightMarginColor READ RightMarginColor WRITE SetRightMarginColor STORED false)
+  Q_PROPERTY(zn::TUserRanges* UserRanges READ UserRanges STORED true)
+  Q_PROPERTY(zn::TSyntSyncEdit* SyncEditing READ SyncEditing STORED true)
+  Q_MOC_INCLUDE("editor/znUserRanges.h")
+  Q_MOC_INCLUDE("editor/znSyncEdit.h")
 
 public:
   using TNotifyEvent = std::function<void(TCustomSyntaxMemo* Sender)>;
@@ -386,9 +401,22 @@ public:
   // plug-ins come first; see znSyntMemoCommands.cpp.
   virtual void ExecCommand(int Command, void* Data = nullptr);
   virtual bool IsCommandEnabled(int Command, void* Data);
-  // The key mapping in use (owned); null: the basic keys only.
+  // The key mapping assigned to this editor (owned); null: none, and the
+  // editor uses the default one (see KeysInUse).
   ISyntKeyCommands* KeyMapping() const { return FKeyMapping.get(); }
   void SetKeyMapping(std::unique_ptr<ISyntKeyCommands> value) { FKeyMapping = std::move(value); }
+  // The assigned key mapping, else the default one made on first use;
+  // null only when no default factory is installed.
+  ISyntKeyCommands* KeysInUse() const;
+  // The platform's standard edit actions (cut, copy, paste, delete, undo,
+  // select all) are the commands 302, 301, 303, 307, 304 and 306; any
+  // other action answers 0. A host's edit menu drives the focused editor
+  // through the two calls below; their keys reach it as well.
+  static int StandardEditCommand(QKeySequence::StandardKey Action);
+  // Runs the action's command (when enabled); answers whether the action
+  // is one of the six, which then counts as handled.
+  bool HandleStandardEditAction(QKeySequence::StandardKey Action);
+  bool StandardEditActionEnabled(QKeySequence::StandardKey Action);
 
   // -- plug-ins
   void AddPlugin(TComponent* Plugin);
@@ -762,6 +790,7 @@ private:
   void CopyCommand(bool Rtf);
   void CutCommand();
   void PasteCommand();
+  void PasteObjectCommand();
   QString ExpandTabs(const QString& S, int Column) const;
   void TypeChar(QChar C);
   void BackDeleteChar();
@@ -799,8 +828,12 @@ private:
   void NotifyAnalysisFinished();
 
   // -- input internals
-  int DefaultKeyCommand(quint16 Key) const;
   int PeekKeyCommand(quint16 Key) const;
+  // The command of the standard edit action the key event stands for; 0
+  // for none.
+  static int StandardEditCommandOf(const QKeyEvent& Event);
+  // The text source's object paste, when it has one; null otherwise.
+  IEmbeddedObjectPaste* ObjectPaste() const;
   void MouseSelectTo(const QPoint& pt);
   void TokenClicked(const QPoint& pt, Qt::MouseButton button, Qt::KeyboardModifiers mods);
   void UpdateMouseCursor(const QPoint& pt, Qt::KeyboardModifiers mods);
@@ -814,6 +847,7 @@ private:
   std::unique_ptr<ISyntMemoStyles> FStyles;
   std::unique_ptr<ISyntMemoPainter> FPainter;
   std::unique_ptr<ISyntKeyCommands> FKeyMapping;
+  mutable std::unique_ptr<ISyntKeyCommands> FDefaultKeys;
   TSyntMemoPluginList FPlugins;
   TTabList* FTabList;
 

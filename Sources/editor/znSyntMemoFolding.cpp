@@ -362,11 +362,12 @@ bool TCollapsedRanges::ToggleNested(int line)
         return true;
       }
     }
-  for (const TFoldableUserRange& u : FHost.FoldUserRanges())
-    if (u.Collapsable && u.StartLine == line && u.EndLine > line) {
-      CollapseInRange(LineStartPos(line + 1), u.EndPos);
-      return true;
-    }
+  if (FHost.FoldUserRangesActive())
+    for (const TFoldableUserRange& u : FHost.FoldUserRanges())
+      if (u.Collapsable && u.StartLine == line && u.EndLine > line) {
+        CollapseInRange(LineStartPos(line + 1), u.EndPos);
+        return true;
+      }
   return false;
 }
 

@@ -468,10 +468,13 @@ TGutterHit TGutter::HitTest(const TGutterLine& line, TBookmarks* bookmarks, cons
     return ghExpandButton;
   const std::vector<TPlacedObject> objects = ObjectsOfLine(line, bookmarks);
   for (const TPlacedObject& o : objects)
-    if (!o.Rect.isEmpty() && o.Rect.contains(at) && !o.Temporary) {
+    if (!o.Rect.isEmpty() && o.Rect.contains(at)) {
       if (object)
         *object = o.Object;
-      FTemporary.clear();
+      // A temporary object that was hit lives on until the next line is
+      // collected, so that the caller can still run its click.
+      if (!o.Temporary)
+        FTemporary.clear();
       return ghObject;
     }
   FTemporary.clear();
