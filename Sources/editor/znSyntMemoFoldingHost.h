@@ -12,7 +12,7 @@ namespace zn {
 class TCustomSyntaxMemo;
 class TSyntAnalyzer;
 
-class TSyntMemoFoldingHost : public IFoldingHost
+class TSyntMemoFoldingHost final : public IFoldingHost
 {
 public:
   explicit TSyntMemoFoldingHost(TCustomSyntaxMemo& memo);

@@ -166,23 +166,24 @@ TGutterHit TSyntMemoGutterPart::HintTarget(const QPoint& pt, int& line, TCustomG
   if (line < 0)
     return ghNone;
   const QFont font = FMemo.ZoomedFont();
-  const TGutterHit hit = Gutter.HitTest(g, &Bookmarks, pt, font, &object);
-  if (hit == ghExpandButton)
+  if (Gutter.HitTest(g, &Bookmarks, pt, font) == ghExpandButton) {
     area = Gutter.ExpandButtonRect(g.Rect.top(), g.Rect.bottom() + 1, font);
-  if (hit != ghObject)
-    return hit;
-  // Objects on every continuation sub-line count with each image.
+    return ghExpandButton;
+  }
+  // Collected once more: temporary objects live until the next line is
+  // collected. Objects on every continuation sub-line count with each
+  // image.
   for (const TPlacedObject& o : Gutter.ObjectsOfLine(g, &Bookmarks)) {
-    if (o.Object != object)
-      continue;
-    area = o.Rect;
-    for (int sub = 1; o.SubLine == -2 && sub < g.SubLineCount; ++sub) {
-      const QRect r = o.Rect.translated(0, (sub - 1) * g.SubLineHeight);
-      if (r.contains(pt))
+    for (int sub = o.SubLine == -2 ? 1 : 0; sub < (o.SubLine == -2 ? g.SubLineCount : 1); ++sub) {
+      const QRect r = o.Rect.translated(0, o.SubLine == -2 ? (sub - 1) * g.SubLineHeight : 0);
+      if (!r.isEmpty() && r.contains(pt)) {
+        object = o.Object;
         area = r;
+        return ghObject;
+      }
     }
   }
-  return hit;
+  return ghBand;
 }
 
 void TSyntMemoGutterPart::UpdateCursor(const QPoint& pt)
