@@ -2,12 +2,15 @@
 #include "editor/znSyncEdit.h"
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoGutter.h"
+#include "editor/znSyntMemoHints.h"
 #include "editor/znSyntMemoLayout.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/znMemoStrings.h"
 #include "znProgramTestKit.h"
 #include <QFile>
+#include <QApplication>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -202,6 +205,14 @@ TEST(EditorFrame, SyncEditGutterButtons)
   editor->SetSelection(0, 11);
   EXPECT_EQ(buttons(0), none);
   EXPECT_EQ(buttons(1), create) << "on the line where the selection ends";
+  // Resting the mouse on the button names it.
+  editor->HintProps().DelayBefore = 1;
+  const QPoint onButton(4, editor->CaretToClient({0, 1}).y() + editor->Layout().SubLineHeight(1, 0) / 2);
+  QMouseEvent move(QEvent::MouseMove, QPointF(onButton), editor->viewport()->mapToGlobal(QPointF(onButton)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(editor->viewport(), &move);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Hints().Waiting(); }));
+  EXPECT_EQ(editor->Hints().Text(), QStringLiteral("Create sync range"));
   click(1);
   ASSERT_EQ(editor->SyncEditing()->SyncRangeCount(), 1);
   EXPECT_FALSE(editor->HaveSelection());
