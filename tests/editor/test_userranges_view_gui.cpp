@@ -72,7 +72,7 @@ struct UserRangeView : MemoTest
 
 TEST_F(UserRangeView, ACollapsableRangeFoldsFromItsGutterButton)
 {
-  Ranges->AddUserRange(LineStart(2), LineStart(5), {}, QString(), true);
+  Ranges->AddUserRange(LineStart(2), LineStart(5), {}, QString(), true)->SetCollapseIcon(QStringLiteral("[range]"));
   Ranges->AddUserRange(LineStart(6), LineStart(8), {}, QString(), false);
   const TCollapsedRanges& folding = Memo->Folding();
   const int states[] = {fsNone, fsNone, fsStarts, fsInside, fsEnds, fsNone, fsNone, fsNone};
@@ -87,6 +87,7 @@ TEST_F(UserRangeView, ACollapsableRangeFoldsFromItsGutterButton)
 
   Click(ButtonOf(2).center());
   ASSERT_EQ(folding.Count(), 1);
+  EXPECT_EQ(folding.Items(0).Caption, QStringLiteral("[range]")) << "the collapse icon is the block's caption";
   EXPECT_EQ(folding.GetFoldingState(2), fsCollapsed);
   EXPECT_TRUE(folding.IsHidden(3));
   EXPECT_TRUE(folding.IsHidden(4));
