@@ -95,6 +95,12 @@ void TEditorFrame::HookEditor(TSyntaxMemo* editor, bool master)
       editor->ExecCommand(smBlockIndent);
     }
   };
+  // Moving the caret behind a huge inserted text would scroll far away
+  // from where the user pasted.
+  editor->OnTextChanged = [](TCustomSyntaxMemo* sender, int, int count, int) {
+    if (count > 100000)
+      sender->LeaveCaretAfterChange();
+  };
   editor->OnCheckChar = [](TCustomSyntaxMemo*, QChar c, bool& isWord) {
     if (c == u'$' || c == u'#')
       isWord = true;

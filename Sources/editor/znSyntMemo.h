@@ -350,6 +350,10 @@ public:
   void SetCaretPos(TPoint value);
   int CaretStrPos() const;
   void SetCaretStrPos(int value);
+  // Asked while a text change is reported (OnTextChanged): the primitive
+  // that made the change leaves the caret where it is instead of moving it
+  // behind the changed text.
+  void LeaveCaretAfterChange() { FCaretMovedByChange = true; }
   int SelStart() const { return FSelStart; }
   void SetSelStart(int value);
   int SelLength() const { return FSelLength; }

@@ -72,7 +72,7 @@ struct UserRangeView : MemoTest
 
 TEST_F(UserRangeView, ACollapsableRangeFoldsFromItsGutterButton)
 {
-  Ranges->AddUserRange(LineStart(2), LineStart(5), {}, QString(), true);
+  Ranges->AddUserRange(LineStart(2), LineStart(5), {}, QString(), true)->SetCollapseIcon(QStringLiteral("[range]"));
   Ranges->AddUserRange(LineStart(6), LineStart(8), {}, QString(), false);
   const TCollapsedRanges& folding = Memo->Folding();
   const int states[] = {fsNone, fsNone, fsStarts, fsInside, fsEnds, fsNone, fsNone, fsNone};
@@ -87,6 +87,7 @@ TEST_F(UserRangeView, ACollapsableRangeFoldsFromItsGutterButton)
 
   Click(ButtonOf(2).center());
   ASSERT_EQ(folding.Count(), 1);
+  EXPECT_EQ(folding.Items(0).Caption, QStringLiteral("[range]")) << "the collapse icon is the block's caption";
   EXPECT_EQ(folding.GetFoldingState(2), fsCollapsed);
   EXPECT_TRUE(folding.IsHidden(3));
   EXPECT_TRUE(folding.IsHidden(4));
@@ -146,7 +147,7 @@ TEST_F(UserRangeView, SeparatorsAboveTheFirstAndBelowTheLastLine)
 
 TEST_F(UserRangeView, HighlightedLinesFillTheirWidthAndStyledTextOnlyItsCharacters)
 {
-  AddStyle(QStringLiteral("Mark"), ftBackGround, kGreen);
+  TSyntaxFormat* mark = AddStyle(QStringLiteral("Mark"), ftBackGround, kGreen);
   TUserRange* r = Ranges->AddUserRange(LineStart(2) + 1, LineStart(4) + 2, {}, QStringLiteral("Mark"), false);
   const QRect area = Memo->TextArea();
   auto tail = [&](int line) { return QRect(area.right() - 20, LineTop(line) + 1, 10, LineHeight() - 2); };
@@ -169,6 +170,25 @@ TEST_F(UserRangeView, HighlightedLinesFillTheirWidthAndStyledTextOnlyItsCharacte
     EXPECT_EQ(Share(image, tail(line), kGreen), 0) << line;
     EXPECT_EQ(Share(image, firstCell(line), kGreen), 0) << line;
   }
+
+  // A style that is more than a background also gives the whole lines its
+  // text colour.
+  TFont font = mark->Font();
+  font.SetColor(kRed);
+  mark->SetFont(font);
+  auto reddish = [&](const QImage& shot, const QRect& rect) {
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+      for (int x = rect.left(); x <= rect.right(); ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        n += c.red() > 150 && c.green() < 100 && c.blue() < 100;
+      }
+    return n;
+  };
+  EXPECT_EQ(reddish(Frame(), firstCell(2)), 0) << "a background style keeps the text colour";
+  mark->SetFormatType(ftColor);
+  EXPECT_GT(reddish(Frame(), firstCell(2)), 0);
+  EXPECT_EQ(reddish(Frame(), firstCell(1)), 0);
 
   r->SetStyle(QStringLiteral("Unknown"));
   EXPECT_EQ(Share(Frame(), tail(3), kGreen), 0) << "a style that is not found draws nothing";

@@ -2,12 +2,15 @@
 #include "editor/znSyncEdit.h"
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoGutter.h"
+#include "editor/znSyntMemoHints.h"
 #include "editor/znSyntMemoLayout.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/znMemoStrings.h"
 #include "znProgramTestKit.h"
 #include <QFile>
+#include <QApplication>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -202,6 +205,14 @@ TEST(EditorFrame, SyncEditGutterButtons)
   editor->SetSelection(0, 11);
   EXPECT_EQ(buttons(0), none);
   EXPECT_EQ(buttons(1), create) << "on the line where the selection ends";
+  // Resting the mouse on the button names it.
+  editor->HintProps().DelayBefore = 1;
+  const QPoint onButton(4, editor->CaretToClient({0, 1}).y() + editor->Layout().SubLineHeight(1, 0) / 2);
+  QMouseEvent move(QEvent::MouseMove, QPointF(onButton), editor->viewport()->mapToGlobal(QPointF(onButton)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(editor->viewport(), &move);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Hints().Waiting(); }));
+  EXPECT_EQ(editor->Hints().Text(), QStringLiteral("Create sync range"));
   click(1);
   ASSERT_EQ(editor->SyncEditing()->SyncRangeCount(), 1);
   EXPECT_FALSE(editor->HaveSelection());
@@ -258,5 +269,20 @@ TEST(EditorFrame, BookmarksSurviveTheirTextAndNameThemselves)
     EXPECT_EQ(editor->Bookmarks().Items(0)->Hint(), QStringLiteral("Bookmark 3"));
     editor->ReplaceText(3, 6, QString());
     EXPECT_EQ(editor->Bookmarks().GetBookmark(3), 3) << "moved to the deletion point";
+  }
+}
+
+// Inserting more than 100000 characters leaves the master's caret at the
+// insertion point; anything shorter puts it behind the text as usual.
+TEST(EditorFrame, AHugeInsertionLeavesTheCaretAtItsPoint)
+{
+  TEditorFrame frame;
+  TSyntaxMemo* editor = frame.EditorMaster();
+  for (const int length : {100000, 100001}) {
+    SCOPED_TRACE(length);
+    editor->SetText(QStringLiteral("ab"));
+    editor->SetCaretPos({1, 0});
+    editor->InsertText(QString(length, u'x'));
+    EXPECT_EQ(editor->CaretPos(), (TPoint{length > 100000 ? 1 : 1 + length, 0}));
   }
 }

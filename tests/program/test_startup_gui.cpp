@@ -83,7 +83,8 @@ TEST(StartUp, WindowSettingsComeBackOnTheNextStart)
 }
 
 // The toolbars' places and visibility are window settings: as the user
-// left them, they come back on the next start.
+// left them, they come back on the next start; a window that was never
+// shown does not store its toolbars as hidden.
 TEST(StartUp, ToolBarPlacesComeBackOnTheNextStart)
 {
   using TArrange = std::function<void(QMainWindow&, TznToolBar& edit, TznToolBar& main)>;
@@ -108,7 +109,13 @@ TEST(StartUp, ToolBarPlacesComeBackOnTheNextStart)
        edit.show();
      },
      false},
+    {"main hidden", [](QMainWindow&, TznToolBar&, TznToolBar& main) { main.hide(); }, false},
   };
+  {
+    TMainWindowFixture unshown;
+    ASSERT_TRUE(unshown.Window->close());
+    EXPECT_TRUE(unshown.Folder.Read(kIni).contains("ToolBar1.Visible=True")) << unshown.Folder.Read(kIni).toStdString();
+  }
   auto bars = [](QMainWindow& w) {
     return std::pair{w.findChild<TznToolBar*>(QStringLiteral("ToolBar1")), w.findChild<TznToolBar*>(QStringLiteral("ToolBar2"))};
   };
@@ -122,8 +129,11 @@ TEST(StartUp, ToolBarPlacesComeBackOnTheNextStart)
     first.Window->layout()->activate();
     const QPoint editAt = edit->pos(), mainAt = main->pos();
     EXPECT_EQ(edit->Left(), editAt.x());
-    EXPECT_EQ(edit->Top() > main->Top(), c.EditBelow);
-    EXPECT_EQ(edit->Left() < main->Left(), !c.EditBelow);
+    const bool mainShown = main->Visible();
+    if (mainShown) {
+      EXPECT_EQ(edit->Top() > main->Top(), c.EditBelow);
+      EXPECT_EQ(edit->Left() < main->Left(), !c.EditBelow);
+    }
     ASSERT_TRUE(first.Window->close());
     const QByteArray ini = first.Folder.Read(kIni);
     EXPECT_TRUE(ini.contains("ToolBar1.Top=" + QByteArray::number(edit->Top()))) << ini.toStdString();
@@ -133,8 +143,10 @@ TEST(StartUp, ToolBarPlacesComeBackOnTheNextStart)
     second.layout()->activate();
     auto [edit2, main2] = bars(second);
     EXPECT_EQ(edit2->pos(), editAt);
-    EXPECT_EQ(main2->pos(), mainAt);
     EXPECT_TRUE(edit2->isVisible());
+    EXPECT_EQ(main2->isVisible(), mainShown);
+    if (mainShown)
+      EXPECT_EQ(main2->pos(), mainAt);
   }
 }
 
