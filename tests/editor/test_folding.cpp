@@ -82,8 +82,9 @@ TEST_F(Folding, WalksAndLookupsAgreeWithTheHiddenLines)
       ASSERT_TRUE(folds.ToggleCollapse(6));
       ASSERT_TRUE(folds.ToggleCollapse(9));
     }
-    if (round == 2)
-      folds.ToggleCollapse(0);
+    if (round == 2) {
+      ASSERT_TRUE(folds.ToggleCollapse(0));
+    }
     SCOPED_TRACE(Hidden(folds, lines));
     std::vector<int> shown;
     for (int l = 0; l < lines; ++l)

@@ -207,8 +207,9 @@ TEST_F(EditorFolding, ScreenLinesWithFoldsMatchTheLineByLineCount)
         ASSERT_TRUE(Folds().ToggleCollapse(2));
         ASSERT_TRUE(Folds().ToggleCollapse(7));
       }
-      if (step == 2)
+      if (step == 2) {
         ASSERT_TRUE(Folds().ToggleCollapse(0));
+      }
       SCOPED_TRACE(testing::Message() << "wrap " << wrap << " step " << step);
       int screen = 0;
       for (int line = 0; line < Memo->LineCount(); ++line) {
