@@ -111,6 +111,9 @@ public:
   // the last at or before it (-1 when none).
   int NextVisible(int line) const;
   int PrevVisible(int line) const;
+  // The line shown n-th (from 0) when folds hide lines; beyond the shown
+  // lines the count goes on past the text's end.
+  int VisibleToLine(int n) const;
   // Visits visible lines from start on, forwards or backwards, until visit
   // answers false; returns the line where it stopped (forwards the line
   // count when it ran off the end, backwards -1).

@@ -1190,6 +1190,11 @@ void TSyntMemoPainter::Paint(QPainter& p, const QRect& clip)
   int y = area.top();
   int sub = FLayout.TopSubLine();
   for (int line = FLayout.TopLine(); line < count && y <= textClip.bottom(); ++line, sub = 0) {
+    // Folded lines are passed over unmeasured.
+    if (const int next = FLayout.NextUnfoldedLine(line); next != line) {
+      line = next - 1;
+      continue;
+    }
     const int lineEnd = lines.LineStart(line) - 1 + lines.LineSpace(line);
     if (ISyntPaintSource* source = FHost.PaintSource())
       source->AnalyzeForPaint(lineEnd);

@@ -200,6 +200,10 @@ public:
   QRect LayoutTextArea() override { return PaintTextArea(); }
   bool HasFoldedLines() override { return FMemo.Folding().HiddenCount() > 0; }
   bool LineFolded(int line) override { return FMemo.Folding().IsHidden(line); }
+  int FoldedTotal() override { return FMemo.Folding().HiddenCount(); }
+  int FoldedBefore(int line) override { return FMemo.Folding().HiddenBefore(line); }
+  int UnfoldedLine(int n) override { return FMemo.Folding().VisibleToLine(n); }
+  int NextUnfolded(int line) override { return FMemo.Folding().NextVisible(line); }
   void ScreenLinesChanged() override { FBarsDirty = true; }
   // A new layout of the caret's line may hide the character under it:
   // the caret is validated again once the current work is done.
