@@ -50,6 +50,10 @@ class TGutter;
 class TBookmarks;
 class TMarkers;
 class TSyntMemoGutterPart;
+class THintProps;
+class TSyntMemoHints;
+class TSyntAnimation;
+class TSyntMemoAnimator;
 class IEmbeddedObjectPaste;
 
 // A rectangle of columns and lines: Left inclusive, Right exclusive, Top and
@@ -237,6 +241,8 @@ class TCustomSyntaxMemo : public QAbstractScrollArea
   Q_CLASSINFO("default:DisableFolding", "False")
   Q_PROPERTY(int CollapseLevel READ CollapseLevel WRITE SetCollapseLevel STORED true)
   Q_CLASSINFO("default:CollapseLevel", "-1")
+  Q_PROPERTY(zn::SyntMemoFoldingTypes::TCollapseStyle CollapseStyle READ CollapseStyle WRITE SetCollapseStyle STORED true)
+  Q_CLASSINFO("default:CollapseStyle", "csRegionName")
   // -- layout and painting (the settings live with the painter)
   Q_PROPERTY(int LineSpacing READ LineSpacing WRITE SetLineSpacing STORED true)
   Q_CLASSINFO("default:LineSpacing", "1")
@@ -272,6 +278,10 @@ class TCustomSyntaxMemo : public QAbstractScrollArea
   Q_PROPERTY(bool ShowRightMargin READ ShowRightMargin WRITE SetShowRightMargin STORED false)
   Q_PROPERTY(int RightMargin READ RightMargin WRITE SetRightMargin STORED false)
   Q_PROPERTY(zn::TColor RightMarginColor READ RightMarginColor WRITE SetRightMarginColor STORED false)
+  Q_PROPERTY(zn::TUserRanges* UserRanges READ UserRanges STORED true)
+  Q_PROPERTY(zn::TSyntSyncEdit* SyncEditing READ SyncEditing STORED true)
+  Q_MOC_INCLUDE("editor/znUserRanges.h")
+  Q_MOC_INCLUDE("editor/znSyncEdit.h")
 
 public:
   using TNotifyEvent = std::function<void(TCustomSyntaxMemo* Sender)>;
@@ -344,6 +354,10 @@ public:
   void SetCaretPos(TPoint value);
   int CaretStrPos() const;
   void SetCaretStrPos(int value);
+  // Asked while a text change is reported (OnTextChanged): the primitive
+  // that made the change leaves the caret where it is instead of moving it
+  // behind the changed text.
+  void LeaveCaretAfterChange() { FCaretMovedByChange = true; }
   int SelStart() const { return FSelStart; }
   void SetSelStart(int value);
   int SelLength() const { return FSelLength; }
@@ -462,6 +476,9 @@ public:
   // -1: collapse-all folds every level; else only blocks of that level.
   int CollapseLevel() const;
   void SetCollapseLevel(int value);
+  // What a collapsed block shows on its header line.
+  TCollapseStyle CollapseStyle() const;
+  void SetCollapseStyle(TCollapseStyle value);
   // The set of hidden lines changed.
   TNotifyEvent OnCollapsedChanged;
 
@@ -476,6 +493,17 @@ public:
                                                Qt::KeyboardModifiers Shift, const QPoint& Point)>;
   // A press in the gutter that no button or image took.
   TGutterClickEvent OnGutterClick;
+  // Hints over the gutter, collapsed blocks, margins, tokens and the
+  // scroll thumb (znSyntMemoHints.cpp).
+  THintProps& HintProps() const;
+  TSyntMemoHints& Hints() const;
+  using TGetTokenHintEvent = std::function<void(TCustomSyntaxMemo* Sender, int TokenIndex, QString& HintText)>;
+  TGetTokenHintEvent OnGetTokenHint;
+  // The animation after jumps to bookmarks and markers (znSyntMemoMarkers.cpp).
+  TSyntAnimation& Animation() const;
+  TSyntMemoAnimator& Animator() const;
+  // Draws a marker whose base centre is (X, Bottom).
+  virtual void DrawMarker(QPainter& Canvas, int X, int Bottom);
 
   // -- files and state files (znSyntMemoFiles.cpp)
   // Loads the document; on failure the editor is left as it was.

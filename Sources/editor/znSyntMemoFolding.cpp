@@ -362,11 +362,12 @@ bool TCollapsedRanges::ToggleNested(int line)
         return true;
       }
     }
-  for (const TFoldableUserRange& u : FHost.FoldUserRanges())
-    if (u.Collapsable && u.StartLine == line && u.EndLine > line) {
-      CollapseInRange(LineStartPos(line + 1), u.EndPos);
-      return true;
-    }
+  if (FHost.FoldUserRangesActive())
+    for (const TFoldableUserRange& u : FHost.FoldUserRanges())
+      if (u.Collapsable && u.StartLine == line && u.EndLine > line) {
+        CollapseInRange(LineStartPos(line + 1), u.EndPos);
+        return true;
+      }
   return false;
 }
 
@@ -403,6 +404,40 @@ int TCollapsedRanges::GetFoldingState(int line) const
   if (state == fsInside && line == text.Count() - 1)
     state = fsEnds;
   return std::max(state, UserFoldState(line));
+}
+
+TCollapseMark TCollapsedRanges::CollapseMarkOf(int line, TCollapseStyle style) const
+{
+  TCollapseMark mark;
+  if (FDisabled)
+    return mark;
+  const int index = IndexOfHeader(line);
+  if (index < 0)
+    return mark;
+  mark.Header = true;
+  mark.Block = index;
+  const TCollapsedRange& b = FBlocks[size_t(index)];
+  const TSyntMemoStrings& text = FHost.FoldText();
+  const int length = text.LineLength(line);
+  QString caption = b.Caption;
+  // A caption shows on one line.
+  caption.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  switch (style) {
+  case csLineSeparator: return mark;
+  case csNameWhenDefined:
+    if (caption.isEmpty())
+      return mark;
+    [[fallthrough]];
+  case csRegionName:
+    mark.Text = caption.isEmpty() ? QStringLiteral("...") : caption;
+    mark.CharIndex = std::clamp(b.StartPos - LineStartPos(line), 0, length);
+    return mark;
+  case csEndEllipsis:
+    mark.Text = QStringLiteral("...");
+    mark.CharIndex = length;
+    return mark;
+  }
+  return mark;
 }
 
 // ------------------------------------------------------------ text and analysis

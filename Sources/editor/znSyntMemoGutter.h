@@ -9,6 +9,8 @@
 #include "platform/znPersistent.h"
 #include "platform/znTypes.h"
 #include <QImage>
+#include <QMenu>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <functional>
@@ -19,6 +21,19 @@ class QPainter;
 class QFont;
 
 namespace zn {
+
+// Mouse cursors by their toolkit-neutral numbers; crDefault leaves the
+// choice to the next one asked (object, band, gutter).
+enum TCursor : int {
+  crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6, crSizeNS = -7,
+  crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10, crHourGlass = -11, crNo = -18, crHelp = -20, crHandPoint = -21
+};
+Qt::CursorShape CursorShapeOf(int cursor);
+
+// The program's expand-button bitmap "STDEXPANDBUTTONS": an expanded and a
+// collapsed button side by side, its bottom-left pixel the transparent
+// colour.
+const QImage& StdExpandButtons();
 
 enum TLineNumberingStyle : uint8_t { lsDefault, lsBDS, lsEach5, lsOnlyCurent, lsUser1, lsUser2, lsUser3 };
 enum TGutterAlignment : uint8_t { gaLeftJustify, gaRightJustify, gaCenter };
@@ -51,7 +66,7 @@ public:
   void SetGradientRight(TColor v) { FGradientRight = v; Changed(false); }
   bool MouseMoveCaret() const { return FMouseMoveCaret; }
   void SetMouseMoveCaret(bool v) { FMouseMoveCaret = v; }
-  int Cursor = 0;
+  int Cursor = crDefault;
 
 private:
   int FWidth = 0;
@@ -122,7 +137,9 @@ public:
 
   TOnCheckLine OnCheckLine;
   TOnClick OnClick;
-  int Cursor = 0;
+  int Cursor = crDefault;
+  // Opened by a right click on the object's image (not owned).
+  QPointer<QMenu> PopupMenu;
   // The images the object draws from; null for the gutter's.
   const std::vector<QImage>* ImageList = nullptr;
 
@@ -321,6 +338,7 @@ public:
   void SetTimeTokens(int v) { FTimeTokens = Checked(v); }
   void SetCollapsedLines(int v) { FCollapsedLines = Checked(v); }
   TColor Color = 13041663;
+  TFont Font;
   bool Formated = false;
   bool ShowFirstLine = false;
 
@@ -370,6 +388,7 @@ class TGutter : public TPersistent
   Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize STORED true)
   Q_PROPERTY(bool MouseMoveCaret READ MouseMoveCaret WRITE SetMouseMoveCaret STORED true)
   Q_PROPERTY(int LineBreakObj READ LineBreakObj WRITE SetLineBreakObj STORED true)
+  Q_PROPERTY(bool DoubleBufered READ DoubleBufered WRITE SetDoubleBufered STORED true)
 
 public:
   TGutter();
@@ -395,6 +414,11 @@ public:
   void SetMouseMoveCaret(bool v) { FMouseMoveCaret = v; }
   int LineBreakObj() const { return FLineBreakObj; }
   void SetLineBreakObj(int v) { FLineBreakObj = v; }
+  bool DoubleBufered() const { return FDoubleBufered; }
+  void SetDoubleBufered(bool v) { FDoubleBufered = v; }
+  // Opened by a right click that no object took (not owned).
+  QPointer<QMenu> PopupMenu;
+  int Cursor = crArrow;
 
   TGutterBands* Bands() const { return FBands.get(); }
   TGutterObjects* Objects() const { return FObjects.get(); }
@@ -422,6 +446,9 @@ public:
   void PaintEmpty(QPainter& p, const QRect& rect);
   TGutterHit HitTest(const TGutterLine& line, TBookmarks* bookmarks, const QPoint& at, const QFont& controlFont,
                      TCustomGutterObject** object = nullptr);
+  // The cursor at a point of the line: the object's under it, else the
+  // band's, else the gutter's.
+  int CursorAt(const TGutterLine& line, TBookmarks* bookmarks, const QPoint& at, const QFont& controlFont);
 
   std::function<void(int Line, std::vector<TCustomGutterObject*>& List)> OnGetGutterImage;
   std::function<void()> OnChange;
@@ -435,6 +462,8 @@ private:
   const std::vector<QImage>& ImagesOf(const TCustomGutterObject* o) const { return o->ImageList ? *o->ImageList : Images; }
   void PaintBands(QPainter& p, const QRect& rect, int lineState);
   void PaintFolding(QPainter& p, const TGutterLine& line, const QFont& controlFont);
+  // One half of ExpandButtons with its transparent colour made clear.
+  const QImage& ButtonImage(bool collapsed);
 
   bool FVisible = true;
   int FWidth = 30;
@@ -446,6 +475,10 @@ private:
   bool FAutoSize = false;
   bool FMouseMoveCaret = false;
   int FLineBreakObj = -1;
+  bool FDoubleBufered = true;
+  // ButtonImage's halves and the bitmap they were cut from.
+  QImage FButtons[2];
+  qint64 FButtonsKey = 0;
   std::unique_ptr<TGutterBands> FBands;
   std::unique_ptr<TGutterObjects> FObjects;
   TLineNumbers FLineNumbers;

@@ -324,8 +324,11 @@ void TCustomSyntaxMemo::TokenClicked(const QPoint& pt, Qt::MouseButton button, Q
 // dragged; plug-ins have the last word.
 void TCustomSyntaxMemo::UpdateMouseCursor(const QPoint& pt, Qt::KeyboardModifiers mods)
 {
-  if (!TextArea().contains(pt))
+  if (!TextArea().contains(pt)) {
+    if (pt.x() < GutterWidth())
+      FGutter->UpdateCursor(pt);
     return;
+  }
   Qt::CursorShape shape = Qt::IBeamCursor;
   if (FOptions.testFlag(soDragText) && HaveSelection() && FSelecting == selNone &&
       IsInSelection(ClientToCaret(pt.x(), pt.y())))
@@ -385,6 +388,11 @@ void TCustomSyntaxMemo::wheelEvent(QWheelEvent* event)
 
 void TCustomSyntaxMemo::contextMenuEvent(QContextMenuEvent* event)
 {
+  // A menu of the gutter's own answered the press already.
+  if (event->reason() == QContextMenuEvent::Mouse && FGutter->TakeRightClick()) {
+    event->accept();
+    return;
+  }
   if (!FDefaultPopup || contextMenuPolicy() != Qt::DefaultContextMenu) {
     QAbstractScrollArea::contextMenuEvent(event);
     return;

@@ -106,6 +106,7 @@ struct TSyntMemoPainter::TLineData
   TRunStyle EndStyle;
   const TFontCache::TEntry* EndFont = nullptr;
   bool AnyVisible = false;
+  TCollapseMark Mark;
   int SegmentOf(int index) const
   {
     for (size_t k = 0; k < Segments.size(); ++k)
@@ -792,13 +793,23 @@ void TSyntMemoPainter::PaintLineText(TLineRoutineArgs& a, TLineData& d)
   const TLineInfo& info = *a.Info;
   const QRect area = FHost.PaintTextArea();
   const QRect clip = p.clipBoundingRect().toAlignedRect();
+  d.Mark = FHost.CollapseMark(d.Line);
+  // The text from the collapse mark on is not drawn.
+  const int markSub = d.Mark.CharIndex >= 0 ? info.SubLineOf(d.Mark.CharIndex) : INT_MAX;
   int top = a.Rect.top();
   for (int sub = a.FirstSubLine; sub < info.SubLineCount(); ++sub) {
     const int height = info.Height(sub);
     if (!clip.isEmpty() && top > clip.bottom())
       break;
+    if (sub > markSub) {
+      const QRect rest(a.Rect.left(), top, area.right() + 1 - a.Rect.left(), height);
+      if (!FHost.DrawBackground(p, rest, d.Line))
+        p.fillRect(rest, QColorOf(d.EndStyle.Canvas.BrushColor));
+      top += height;
+      continue;
+    }
     const int from = info.SubLineStart(sub);
-    const int to = sub + 1 < info.SubLineCount() ? info.SubLineStart(sub + 1) : d.Length;
+    const int to = sub == markSub ? d.Mark.CharIndex : sub + 1 < info.SubLineCount() ? info.SubLineStart(sub + 1) : d.Length;
     const qreal offset = SubLineOffset(d, info, sub, area.width());
     const qreal x0 = a.Rect.left() + offset;
     if (offset > 0)
@@ -824,15 +835,122 @@ void TSyntMemoPainter::PaintLineText(TLineRoutineArgs& a, TLineData& d)
       if (!fills)
         break;
       const qreal endX = x0 + d.X[size_t(to)] - d.X[size_t(from)];
-      if (sub + 1 == info.SubLineCount()) {
+      if (sub == markSub) {
+        PaintLineEnd(p, d, endX + CollapseMarkWidth(d), top, height);
+      } else if (sub + 1 == info.SubLineCount()) {
         PaintLineEnd(p, d, endX, top, height);
       } else {
         FillBackground(p, QRectF(endX, top, area.right() + 1 - endX, height), d.EndStyle.Canvas.BrushColor, d.Line);
       }
     }
+    if (sub == markSub)
+      PaintCollapseMark(p, d, x0 + d.X[size_t(to)] - d.X[size_t(from)], top, height);
     top += height;
   }
-  PaintStaples(p, d, a.Rect.left(), a.Rect.top(), top);
+  if (!d.Mark.Header)
+    PaintStaples(p, d, a.Rect.left(), a.Rect.top(), top);
+  PaintMarkers(p, d, a);
+}
+
+TRunStyle TSyntMemoPainter::CollapseMarkStyle(const TLineData& d, const TSyntaxFormat*& format)
+{
+  const int at = d.Start + d.Mark.CharIndex;
+  TRunStyle style = d.EndStyle;
+  style.BorderEntries.clear();
+  style.CaseEntries.clear();
+  TSyntAnalyzer* lexer = FHost.PaintSource() ? FHost.PaintSource()->LexerAt(at) : nullptr;
+  format = FComposer.CollapseMarkStyle(lexer);
+  if (format)
+    format->ApplyTo(style.Canvas, true);
+  if (FHost.DrawSelection() && FComposer.IsSelected(d.Context, at))
+    if (const TSyntaxFormat* sel = FComposer.SelectionStyle(lexer))
+      sel->ApplyTo(style.Canvas, false);
+  return style;
+}
+
+namespace {
+// Room between a collapse mark's frame and its text.
+constexpr int kMarkPadding = 2;
+} // namespace
+
+qreal TSyntMemoPainter::CollapseMarkWidth(const TLineData& d)
+{
+  const TSyntaxFormat* format = nullptr;
+  const TFontCache::TEntry& font = FFonts.Get(CollapseMarkStyle(d, format).Canvas.Font);
+  return font.IntMetrics.horizontalAdvance(d.Mark.Text) + 2 * kMarkPadding;
+}
+
+qreal TSyntMemoPainter::PaintCollapseMark(QPainter& p, TLineData& d, qreal x, int top, int height)
+{
+  const TSyntaxFormat* format = nullptr;
+  const TRunStyle style = CollapseMarkStyle(d, format);
+  const TFontCache::TEntry& font = FFonts.Get(style.Canvas.Font);
+  const qreal w = font.IntMetrics.horizontalAdvance(d.Mark.Text) + 2 * kMarkPadding;
+  const QRectF rect(x, top, w, height);
+  if (style.Canvas.BrushColor != clNone && !FHost.DrawBackground(p, rect.toAlignedRect(), d.Line))
+    p.fillRect(rect, QColorOf(style.Canvas.BrushColor));
+  p.setFont(font.Font);
+  p.setPen(QColorOf(style.Canvas.Font.Color()));
+  const qreal avail = height - FLayout.LineSpacing() - FLayout.LineSpacingBefore() - FLayout.LineSpacingAfter();
+  const qreal ty = top + FLayout.LineSpacingBefore() + (avail - font.Height) / 2;
+  p.drawText(QPointF(x + kMarkPadding, std::round(ty + font.Ascent)), d.Mark.Text);
+  if (format) {
+    const qreal right = x + w - 1, bottom = top + height - 1;
+    DrawBorderLine(p, format->BorderTypeTop(), QColorOf(format->BorderColorTop()), {x, qreal(top)}, {right, qreal(top)});
+    DrawBorderLine(p, format->BorderTypeBottom(), QColorOf(format->BorderColorBottom()), {x, bottom}, {right, bottom});
+    DrawBorderLine(p, format->BorderTypeLeft(), QColorOf(format->BorderColorLeft()), {x, qreal(top)}, {x, bottom});
+    DrawBorderLine(p, format->BorderTypeRight(), QColorOf(format->BorderColorRight()), {right, qreal(top)}, {right, bottom});
+  }
+  return w;
+}
+
+// Markers stand at their character's left edge on the bottom of its
+// sub-line; beyond the line's end they count in default cells.
+void TSyntMemoPainter::PaintMarkers(QPainter& p, TLineData& d, const TLineRoutineArgs& a)
+{
+  std::vector<int>& indexes = FMarkerIndexes;
+  indexes.clear();
+  FHost.MarkersOfLine(d.Line, indexes);
+  if (indexes.empty())
+    return;
+  const TLineInfo& info = *a.Info;
+  const int areaWidth = FHost.PaintTextArea().width();
+  const int cell = DefTextExt().width();
+  for (const int index : indexes) {
+    const int at = std::max(0, index);
+    const int sub = info.SubLineOf(std::min(at, d.Length));
+    if (sub < a.FirstSubLine)
+      continue;
+    int top = a.Rect.top();
+    for (int s = a.FirstSubLine; s < sub; ++s)
+      top += info.Height(s);
+    const int from = info.SubLineStart(sub);
+    const double x = at <= d.Length ? d.X[size_t(at)] - d.X[size_t(from)]
+                                    : d.X[size_t(d.Length)] - d.X[size_t(from)] + double(at - d.Length) * cell;
+    FHost.DrawMarker(p, a.Rect.left() + int(std::lround(x + SubLineOffset(d, info, sub, areaWidth))),
+                     top + info.Height(sub) - 1);
+  }
+}
+
+QRect TSyntMemoPainter::CollapseMarkRect(int line)
+{
+  Refresh();
+  const TCollapseMark mark = FHost.CollapseMark(line);
+  if (mark.CharIndex < 0 || line < 0 || line >= FHost.StyleLines().GetCount())
+    return {};
+  TLineData& d = *FData;
+  BuildLine(line, false, d);
+  d.Mark = mark;
+  const TLineInfo& info = FLayout.GetLineInfo(line);
+  const QRect area = FHost.PaintTextArea();
+  const int sub = info.SubLineOf(std::min(mark.CharIndex, d.Length));
+  int top = area.top() + FLayout.LineTopPixel(line);
+  for (int s = 0; s < sub; ++s)
+    top += info.Height(s);
+  const int from = info.SubLineStart(sub);
+  const double x = area.left() - FLayout.ScrollPosX() * DefTextExt().width() + SubLineOffset(d, info, sub, area.width())
+                   + d.X[size_t(std::min(mark.CharIndex, d.Length))] - d.X[size_t(from)];
+  return QRect(int(std::lround(x)), top, int(std::ceil(CollapseMarkWidth(d))), info.Height(sub));
 }
 
 namespace {
@@ -916,6 +1034,10 @@ void TSyntMemoPainter::LineRoutine(TLineRoutineArgs& a)
   Refresh();
   if (a.Mode == lrMeasure) {
     MeasureLine(a.Line, *a.Info);
+    return;
+  }
+  if (a.Mode == lrCollapseMark) {
+    a.Hit = CollapseMarkRect(a.Line).contains(a.Point);
     return;
   }
   TLineData& d = *FData;
@@ -1113,7 +1235,12 @@ void TSyntMemoPainter::DrawLineFrame(QPainter& p, int line, const QRect& band, i
   const QRect area = FHost.PaintTextArea();
   QRect lineBand = band;
   const TColor separator = FHost.LineSeparatorColor(line);
-  if (separator != clNone) {
+  // A collapsed header without a mark shows a line on its last row.
+  if (const TCollapseMark mark = FHost.CollapseMark(line); mark.Header && mark.CharIndex < 0) {
+    p.setPen(QColorOf(FCollapseBreakColor));
+    p.drawLine(area.left(), band.bottom(), area.right(), band.bottom());
+    lineBand.setBottom(band.bottom() - 1);
+  } else if (separator != clNone) {
     p.setPen(QColorOf(separator));
     p.drawLine(area.left(), band.top(), area.right(), band.top());
     lineBand.setTop(band.top() + 1);

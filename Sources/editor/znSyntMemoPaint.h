@@ -3,6 +3,7 @@
 // paints, measures and hit-tests a line (so drawing, layout and the
 // conversions between positions and pixels always agree), non-printed
 // characters, text margins, the horizontal ruler and the caret.
+#include "editor/znSyntMemoFolding.h"
 #include "editor/znSyntMemoLayout.h"
 #include "editor/znSyntMemoStyles.h"
 #include <QFont>
@@ -69,6 +70,12 @@ public:
   virtual void BeforeDrawStaple(QPainter& /*canvas*/, const TPaintStaple& /*staple*/, int /*level*/, TPen& /*pen*/) {}
   // Line-break separator above a line (clNone: none).
   virtual TColor LineSeparatorColor(int /*line*/) { return clNone; }
+  // What a collapsed block shows on its header line.
+  virtual TCollapseMark CollapseMark(int /*line*/) { return {}; }
+  // The character indexes of the markers on a line, and their drawing at
+  // the bottom of a sub-line.
+  virtual void MarkersOfLine(int /*line*/, std::vector<int>& /*charIndexes*/) {}
+  virtual void DrawMarker(QPainter& /*canvas*/, int /*x*/, int /*bottom*/) {}
   // The lexer whose styles decide the fixed-pitch mode; null: none.
   virtual TSyntAnalyzer* MainLexer() { return nullptr; }
   // The caret's situation: read-only (or insertion refused at the caret),
@@ -199,6 +206,8 @@ public:
 
   // -- the frame
   void Paint(QPainter& canvas, const QRect& clip);
+  // The collapse mark of a line in client coordinates (empty: none).
+  QRect CollapseMarkRect(int line);
   // The caret's rectangle in client coordinates (empty: no caret shown).
   QRect CaretRect();
   void DrawCaret(QPainter& canvas);
@@ -224,6 +233,11 @@ private:
   void PaintLineEnd(QPainter& p, TLineData& d, qreal x, int top, int height);
   void PaintMargins(QPainter& p, const QRect& band);
   void PaintStaples(QPainter& p, TLineData& d, int left, int top, int bottom);
+  // The collapse mark's style and its drawing at x; answers its width.
+  TRunStyle CollapseMarkStyle(const TLineData& d, const TSyntaxFormat*& format);
+  qreal CollapseMarkWidth(const TLineData& d);
+  qreal PaintCollapseMark(QPainter& p, TLineData& d, qreal x, int top, int height);
+  void PaintMarkers(QPainter& p, TLineData& d, const TLineRoutineArgs& a);
   void PaintRuler(QPainter& p);
   void DrawLineFrame(QPainter& p, int line, const QRect& band, int firstSub);
   qreal SubLineOffset(const TLineData& d, const TLineInfo& info, int sub, int areaWidth) const;
@@ -257,6 +271,7 @@ private:
   QSize FCell;
   std::unique_ptr<TLineData> FData;
   std::vector<TPaintStaple> FStaples;
+  std::vector<int> FMarkerIndexes;
   TPaintOptions FOptions;
   std::array<QColor, 32> FSystemColors;
   bool FSystemColorsValid = false;

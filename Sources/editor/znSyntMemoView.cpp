@@ -2,7 +2,9 @@
 // editor control: the control sees them through its three seams.
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoFolding.h"
+#include "editor/znSyntMemoFoldingHost.h"
 #include "editor/znSyntMemoGutterHost.h"
+#include "editor/znSyntMemoMarkers.h"
 #include "editor/znSyntMemoMarks.h"
 #include "editor/znSyntMemoPaint.h"
 #include "platform/znGraphics.h"
@@ -25,6 +27,7 @@ public:
 
   TMemoLayout& Layout() { return FLayout; }
   TSyntMemoPainter& Painter() { return FPainter; }
+  TCustomSyntaxMemo& Memo() { return FMemo; }
 
   // Picks up font, zoom and lexer changes of the control.
   void Sync()
@@ -176,6 +179,9 @@ public:
   {
     SyntMemoPaintGutter(FMemo, canvas, band, line);
   }
+  TCollapseMark CollapseMark(int line) override { return SyntMemoCollapseMark(FMemo, line); }
+  void MarkersOfLine(int line, std::vector<int>& indexes) override { MarkerIndexesOfLine(FMemo, line, indexes); }
+  void DrawMarker(QPainter& canvas, int x, int bottom) override { FMemo.DrawMarker(canvas, x, bottom); }
   int NextTabStop(int column, bool zeroAllowed) override { return FMemo.TabList()->NextTab(column, zeroAllowed); }
   TPoint PaintCaretPos() override { return FMemo.CaretPos(); }
   TSyntAnalyzer* MainLexer() override { return FMemo.SyntaxAnalyzer(); }
@@ -320,6 +326,7 @@ public:
       FView->Sync();
       FView->Painter().Paint(Canvas, Rect);
       FView->Painter().DrawCaret(Canvas);
+      SyntMemoPaintAnimation(FView->Memo(), Canvas);
     } catch (const std::exception&) {
     }
     FView->RequestScrollBars();

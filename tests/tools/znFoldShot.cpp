@@ -5,6 +5,7 @@
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoFolding.h"
 #include "editor/znSyntMemoGutter.h"
+#include "editor/znSyntMemoMarkers.h"
 #include "text/znMemoStrings.h"
 #include "syntax/znSyntClient.h"
 #include "syntax/znSyntManager.h"
@@ -33,13 +34,10 @@ int main(int argc, char** argv)
     client->CompleteAnalysis();
     client->WaitForFinish();
   }
+  // The editor's own gutter: bookmarks, numbers, line states, buttons.
   TGutter& gutter = memo.Gutter();
-  for (int w : {16, 30, 14})
-    gutter.Bands()->Add()->SetWidth(w);
-  gutter.LineNumbers().SetBand(1);
-  gutter.SetExpBtnBand(2);
-  gutter.SetWidth(60);
   memo.show();
+  memo.Animation().Enabled = false;
 
   gutter.LineNumbers().SetUnderColor(clGray);
   // Bookmarks first, on lines that stay visible; then folds at three
@@ -65,6 +63,11 @@ int main(int argc, char** argv)
   foldAfter(QStringLiteral("if (v > hi) {"));
   for (int b = 0; b < memo.Bookmarks().Count(); ++b)
     std::fprintf(stderr, "bookmark %d on line %d\n", memo.Bookmarks().Items(b)->Number(), memo.Bookmarks().Items(b)->Line());
+  // An edited line shows its state; a marker stands in the text.
+  memo.SetCaretPos({0, 2});
+  memo.InsertText(QStringLiteral("// edited"));
+  memo.SetCaretPos({4, marks[1]});
+  memo.ExecCommand(smDropMarker);
   memo.SetCaretPos({0, 0});
   for (int i = 0; i < 5; ++i)
     app.processEvents();
