@@ -895,11 +895,9 @@ qreal TSyntMemoPainter::PaintCollapseMark(QPainter& p, TLineData& d, qreal x, in
   const qreal ty = top + FLayout.LineSpacingBefore() + (avail - font.Height) / 2;
   p.drawText(QPointF(x + kMarkPadding, std::round(ty + font.Ascent)), d.Mark.Text);
   if (format) {
-    const qreal right = x + w - 1, bottom = top + height - 1;
-    DrawBorderLine(p, format->BorderTypeTop(), QColorOf(format->BorderColorTop()), {x, qreal(top)}, {right, qreal(top)});
-    DrawBorderLine(p, format->BorderTypeBottom(), QColorOf(format->BorderColorBottom()), {x, bottom}, {right, bottom});
-    DrawBorderLine(p, format->BorderTypeLeft(), QColorOf(format->BorderColorLeft()), {x, qreal(top)}, {x, bottom});
-    DrawBorderLine(p, format->BorderTypeRight(), QColorOf(format->BorderColorRight()), {right, qreal(top)}, {right, bottom});
+    const QRect box = rect.toAlignedRect();
+    for (auto side : {TSyntaxFormat::bsTop, TSyntaxFormat::bsBottom, TSyntaxFormat::bsLeft, TSyntaxFormat::bsRight})
+      DrawStyleBorder(p, format->BorderType(side), QColorOf(format->BorderColor(side)), box, side);
   }
   return w;
 }
