@@ -34,12 +34,9 @@ int main(int argc, char** argv)
     client->CompleteAnalysis();
     client->WaitForFinish();
   }
-  // The editor's own gutter: bookmarks, numbers, line states, buttons.
-  TGutter& gutter = memo.Gutter();
   memo.show();
   memo.Animation().Enabled = false;
 
-  gutter.LineNumbers().SetUnderColor(clGray);
   // Bookmarks first, on lines that stay visible; then folds at three
   // levels: a struct's body, a method's body inside a class, an if inside
   // a loop inside a function.
