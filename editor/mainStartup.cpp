@@ -104,6 +104,10 @@ void TSyntEditMain::StartUp()
   if (DocumentCount() == 0 && !FMDIView)
     NewDocument();
   RebuildReopenMenu();
+  // The window asks for the keyboard itself: without a window manager (a
+  // bare X server) nothing else activates it, no editor gets the focus and
+  // no caret shows.
+  activateWindow();
   if (FReportStartupTime)
     if (TEditorFrame* frame = ActiveFrame()) {
       FFirstPaintWatch = frame->EditorMaster()->viewport();

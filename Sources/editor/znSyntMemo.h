@@ -271,6 +271,10 @@ class TCustomSyntaxMemo : public QAbstractScrollArea
   Q_PROPERTY(zn::TznTextMargins* TextMargins READ TextMargins STORED true)
   Q_PROPERTY(zn::TznCaret* Caret READ Caret STORED true)
   Q_PROPERTY(zn::TznHorzRuler* HorzRuler READ HorzRuler STORED true)
+  Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent STORED true)
+  Q_CLASSINFO("default:Transparent", "False")
+  Q_PROPERTY(bool DoubleBuffered READ DoubleBuffered WRITE SetDoubleBuffered STORED true)
+  Q_CLASSINFO("default:DoubleBuffered", "False")
   Q_PROPERTY(bool ShowRightMargin READ ShowRightMargin WRITE SetShowRightMargin STORED false)
   Q_PROPERTY(int RightMargin READ RightMargin WRITE SetRightMargin STORED false)
   Q_PROPERTY(zn::TColor RightMarginColor READ RightMarginColor WRITE SetRightMarginColor STORED false)
@@ -609,6 +613,14 @@ public:
   void SetAlignment(TAlignment value);
   TEditCharCase CharCase() const { return FCharCase; }
   void SetCharCase(TEditCharCase value);
+  // The parent shows through wherever the control would paint its own
+  // colour; scrolling then repaints instead of moving pixels.
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool value);
+  // The text area is filled by the background before the lines are drawn
+  // over it (every frame goes through an off-screen buffer in any case).
+  bool DoubleBuffered() const { return FDoubleBuffered; }
+  void SetDoubleBuffered(bool value);
   TColor CollapseBreakColor() const;
   void SetCollapseBreakColor(TColor value);
   TPen StaplePen() const;
@@ -730,6 +742,9 @@ private:
   void ExtendSelectionTo(TPoint Old);
   void CaretMovedNotify();
   void RepaintLines(int First, int Last);
+  // Brings the viewport up to a new scroll position: short scrolls move
+  // the pixels and repaint what they uncover, others repaint everything.
+  void ScrollView(int OldX, int OldTopLine, int OldTopSubLine);
   bool Selecting() const { return FSelecting != selNone && !FOptions.testFlag(soDisableSelection); }
   int LastLine() const;
   int LowestShownLine() const;
@@ -891,6 +906,8 @@ private:
   int FPendingFirst = -1;
   int FPendingLast = -1;
   bool FDefaultPopup = true;
+  bool FTransparent = false;
+  bool FDoubleBuffered = false;
   bool FSettingBars = false;
   TNotifyEvent FOnModifiedChanged;
   bool FGaveModifiedHandler = false;

@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QGlyphRun>
 #include <cmath>
+#include <span>
 
 namespace zn {
 
@@ -519,42 +520,147 @@ bool TSyntMemoPainter::RunGlyphs(const TLineData& d, const TSegment& s, int from
 
 namespace {
 
-Qt::PenStyle PenStyleOf(TBorderLineType type)
+// On and off lengths of the dashed line kinds, in pixels.
+constexpr int kDash[] = {18, 6};
+constexpr int kDot[] = {3, 3};
+constexpr int kDashDot[] = {9, 6, 3, 6};
+constexpr int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
+
+std::span<const int> BorderPattern(TBorderLineType type)
 {
   switch (type) {
-  case blDash: return Qt::DashLine;
-  case blDot:
-  case blWavyLine: return Qt::DotLine;
-  case blDashDot: return Qt::DashDotLine;
-  case blDashDotDot: return Qt::DashDotDotLine;
-  default: return Qt::SolidLine;
+  case blDash: return kDash;
+  case blDot: return kDot;
+  case blDashDot: return kDashDot;
+  case blDashDotDot: return kDashDotDot;
+  default: return {};
   }
 }
 
-void DrawBorderLine(QPainter& p, TBorderLineType type, const QColor& color, QPointF a, QPointF b)
+std::span<const int> PenPattern(TPenStyle style)
 {
-  if (type == blNone)
+  switch (style) {
+  case psDash: return kDash;
+  case psDot: return kDot;
+  case psDashDot: return kDashDot;
+  case psDashDotDot: return kDashDotDot;
+  default: return {};
+  }
+}
+
+// Whether the pixel at coordinate c of a line lies on a dash. The phase
+// is taken from the absolute coordinate, so that a line drawn in pieces
+// (run by run, line by line) keeps one pattern.
+bool OnDash(std::span<const int> pattern, int c)
+{
+  int period = 0;
+  for (int n : pattern)
+    period += n;
+  int at = ((c % period) + period) % period;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (at < pattern[i])
+      return i % 2 == 0;
+    at -= pattern[i];
+  }
+  return false;
+}
+
+// A line thickness pixels thick from (x, y) along length pixels, to the
+// right (horizontal) or downwards, solid or with its dashes.
+void FillLine(QPainter& p, const QColor& color, bool horizontal, int x, int y, int length, int thickness,
+              std::span<const int> pattern)
+{
+  const auto fill = [&](int from, int count) {
+    if (horizontal)
+      p.fillRect(from, y, count, thickness, color);
+    else
+      p.fillRect(x, from, thickness, count, color);
+  };
+  const int start = horizontal ? x : y;
+  if (pattern.empty()) {
+    if (length > 0)
+      fill(start, length);
     return;
-  QPen pen(color);
-  pen.setStyle(PenStyleOf(type));
-  pen.setWidth(type == blDouble ? 1 : BorderLineWidth(type));
-  pen.setCapStyle(Qt::FlatCap);
-  p.setPen(pen);
-  p.drawLine(a, b);
-  if (type == blDouble) {
-    const QPointF shift = a.x() == b.x() ? QPointF(2, 0) : QPointF(0, 2);
-    p.drawLine(a + shift, b + shift);
+  }
+  for (int c = start; c < start + length;) {
+    int run = 0;
+    const bool on = OnDash(pattern, c);
+    while (c + run < start + length && OnDash(pattern, c + run) == on)
+      ++run;
+    if (on)
+      fill(c, run);
+    c += run;
   }
 }
 
 } // namespace
 
+void DrawStyleBorder(QPainter& p, TBorderLineType type, const QColor& color, const QRect& rect,
+                     TSyntaxFormat::TBorderSide side)
+{
+  using enum TSyntaxFormat::TBorderSide;
+  if (type == blNone || rect.isEmpty())
+    return;
+  const bool horizontal = side == bsTop || side == bsBottom;
+  const int length = horizontal ? rect.width() : rect.height();
+  const int along = horizontal ? rect.left() : rect.top();
+  // The coordinate of the line's outer edge and the way into the rectangle.
+  const int edge = side == bsTop ? rect.top() : side == bsBottom ? rect.bottom() : side == bsLeft ? rect.left() : rect.right();
+  const int inward = side == bsTop || side == bsLeft ? 1 : -1;
+  const auto at = [&](int depth, int thickness) {
+    // The first pixel of a band thickness deep, depth pixels inside.
+    return inward > 0 ? edge + depth : edge - depth - thickness + 1;
+  };
+  const auto band = [&](int depth, int thickness, std::span<const int> pattern) {
+    const int c = at(depth, thickness);
+    if (horizontal)
+      FillLine(p, color, true, along, c, length, thickness, pattern);
+    else
+      FillLine(p, color, false, c, along, length, thickness, pattern);
+  };
+  switch (type) {
+  case blSolid2: band(0, 2, {}); break;
+  case blSolid3: band(0, 3, {}); break;
+  case blDouble:
+    band(0, 1, {});
+    band(2, 1, {});
+    break;
+  case blWavyLine: {
+    // A zig-zag of period 4 between the edge and 2 pixels inside.
+    static constexpr int kWave[] = {0, 1, 2, 1};
+    for (int i = 0; i < length; ++i) {
+      const int c = along + i;
+      const int depth = kWave[((c % 4) + 4) % 4];
+      if (horizontal)
+        p.fillRect(c, at(depth, 1), 1, 1, color);
+      else
+        p.fillRect(at(depth, 1), c, 1, 1, color);
+    }
+    break;
+  }
+  default: band(0, 1, BorderPattern(type)); break;
+  }
+}
+
+bool TSyntMemoPainter::PreFilled() const { return !FBackGround->IsPlain() || FOptions.DoubleBuffered; }
+
+bool TSyntMemoPainter::ShowsThrough(TColor color) const
+{
+  return (PreFilled() || FOptions.Transparent) && color == FHost.BaseColor();
+}
+
+void TSyntMemoPainter::FillBackground(QPainter& p, const QRectF& rect, TColor color, int line)
+{
+  if (ShowsThrough(color) || FHost.DrawBackground(p, rect.toAlignedRect(), line))
+    return;
+  p.fillRect(rect, QColorOf(color));
+}
+
 void TSyntMemoPainter::FillRun(QPainter& p, TLineData& d, const TSegment& s, int from, int to, qreal x, int top,
                                int height)
 {
   const TColor brush = s.Style.Canvas.BrushColor;
-  const bool prefilled = !FBackGround->IsPlain() || FOptions.DoubleBuffered;
-  if (!(prefilled && brush == FHost.BaseColor()) && brush != clNone)
+  if (!ShowsThrough(brush) && brush != clNone)
     p.fillRect(QRectF(x, top, d.X[size_t(to)] - d.X[size_t(from)], height), QColorOf(brush));
 }
 
@@ -604,17 +710,17 @@ void TSyntMemoPainter::PaintRun(QPainter& p, TLineData& d, const TSegment& s, in
       p.drawText(origin, text);
     }
   }
-  // Borders of the entries that begin, end or run through here.
+  // Borders of the entries that begin, end or run through here, inside
+  // the run's whole-pixel rectangle.
+  const QRect box(int(std::lround(x)), top, int(std::lround(x + w)) - int(std::lround(x)), height);
   for (const TStyleEntry& e : s.Style.BorderEntries) {
     const TSyntaxFormat& f = *e.Style;
-    const qreal bottom = top + height - 1;
-    const qreal right = x + w - 1;
-    DrawBorderLine(p, f.BorderTypeTop(), QColorOf(f.BorderColorTop()), {x, qreal(top)}, {right, qreal(top)});
-    DrawBorderLine(p, f.BorderTypeBottom(), QColorOf(f.BorderColorBottom()), {x, bottom}, {right, bottom});
+    DrawStyleBorder(p, f.BorderTypeTop(), QColorOf(f.BorderColorTop()), box, TSyntaxFormat::bsTop);
+    DrawStyleBorder(p, f.BorderTypeBottom(), QColorOf(f.BorderColorBottom()), box, TSyntaxFormat::bsBottom);
     if (d.Start + from <= e.StartPos)
-      DrawBorderLine(p, f.BorderTypeLeft(), QColorOf(f.BorderColorLeft()), {x, qreal(top)}, {x, bottom});
+      DrawStyleBorder(p, f.BorderTypeLeft(), QColorOf(f.BorderColorLeft()), box, TSyntaxFormat::bsLeft);
     if (d.Start + to >= e.EndPos)
-      DrawBorderLine(p, f.BorderTypeRight(), QColorOf(f.BorderColorRight()), {right, qreal(top)}, {right, bottom});
+      DrawStyleBorder(p, f.BorderTypeRight(), QColorOf(f.BorderColorRight()), box, TSyntaxFormat::bsRight);
   }
   if (FNonPrinted->Visible()) {
     const TFontCache::TEntry& np = FNonPrinted->UseFont() ? FFonts.Get(FNonPrinted->Font()) : *s.Font;
@@ -642,20 +748,14 @@ void TSyntMemoPainter::PaintLineEnd(QPainter& p, TLineData& d, qreal x, int top,
   const QRect area = FHost.PaintTextArea();
   const TLineStyleContext& c = d.Context;
   const qreal right = area.right() + 1;
-  const bool prefilled = !FBackGround->IsPlain() || o.DoubleBuffered;
   const TColor base = d.EndStyle.Canvas.BrushColor;
   const qreal space = d.EndFont ? d.EndFont->SpaceWidth : DefTextExt().width();
   TRunStyle selected = d.EndStyle;
   if (TSyntaxFormat* sel = FComposer.SelectionStyle(FHost.PaintSource() ? FHost.PaintSource()->LexerAt(d.Start + d.Length) : nullptr))
     sel->ApplyTo(selected.Canvas, false);
   const auto fill = [&](qreal from, qreal to, TColor color) {
-    if (to <= from)
-      return;
-    if (prefilled && color == FHost.BaseColor())
-      return;
-    if (FHost.DrawBackground(p, QRectF(from, top, to - from, height).toAlignedRect(), d.Line))
-      return;
-    p.fillRect(QRectF(from, top, to - from, height), QColorOf(color));
+    if (to > from)
+      FillBackground(p, QRectF(from, top, to - from, height), color, d.Line);
   };
   qreal at = x;
   const bool drawSel = FHost.DrawSelection();
@@ -712,8 +812,8 @@ void TSyntMemoPainter::PaintLineText(TLineRoutineArgs& a, TLineData& d)
     const int to = sub == markSub ? d.Mark.CharIndex : sub + 1 < info.SubLineCount() ? info.SubLineStart(sub + 1) : d.Length;
     const qreal offset = SubLineOffset(d, info, sub, area.width());
     const qreal x0 = a.Rect.left() + offset;
-    if (offset > 0 && !FHost.DrawBackground(p, QRect(a.Rect.left(), top, int(offset), height), d.Line))
-      p.fillRect(QRectF(a.Rect.left(), top, offset, height), QColorOf(FHost.BaseColor()));
+    if (offset > 0)
+      FillBackground(p, QRectF(a.Rect.left(), top, offset, height), FHost.BaseColor(), d.Line);
     // Backgrounds first, then the text over them, so that no fill cuts
     // into a glyph that reaches past its cell (an italic overhang).
     for (bool fills : {true, false}) {
@@ -740,9 +840,7 @@ void TSyntMemoPainter::PaintLineText(TLineRoutineArgs& a, TLineData& d)
       } else if (sub + 1 == info.SubLineCount()) {
         PaintLineEnd(p, d, endX, top, height);
       } else {
-        const QRectF rest(endX, top, area.right() + 1 - endX, height);
-        if (!FHost.DrawBackground(p, rest.toAlignedRect(), d.Line))
-          p.fillRect(rest, QColorOf(d.EndStyle.Canvas.BrushColor));
+        FillBackground(p, QRectF(endX, top, area.right() + 1 - endX, height), d.EndStyle.Canvas.BrushColor, d.Line);
       }
     }
     if (sub == markSub)
@@ -797,11 +895,9 @@ qreal TSyntMemoPainter::PaintCollapseMark(QPainter& p, TLineData& d, qreal x, in
   const qreal ty = top + FLayout.LineSpacingBefore() + (avail - font.Height) / 2;
   p.drawText(QPointF(x + kMarkPadding, std::round(ty + font.Ascent)), d.Mark.Text);
   if (format) {
-    const qreal right = x + w - 1, bottom = top + height - 1;
-    DrawBorderLine(p, format->BorderTypeTop(), QColorOf(format->BorderColorTop()), {x, qreal(top)}, {right, qreal(top)});
-    DrawBorderLine(p, format->BorderTypeBottom(), QColorOf(format->BorderColorBottom()), {x, bottom}, {right, bottom});
-    DrawBorderLine(p, format->BorderTypeLeft(), QColorOf(format->BorderColorLeft()), {x, qreal(top)}, {x, bottom});
-    DrawBorderLine(p, format->BorderTypeRight(), QColorOf(format->BorderColorRight()), {right, qreal(top)}, {right, bottom});
+    const QRect box = rect.toAlignedRect();
+    for (auto side : {TSyntaxFormat::bsTop, TSyntaxFormat::bsBottom, TSyntaxFormat::bsLeft, TSyntaxFormat::bsRight})
+      DrawStyleBorder(p, format->BorderType(side), QColorOf(format->BorderColor(side)), box, side);
   }
   return w;
 }
@@ -914,16 +1010,20 @@ void TSyntMemoPainter::PaintStaples(QPainter& p, TLineData& d, int left, int top
       continue;
     TPen pen = s.CustomPen ? s.Pen : FStaplePen;
     FHost.BeforeDrawStaple(p, s, level, pen);
-    // Solid segments as rectangles: whole pixels at any pen width.
+    if (pen.Style() == psClear)
+      continue;
+    // Segments as rectangles: whole pixels at any pen width; dashes keep
+    // their phase from line to line.
     const QColor color = QColorOf(pen.Color());
+    const std::span<const int> pattern = PenPattern(pen.Style());
     const int width = std::max(1, int(std::lround(pen.Width() * scale)));
     const int x = left + xpos - int(std::lround(FStapleOffset * scale));
     const int tick = int(std::lround(10 * scale));
-    p.fillRect(x, top, width, bottom - top, color);
+    FillLine(p, color, false, x, top, bottom - top, width, pattern);
     if (d.Line == first)
-      p.fillRect(x, top, tick, width, color);
+      FillLine(p, color, true, x, top, tick, width, pattern);
     if (d.Line == last)
-      p.fillRect(x, bottom - width, tick, width, color);
+      FillLine(p, color, true, x, bottom - width, tick, width, pattern);
   }
 }
 
@@ -1175,15 +1275,14 @@ void TSyntMemoPainter::Paint(QPainter& p, const QRect& clip)
   const QRect client = FHost.PaintClientRect();
   const QRect area = FHost.PaintTextArea();
   const QColor color = QColorOf(FHost.BaseColor());
-  if (FTextMargin > 0)
+  if (FTextMargin > 0 && !o.Transparent)
     p.fillRect(QRect(area.left() - FTextMargin, area.top(), FTextMargin, client.bottom() - area.top() + 1), color);
   if (FHorzRuler->Visible() && FHorzRuler->Height() > 0 && clip.top() < client.top() + FHorzRuler->Height())
     PaintRuler(p);
   p.save();
   const QRect textClip = clip.intersected(QRect(client.left(), area.top(), client.width(), area.height()));
   p.setClipRect(textClip);
-  const bool prefill = !FBackGround->IsPlain() || o.DoubleBuffered;
-  if (prefill)
+  if (PreFilled())
     FBackGround->FillRect(p, area, FHost.BaseColor());
   TSyntMemoStrings& lines = FHost.StyleLines();
   const int count = o.MultiLine ? lines.GetCount() : std::min(1, lines.GetCount());
@@ -1212,8 +1311,7 @@ void TSyntMemoPainter::Paint(QPainter& p, const QRect& clip)
   }
   if (y <= textClip.bottom()) {
     const QRect below(area.left(), y, area.width(), area.bottom() - y + 1);
-    if (!prefill && !FHost.DrawBackground(p, below, -1))
-      p.fillRect(below, color);
+    FillBackground(p, below, FHost.BaseColor(), -1);
     const QRect belowBand(client.left(), y, client.width(), client.bottom() - y + 1);
     PaintMargins(p, below);
     FHost.PaintGutter(p, belowBand, -1);

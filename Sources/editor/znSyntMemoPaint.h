@@ -42,6 +42,8 @@ struct TPaintOptions
   bool MultiLine = true;
   bool Focused = false;
   bool DoubleBuffered = false;
+  // The parent shows through wherever the control's own colour would be.
+  bool Transparent = false;
   TAlignment Alignment = taLeftJustify;
   TEditCharCase CharCase = ecNormal;
 };
@@ -219,6 +221,13 @@ private:
   void WrapLine(TLineData& d, TLineInfo& info, int limit);
   int WrapLimit(const TPaintOptions& o, int areaWidth) const;
   void PaintLineText(TLineRoutineArgs& a, TLineData& d);
+  // The text area is filled by the background before the lines.
+  bool PreFilled() const;
+  // Whether a fill in color is left out: the control's own colour over a
+  // pre-filled text area or on a transparent control.
+  bool ShowsThrough(TColor color) const;
+  // Fills rect in color unless it shows through or DrawBackground paints it.
+  void FillBackground(QPainter& p, const QRectF& rect, TColor color, int line);
   void FillRun(QPainter& p, TLineData& d, const TSegment& s, int from, int to, qreal x, int top, int height);
   void PaintRun(QPainter& p, TLineData& d, const TSegment& s, int from, int to, qreal x, int top, int height, int sub);
   void PaintLineEnd(QPainter& p, TLineData& d, qreal x, int top, int height);
@@ -270,6 +279,13 @@ private:
   QList<quint32> FRunGlyphs;
   QList<QPointF> FRunPositions;
 };
+
+// Draws a style's frame line of the type along one side of rect, inside
+// it: solid lines 1, 2 or 3 pixels thick, dashed lines of width 1, a
+// zig-zag of period 4 over 3 rows and two parallel lines 2 pixels apart.
+// Dashes and the zig-zag take their phase from the absolute coordinate.
+void DrawStyleBorder(QPainter& p, TBorderLineType type, const QColor& color, const QRect& rect,
+                     TSyntaxFormat::TBorderSide side);
 
 class TCustomSyntaxMemo;
 

@@ -159,6 +159,8 @@ public:
     p.AllowZeroTab = x.testFlag(soAllowZeroTab);
     p.MultiLine = FMemo.MultiLine();
     p.Focused = FMemo.hasFocus();
+    p.DoubleBuffered = FMemo.DoubleBuffered();
+    p.Transparent = FMemo.Transparent();
     p.Alignment = FMemo.Alignment();
     p.CharCase = FMemo.CharCase();
     return p;
@@ -465,6 +467,56 @@ void TCustomSyntaxMemo::SetCharCase(TEditCharCase value)
 {
   FCharCase = value;
   viewport()->update();
+}
+void TCustomSyntaxMemo::SetTransparent(bool value)
+{
+  FTransparent = value;
+  // What the control leaves unpainted shows the parent's image.
+  viewport()->setAutoFillBackground(!value);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent, !value);
+  viewport()->update();
+}
+void TCustomSyntaxMemo::SetDoubleBuffered(bool value)
+{
+  FDoubleBuffered = value;
+  viewport()->update();
+}
+
+void TCustomSyntaxMemo::ScrollView(int OldX, int OldTopLine, int OldTopSubLine)
+{
+  QWidget* view = viewport();
+  const int lines = ScrollPosY() - FLayout->ScreenLineOf(OldTopLine, OldTopSubLine);
+  const bool columns = OldX != FScrollPosX;
+  // Pixels move only where they belong to the text: not over a background
+  // fixed to the window, not over the parent's image, and not while the
+  // current line's frame spans the text area.
+  TSyntMemoPainter* painter = SyntMemoPainter(*this);
+  const bool movable = painter && !FTransparent && painter->BackGround()->IsPlain() &&
+                       (!HorzRuler()->Visible() || HorzRuler()->BackGround()->IsPlain()) &&
+                       !FOptions.testFlag(soDrawCurLineFocus) && FUpdateCount == 0 && view->isVisible();
+  if (!movable || std::abs(lines) >= 21 || (lines != 0 && columns)) {
+    view->update();
+    return;
+  }
+  const QRect area = TextArea();
+  if (columns) {
+    view->scroll((OldX - FScrollPosX) * DefTextExt().width(), 0, area);
+    // The ruler's ticks and the text margin strip (where staples of column
+    // 0 stand) do not move with the text.
+    view->update(QRect(0, 0, view->width(), area.top()));
+    view->update(QRect(area.left() - TextMargin(), area.top(), TextMargin(), area.height()));
+    return;
+  }
+  // The pixel height of the screen lines passed over.
+  const int now = ScrollPosY(), before = now - lines;
+  int dy = 0;
+  for (int s = std::min(before, now); s < std::max(before, now); ++s) {
+    const TPoint ls = FLayout->LineOfScreenLine(s);
+    dy += FLayout->SubLineHeight(ls.Y, ls.X);
+  }
+  // Everything below the ruler moves; the gutter is drawn anew.
+  view->scroll(0, lines > 0 ? -dy : dy, QRect(0, area.top(), view->width(), area.height()));
+  view->update(QRect(0, area.top(), area.left(), area.height()));
 }
 TColor TCustomSyntaxMemo::CollapseBreakColor() const { return Painter().CollapseBreakColor(); }
 void TCustomSyntaxMemo::SetCollapseBreakColor(TColor value)
