@@ -325,6 +325,9 @@ class THintProps : public TPersistent
 public:
   enum TSyntShowHint : uint8_t { shScroll = 1, shCollapsed = 2, shGutter = 4, shTokens = 8 };
 
+  // Without a name of its own the hint window takes the platform's font.
+  THintProps() { Font.SetName(QString()); }
+
   uint8_t ShowHints = shScroll | shCollapsed | shGutter | shTokens;
   int DelayBefore = 500;
   int TimeCollapsed() const { return FTimeCollapsed; }

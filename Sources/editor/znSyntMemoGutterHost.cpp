@@ -63,6 +63,8 @@ void TSyntMemoGutterPart::MakeDefaultBands()
   bands.Add()->SetWidth(buttonWidth);
   Gutter.LineNumbers().SetBand(1);
   Gutter.LineNumbers().SetAutoSize(true);
+  // Images and buttons have bands of their own: numbers beside them stay.
+  Gutter.LineNumbers().SetUnderColor(Gutter.LineNumbers().Font.Color());
   Gutter.LineStateDisplay().SetBand(2);
   Gutter.SetExpBtnBand(3);
   Gutter.SetAutoSize(true);

@@ -110,7 +110,10 @@ bool TSyntMemoHints::eventFilter(QObject* watched, QEvent* event)
 {
   switch (event->type()) {
   case QEvent::MouseMove:
-    if (watched == FMemo.viewport())
+    // No hints while a button is held (selecting, dragging).
+    if (watched == FMemo.viewport() && static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton)
+      Hide();
+    else if (watched == FMemo.viewport())
       MouseMoved(static_cast<QMouseEvent*>(event)->position().toPoint());
     break;
   case QEvent::Leave:
@@ -191,8 +194,9 @@ bool TSyntMemoHints::GutterHint(const QPoint& pt)
 bool TSyntMemoHints::TextHint(const QPoint& pt)
 {
   const TPoint at = FMemo.ClientToCaret(pt.x(), pt.y());
-  if (at.Y >= 0 && at.Y < FMemo.LineCount() && (Props.ShowHints & THintProps::shCollapsed)) {
-    const QRect mark = FMemo.Painter().CollapseMarkRect(at.Y);
+  TSyntMemoPainter* painter = SyntMemoPainter(FMemo);
+  if (painter && at.Y >= 0 && at.Y < FMemo.LineCount() && (Props.ShowHints & THintProps::shCollapsed)) {
+    const QRect mark = painter->CollapseMarkRect(at.Y);
     if (mark.contains(pt)) {
       ShowCollapsed(FMemo.Folding().IndexOfHeader(at.Y), mark);
       return true;
@@ -280,20 +284,20 @@ void TSyntMemoHints::Shown(TSyntHintKind kind, const QRect& area, int time)
 QImage TSyntMemoHints::CollapsedImage(int block)
 {
   const TCollapsedRanges& folding = FMemo.Folding();
-  if (block < 0 || block >= folding.Count())
+  TSyntMemoPainter* const painter = SyntMemoPainter(FMemo);
+  TMemoLayout* const layout = SyntMemoLayout(FMemo);
+  if (block < 0 || block >= folding.Count() || !painter || !layout)
     return {};
   const TCollapsedRange& b = folding.Items(block);
   const int first = Props.ShowFirstLine ? b.Line : b.Line + 1;
   const int last = std::min(b.Line + std::min(b.LineCount - 1, Props.CollapsedLines()), FMemo.LineCount() - 1);
   if (last < first)
     return {};
-  TSyntMemoPainter& painter = FMemo.Painter();
-  TMemoLayout& layout = FMemo.LineLayout();
   // Each line one sub-line high.
   std::vector<int> heights;
   int total = 0;
   for (int line = first; line <= last; ++line) {
-    heights.push_back(layout.GetLineInfo(line).Height(0));
+    heights.push_back(layout->GetLineInfo(line).Height(0));
     total += heights.back();
   }
   const int width = std::max(1, FMemo.TextArea().width() - 6);
@@ -309,9 +313,9 @@ QImage TSyntMemoHints::CollapsedImage(int block)
     a.Mode = lrPaint;
     a.Canvas = &p;
     a.Line = line;
-    a.Info = &layout.GetLineInfo(line);
+    a.Info = &layout->GetLineInfo(line);
     a.Rect = QRect(kPadding, y, width - kPadding, h);
-    painter.LineRoutine(a);
+    painter->LineRoutine(a);
     p.restore();
     y += h;
   }

@@ -75,7 +75,9 @@ TEST_F(FoldView, DefaultGutterKeepsNumbersImagesStatesAndButtonsApart)
   const QRect imageInk = Ink(frame, QRect(images.first, row.top(), images.second - images.first, row.height()), face);
   EXPECT_FALSE(buttonInk.isEmpty());
   EXPECT_FALSE(imageInk.isEmpty());
-  EXPECT_TRUE(numberInk.isEmpty()) << "a line with an image shows its number in UnderColor, none by default";
+  EXPECT_FALSE(numberInk.isEmpty()) << "beside an image and a button the number shows";
+  EXPECT_GE(numberInk.left(), numbers.first + g.LineNumbers().Margin());
+  EXPECT_LE(numberInk.right(), numbers.second - g.LineNumbers().Margin());
   EXPECT_FALSE(Ink(frame, QRect(numbers.first, LineTop(9), numbers.second - numbers.first, LineHeight(9)), face).isEmpty());
 
   // Numbers widen with the line count; the text moves right with them.

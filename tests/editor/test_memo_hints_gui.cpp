@@ -87,6 +87,13 @@ TEST_F(MemoHints, GutterImageHintAfterTheDelay)
   ASSERT_TRUE(RestAt(onImage));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !Hints().Visible(); }));
 
+  // Not while a button is held.
+  Move(QPoint(5, LineTop(10) + 2));
+  QMouseEvent drag(QEvent::MouseMove, QPointF(onImage), Memo->viewport()->mapToGlobal(QPointF(onImage)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Memo->viewport(), &drag);
+  EXPECT_FALSE(Hints().Waiting());
+
   Memo->HintProps().ShowHints = THintProps::shTokens;
   Move(QPoint(5, LineTop(10) + 2));
   ASSERT_TRUE(RestAt(onImage));

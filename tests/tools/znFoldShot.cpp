@@ -1,10 +1,12 @@
 // Renders an editor with folded blocks, bookmarks and line numbers into a
 // PNG, for looking at the gutter and the folds by eye.
-//   zn_fold_shot LIBRARY FILE OUT.png
+//   zn_fold_shot LIBRARY FILE OUT.png [HINT.png]
+// HINT.png receives the hint of the first collapsed block.
 // (docs/folding_gutter.png is tests/tools/fold_sample.cpp under xvfb-run.)
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoFolding.h"
 #include "editor/znSyntMemoGutter.h"
+#include "editor/znSyntMemoHints.h"
 #include "editor/znSyntMemoMarkers.h"
 #include "text/znMemoStrings.h"
 #include "syntax/znSyntClient.h"
@@ -19,8 +21,8 @@ using namespace zn;
 int main(int argc, char** argv)
 {
   QApplication app(argc, argv);
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: zn_fold_shot LIBRARY FILE OUT.png\n");
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: zn_fold_shot LIBRARY FILE OUT.png [HINT.png]\n");
     return 2;
   }
   TSyntaxManager library;
@@ -34,12 +36,9 @@ int main(int argc, char** argv)
     client->CompleteAnalysis();
     client->WaitForFinish();
   }
-  // The editor's own gutter: bookmarks, numbers, line states, buttons.
-  TGutter& gutter = memo.Gutter();
   memo.show();
   memo.Animation().Enabled = false;
 
-  gutter.LineNumbers().SetUnderColor(clGray);
   // Bookmarks first, on lines that stay visible; then folds at three
   // levels: a struct's body, a method's body inside a class, an if inside
   // a loop inside a function.
@@ -73,6 +72,10 @@ int main(int argc, char** argv)
     app.processEvents();
   if (!memo.grab().toImage().save(QString::fromLocal8Bit(argv[3]))) {
     std::fprintf(stderr, "cannot write %s\n", argv[3]);
+    return 1;
+  }
+  if (argc == 5 && !memo.Hints().CollapsedImage(0).save(QString::fromLocal8Bit(argv[4]))) {
+    std::fprintf(stderr, "cannot write %s\n", argv[4]);
     return 1;
   }
   return 0;
