@@ -526,6 +526,9 @@ public:
   void SetPainter(std::unique_ptr<ISyntMemoPainter> value);
   // Whether the caret is drawn now (focus, blink phase, read-only rules).
   bool CaretShown() const;
+  // Milliseconds between the caret's on and off phases: the blink time of
+  // its shape, else the platform's half flash period; 0: it does not blink.
+  int CaretBlinkTime() const;
   // Whether the selection is drawn (focus or soHideSelection off).
   bool SelectionShown() const;
   // Middle-button auto scroll (created on first use).
@@ -742,6 +745,7 @@ private:
   void SelectLineRange(int Start, int Length);
   void ExtendSelectionTo(TPoint Old);
   void CaretMovedNotify();
+  void RestartCaretBlink();
   void RepaintLines(int First, int Last);
   // Brings the viewport up to a new scroll position: short scrolls move
   // the pixels and repaint what they uncover, others repaint everything.

@@ -1,5 +1,6 @@
 // Coordinates, the caret and the selection of the editing control.
 #include "editor/znSyntMemo.h"
+#include "editor/znSyntMemoPaint.h"
 #include "editor/znSyntMemoFoldingHost.h"
 #include "syntax/znSyntAnal.h"
 #include "syntax/znSyntClient.h"
@@ -258,10 +259,28 @@ void TCustomSyntaxMemo::CaretMovedNotify()
     viewport()->update();
   DoCaretPosChanged();
   NotifyAccessibleCaret();
-  FCaretBlinkOn = true;
-  if (hasFocus())
-    FCaretTimer.start(QApplication::cursorFlashTime() > 0 ? QApplication::cursorFlashTime() / 2 : 500, this);
+  RestartCaretBlink();
   updateMicroFocus();
+}
+
+int TCustomSyntaxMemo::CaretBlinkTime() const
+{
+  if (TSyntMemoPainter* painter = SyntMemoPainter(*this))
+    if (const TznCaretShape* shape = painter->CaretShape(); shape && shape->BlinkTime() > 0)
+      return shape->BlinkTime();
+  const int flash = QApplication::cursorFlashTime();
+  return flash > 0 ? flash / 2 : 0;
+}
+
+void TCustomSyntaxMemo::RestartCaretBlink()
+{
+  // A moved caret shows at once and starts its blink period anew.
+  FCaretBlinkOn = true;
+  const int interval = CaretBlinkTime();
+  if (hasFocus() && interval > 0)
+    FCaretTimer.start(interval, this);
+  else
+    FCaretTimer.stop();
 }
 
 void TCustomSyntaxMemo::DoCaretPosChanged()

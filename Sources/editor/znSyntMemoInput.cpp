@@ -202,8 +202,7 @@ void TCustomSyntaxMemo::focusInEvent(QFocusEvent* event)
   QAbstractScrollArea::focusInEvent(event);
   if (FOptions.testFlag(soAutoSelect))
     SelectAll();
-  FCaretBlinkOn = true;
-  FCaretTimer.start(QApplication::cursorFlashTime() > 0 ? QApplication::cursorFlashTime() / 2 : 500, this);
+  RestartCaretBlink();
   viewport()->update();
 }
 

@@ -229,6 +229,8 @@ public:
   // The caret's rectangle in client coordinates (empty: no caret shown).
   QRect CaretRect();
   void DrawCaret(QPainter& canvas);
+  // The caret's shape for the editor's state now; null when none applies.
+  const TznCaretShape* CaretShape();
   // The range of the horizontal scroll bar.
   TScrollBarState HorizontalBar();
 
@@ -268,8 +270,6 @@ private:
   // Takes the editor's options for one call of the painter.
   void Refresh();
   QColor QColorOf(TColor color);
-  // The caret's shape where it is drawn now; null when none is shown.
-  const TznCaretShape* CaretShape();
   void DrawCaretShape(QPainter& p, const TznCaretShape& shape, const QRect& r);
   // The composition drawn over the text at the caret, with its cursor.
   void DrawPreedit(QPainter& p, const TPreedit& preedit);

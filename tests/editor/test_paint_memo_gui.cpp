@@ -4,7 +4,9 @@
 #include "editor/znSyntMemoPaint.h"
 #include "znMemoFixture.h"
 #include "znPaintSpy.h"
+#include <QApplication>
 #include <QMetaProperty>
+#include <QScopeGuard>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -54,6 +56,22 @@ TEST_F(MemoPaint, AKeystrokeRepaintsOnlyItsLine)
   const QRect line = QRect(QPoint(0, Memo->CaretToClient({0, 2}).y()), QSize(Memo->viewport()->width(), 1));
   EXPECT_TRUE(spy.Painted.boundingRect().intersects(line));
   EXPECT_LE(spy.Painted.boundingRect().height(), 2 * Memo->DefTextExt().height() + 4);
+}
+
+TEST_F(MemoPaint, TheCaretBlinksAtItsShapesBlinkTimeElseAtThePlatforms)
+{
+  const int flash = QApplication::cursorFlashTime();
+  const auto restore = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+  SetText(QStringLiteral("abc"));
+  QApplication::setCursorFlashTime(800);
+  EXPECT_EQ(Memo->CaretBlinkTime(), 400);
+  Memo->Caret()->Insert()->SetBlinkTime(300);
+  EXPECT_EQ(Memo->CaretBlinkTime(), 300);
+  // Overwriting inside the line uses the other shape, which has none.
+  Memo->SetReplaceMode(true);
+  EXPECT_EQ(Memo->CaretBlinkTime(), 400);
+  QApplication::setCursorFlashTime(0);
+  EXPECT_EQ(Memo->CaretBlinkTime(), 0) << "the platform asks for a steady caret";
 }
 
 TEST_F(MemoPaint, DisplaySettingsArePropertiesOfTheControl)
