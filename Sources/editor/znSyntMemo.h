@@ -546,8 +546,9 @@ public:
   bool SelectionShown() const;
   // Middle-button auto scroll (created on first use).
   TMiddleAutoScroll& MiddleAutoScroll();
-  // The text an input method is composing at the caret.
-  const QString& PreeditText() const { return FPreedit; }
+  // The text an input method is composing at the caret, with its formats.
+  const QString& PreeditText() const { return FPreedit.Text; }
+  const TPreedit& Preedit() const { return FPreedit; }
 
   // -- properties
   TSyntaxMemoOptions Options() const { return FOptions; }
@@ -935,7 +936,7 @@ private:
   QElapsedTimer FLastDoubleClick;
   QPoint FMouseDownPoint;
   bool FDragPending = false;
-  QString FPreedit;
+  TPreedit FPreedit;
   TMiddleAutoScroll* FAutoScroll = nullptr;
 
   std::unique_ptr<TSyntMemoFoldingHost, TFoldingDeleter> FFolding{NewFolding(*this)};

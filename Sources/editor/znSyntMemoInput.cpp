@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QTextCharFormat>
 #include <QScrollBar>
 #include <QStyleHints>
 
@@ -148,10 +149,24 @@ void TCustomSyntaxMemo::inputMethodEvent(QInputMethodEvent* event)
     char16_t ch = c.unicode();
     ExecCommand(smChar, &ch);
   }
-  if (FPreedit != event->preeditString()) {
-    FPreedit = event->preeditString();
-    RepaintLines(FCaretPos.Y, FCaretPos.Y);
+  // The composition is drawn at the caret in the formats the input method
+  // gives; its cursor is shown unless the method hides it.
+  TPreedit preedit;
+  preedit.Text = event->preeditString();
+  preedit.Cursor = int(preedit.Text.size());
+  for (const QInputMethodEvent::Attribute& a : event->attributes()) {
+    if (a.type == QInputMethodEvent::TextFormat) {
+      const QTextCharFormat format = a.value.value<QTextFormat>().toCharFormat();
+      if (format.isValid() && a.length > 0)
+        preedit.Formats.push_back({a.start, a.length, format});
+    } else if (a.type == QInputMethodEvent::Cursor) {
+      preedit.Cursor = a.length > 0 ? a.start : -1;
+    }
   }
+  const bool changed = !preedit.Text.isEmpty() || !FPreedit.Text.isEmpty();
+  FPreedit = std::move(preedit);
+  if (changed)
+    RepaintLines(FCaretPos.Y, FCaretPos.Y);
   event->accept();
 }
 

@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRawFont>
+#include <QTextCharFormat>
 #include <array>
 
 namespace zn {
@@ -46,6 +47,21 @@ struct TPaintOptions
   bool Transparent = false;
   TAlignment Alignment = taLeftJustify;
   TEditCharCase CharCase = ecNormal;
+};
+
+// The text an input method is composing at the caret: the formats it
+// gives ranges of it and the place of its own cursor (-1: hidden).
+struct TPreedit
+{
+  struct TFormatRange
+  {
+    int Start = 0;
+    int Length = 0;
+    QTextCharFormat Format;
+  };
+  QString Text;
+  std::vector<TFormatRange> Formats;
+  int Cursor = -1;
 };
 
 // What painting asks of the editor beyond style composition.
@@ -88,6 +104,8 @@ public:
     bool Shown = true;
   };
   virtual TCaretState CaretState() { return {}; }
+  // The composition in progress; null or empty text: none.
+  virtual const TPreedit* Preedit() { return nullptr; }
 
 protected:
   ~IMemoPaintHost() = default;
@@ -250,6 +268,11 @@ private:
   // Takes the editor's options for one call of the painter.
   void Refresh();
   QColor QColorOf(TColor color);
+  // The caret's shape where it is drawn now; null when none is shown.
+  const TznCaretShape* CaretShape();
+  void DrawCaretShape(QPainter& p, const TznCaretShape& shape, const QRect& r);
+  // The composition drawn over the text at the caret, with its cursor.
+  void DrawPreedit(QPainter& p, const TPreedit& preedit);
 
   IMemoPaintHost& FHost;
   TMemoLayout& FLayout;

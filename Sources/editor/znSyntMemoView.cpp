@@ -194,6 +194,7 @@ public:
     s.Shown = FMemo.CaretShown();
     return s;
   }
+  const TPreedit* Preedit() override { return &FMemo.Preedit(); }
 
   // -- ILayoutHost
   int LayoutLineCount() override { return FMemo.LineCount(); }

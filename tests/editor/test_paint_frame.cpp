@@ -5,6 +5,7 @@
 #include "znPaintTestHost.h"
 #include "../syntax/znTestLexer.h"
 #include <gtest/gtest.h>
+#include <QTextCharFormat>
 #include <array>
 #include <functional>
 
@@ -303,6 +304,46 @@ TEST_F(PaintFixture, TokenBordersFrameTheirRun)
   EXPECT_LT(Share(image, QRect(first.left() + 1, first.bottom() - 2, last.right() - first.left(), 1), red), 0.01);
   EXPECT_GT(Share(image, QRect(first.left(), first.top(), 1, first.height() - 2), blue), 0.99);
   EXPECT_LT(Share(image, CellRect(7, 0), red), 0.01) << "the letters after the digits keep no border";
+}
+
+TEST_F(PaintFixture, TheCompositionOfAnInputMethodCoversTheTextAtTheCaret)
+{
+  host.SetText(QStringLiteral("abcdef"));
+  host.Caret = {1, 0};
+  host.ShowCaret = true;
+  host.Composing.Text = QStringLiteral("XY");
+  QTextCharFormat format;
+  format.setBackground(Qt::yellow);
+  format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+  format.setUnderlineColor(Qt::red);
+  host.Composing.Formats = {{0, 2, format}};
+  host.Composing.Cursor = 1;
+  // Rows of the rectangle in which every pixel has the colour.
+  const auto fullRows = [](const QImage& image, const QRect& r, const QColor& color) {
+    int rows = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      rows += Share(image, QRect(r.left(), y, r.width(), 1), color) == 1.0;
+    return rows;
+  };
+  const QRect composed = CellRect(1, 0).united(CellRect(2, 0));
+  QImage image = host.Render();
+  EXPECT_GT(Share(image, composed, Qt::yellow), 0.5);
+  // One underline across the composition (the cursor inverts it at the
+  // start of Y).
+  EXPECT_EQ(fullRows(image, CellRect(1, 0), Qt::red), 1);
+  EXPECT_EQ(fullRows(image, CellRect(2, 0).adjusted(2, 0, 0, 0), Qt::red), 1);
+  EXPECT_EQ(Share(image, CellRect(3, 0), Qt::yellow), 0) << "the rest of the line stays";
+  EXPECT_EQ(Share(image, CellRect(3, 0), Qt::red), 0);
+  // Its cursor stands after X: the caret inverts the yellow to blue.
+  EXPECT_EQ(image.pixelColor(CellRect(2, 0).left(), CellRect(2, 0).top() + 1), QColor(Qt::blue));
+  EXPECT_NE(image.pixelColor(CellRect(1, 0).left(), CellRect(1, 0).top() + 1), QColor(Qt::blue));
+  // Without formats it is underlined in the text's colour.
+  host.Composing.Formats.clear();
+  host.Composing.Cursor = -1;
+  image = host.Render();
+  EXPECT_EQ(fullRows(image, composed, Qt::black), 1);
+  EXPECT_EQ(Share(image, composed, Qt::yellow), 0);
+  EXPECT_EQ(Share(image, QRect(composed.left(), composed.top(), 2, 2), Qt::blue), 0) << "a hidden cursor";
 }
 
 TEST_F(PaintFixture, RightAlignedTextEndsAtTheTextMargin)
