@@ -269,7 +269,7 @@ class TLineNumbers : public TPersistent
   Q_PROPERTY(int NumberingStart READ NumberingStart WRITE SetNumberingStart STORED true)
   Q_PROPERTY(int NumberingEnd READ NumberingEnd WRITE SetNumberingEnd STORED true)
   Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize STORED true)
-  Q_PROPERTY(zn::TFont Font MEMBER Font STORED true)
+  Q_PROPERTY(zn::TFont Font READ GetFont WRITE SetFont STORED true)
   Q_PROPERTY(zn::SyntMemoGutterTypes::TGutterAlignment Alignment MEMBER Alignment STORED true)
   Q_PROPERTY(zn::SyntMemoGutterTypes::TGutterVertAlignment VertAlignment MEMBER VertAlignment STORED true)
   Q_PROPERTY(zn::SyntMemoGutterTypes::TLineNumberingStyle NumberingStyle MEMBER NumberingStyle STORED true)
@@ -297,6 +297,15 @@ public:
   void SetAutoSize(bool v) { FAutoSize = v; }
 
   TFont Font;
+  const TFont& GetFont() const { return Font; }
+  // Auto-sized numbers are measured again.
+  void SetFont(const TFont& v)
+  {
+    Font = v;
+    if (OnFontChange)
+      OnFontChange();
+  }
+  std::function<void()> OnFontChange;
   TGutterAlignment Alignment = gaRightJustify;
   TGutterVertAlignment VertAlignment = gvaCenter;
   TLineNumberingStyle NumberingStyle = lsDefault;

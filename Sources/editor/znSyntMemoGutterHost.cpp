@@ -48,6 +48,10 @@ TSyntMemoGutterPart::TSyntMemoGutterPart(TCustomSyntaxMemo& memo)
     m->UpdateScrollBars();
     m->viewport()->update();
   };
+  Gutter.LineNumbers().OnFontChange = [this] {
+    AutoSizeNumbers();
+    FMemo.viewport()->update();
+  };
 }
 
 TSyntMemoGutterPart::~TSyntMemoGutterPart() = default;
