@@ -49,6 +49,8 @@ class TSyntMemoFoldingHost;
 class TGutter;
 class TBookmarks;
 class TMarkers;
+class TLineNumbers;
+class TLineStateDisplay;
 class TSyntMemoGutterPart;
 class THintProps;
 class TSyntMemoHints;
@@ -243,6 +245,14 @@ class TCustomSyntaxMemo : public QAbstractScrollArea
   Q_CLASSINFO("default:CollapseLevel", "-1")
   Q_PROPERTY(zn::SyntMemoFoldingTypes::TCollapseStyle CollapseStyle READ CollapseStyle WRITE SetCollapseStyle STORED true)
   Q_CLASSINFO("default:CollapseStyle", "csRegionName")
+  // -- gutter, line numbers, hints and the jump animation
+  Q_MOC_INCLUDE("editor/znSyntMemoGutter.h")
+  Q_MOC_INCLUDE("editor/znSyntMemoMarkers.h")
+  Q_PROPERTY(zn::TGutter* Gutter READ GutterObject STORED true)
+  Q_PROPERTY(zn::TLineNumbers* LineNumbers READ LineNumbersObject STORED true)
+  Q_PROPERTY(zn::TLineStateDisplay* LineStateDisplay READ LineStateObject STORED true)
+  Q_PROPERTY(zn::THintProps* HintProps READ HintPropsObject STORED true)
+  Q_PROPERTY(zn::TSyntAnimation* Animation READ AnimationObject STORED true)
   // -- layout and painting (the settings live with the painter)
   Q_PROPERTY(int LineSpacing READ LineSpacing WRITE SetLineSpacing STORED true)
   Q_CLASSINFO("default:LineSpacing", "1")
@@ -493,6 +503,12 @@ public:
                                                Qt::KeyboardModifiers Shift, const QPoint& Point)>;
   // A press in the gutter that no button or image took.
   TGutterClickEvent OnGutterClick;
+  // The same as persisted properties.
+  TGutter* GutterObject() const;
+  TLineNumbers* LineNumbersObject() const;
+  TLineStateDisplay* LineStateObject() const;
+  THintProps* HintPropsObject() const;
+  TSyntAnimation* AnimationObject() const;
   // Hints over the gutter, collapsed blocks, margins, tokens and the
   // scroll thumb (znSyntMemoHints.cpp).
   THintProps& HintProps() const;

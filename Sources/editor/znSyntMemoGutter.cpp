@@ -2,6 +2,7 @@
 #include "platform/znException.h"
 #include "platform/znGraphics.h"
 #include <QFontMetrics>
+#include <QMetaProperty>
 #include <QLinearGradient>
 #include <QPainter>
 #include <algorithm>
@@ -59,6 +60,47 @@ const QImage& StdExpandButtons()
 {
   static const QImage image = DrawExpandButtons();
   return image;
+}
+
+void AssignStoredProperties(const QObject& source, QObject& dest)
+{
+  const QMetaObject* meta = dest.metaObject();
+  if (source.metaObject() != meta)
+    throw EConvertError(QStringLiteral("Cannot assign a %1 to a %2")
+                          .arg(QLatin1String(source.metaObject()->className()), QLatin1String(meta->className())));
+  for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+    const QMetaProperty prop = meta->property(i);
+    if (!prop.isStored())
+      continue;
+    const QVariant value = prop.read(&source);
+    if (prop.isWritable()) {
+      prop.write(&dest, value);
+      continue;
+    }
+    auto* from = qobject_cast<TPersistent*>(value.value<QObject*>());
+    auto* to = qobject_cast<TPersistent*>(prop.read(&dest).value<QObject*>());
+    if (from && to)
+      to->Assign(*from);
+  }
+}
+
+void TGutterBand::Assign(const TPersistent& source)
+{
+  AssignStoredProperties(source, *this);
+  Cursor = static_cast<const TGutterBand&>(source).Cursor;
+}
+
+void TGutter::Assign(const TPersistent& source)
+{
+  const auto* other = qobject_cast<const TGutter*>(&source);
+  if (!other) {
+    TPersistent::Assign(source);
+    return;
+  }
+  FBands->Assign(*other->FBands);
+  AssignStoredProperties(source, *this);
+  Cursor = other->Cursor;
+  CollapsePenColor = other->CollapsePenColor;
 }
 
 // ------------------------------------------------------------ objects

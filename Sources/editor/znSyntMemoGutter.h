@@ -30,14 +30,26 @@ enum TCursor : int {
 };
 Qt::CursorShape CursorShapeOf(int cursor);
 
+// Copies source's stored properties to dest, an object of the same class;
+// objects held by read-only properties are assigned in turn.
+void AssignStoredProperties(const QObject& source, QObject& dest);
+
 // The program's expand-button bitmap "STDEXPANDBUTTONS": an expanded and a
 // collapsed button side by side, its bottom-left pixel the transparent
 // colour.
 const QImage& StdExpandButtons();
 
+// Stored by member name; used as members of zn.
+namespace SyntMemoGutterTypes {
+Q_NAMESPACE
 enum TLineNumberingStyle : uint8_t { lsDefault, lsBDS, lsEach5, lsOnlyCurent, lsUser1, lsUser2, lsUser3 };
+Q_ENUM_NS(TLineNumberingStyle)
 enum TGutterAlignment : uint8_t { gaLeftJustify, gaRightJustify, gaCenter };
+Q_ENUM_NS(TGutterAlignment)
 enum TGutterVertAlignment : uint8_t { gvaTop, gvaCenter, gvaBottom };
+Q_ENUM_NS(TGutterVertAlignment)
+} // namespace SyntMemoGutterTypes
+using namespace SyntMemoGutterTypes;
 
 class TGutterBand : public TCollectionItem
 {
@@ -52,6 +64,7 @@ class TGutterBand : public TCollectionItem
 
 public:
   Q_INVOKABLE explicit TGutterBand(zn::TCollection* collection = nullptr) : TCollectionItem(collection) {}
+  void Assign(const TPersistent& source) override;
   int Width() const { return FWidth; }
   void SetWidth(int v) { FWidth = v; Changed(false); }
   TColor Color() const { return FColor; }
@@ -256,11 +269,16 @@ class TLineNumbers : public TPersistent
   Q_PROPERTY(int NumberingStart READ NumberingStart WRITE SetNumberingStart STORED true)
   Q_PROPERTY(int NumberingEnd READ NumberingEnd WRITE SetNumberingEnd STORED true)
   Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize STORED true)
+  Q_PROPERTY(zn::TFont Font READ GetFont WRITE SetFont STORED true)
+  Q_PROPERTY(zn::SyntMemoGutterTypes::TGutterAlignment Alignment MEMBER Alignment STORED true)
+  Q_PROPERTY(zn::SyntMemoGutterTypes::TGutterVertAlignment VertAlignment MEMBER VertAlignment STORED true)
+  Q_PROPERTY(zn::SyntMemoGutterTypes::TLineNumberingStyle NumberingStyle MEMBER NumberingStyle STORED true)
 
 public:
   using TGetLineNumberStr = std::function<void(int Line, QString& NumberStr)>;
 
   TLineNumbers();
+  void Assign(const TPersistent& source) override { AssignStoredProperties(source, *this); }
   bool Visible() const { return FVisible; }
   void SetVisible(bool v) { FVisible = v; }
   TColor UnderColor() const { return FUnderColor; }
@@ -279,6 +297,15 @@ public:
   void SetAutoSize(bool v) { FAutoSize = v; }
 
   TFont Font;
+  const TFont& GetFont() const { return Font; }
+  // Auto-sized numbers are measured again.
+  void SetFont(const TFont& v)
+  {
+    Font = v;
+    if (OnFontChange)
+      OnFontChange();
+  }
+  std::function<void()> OnFontChange;
   TGutterAlignment Alignment = gaRightJustify;
   TGutterVertAlignment VertAlignment = gvaCenter;
   TLineNumberingStyle NumberingStyle = lsDefault;
@@ -308,6 +335,7 @@ class TLineStateDisplay : public TPersistent
   Q_PROPERTY(zn::TColor SavedColor MEMBER SavedColor STORED true)
 
 public:
+  void Assign(const TPersistent& source) override { AssignStoredProperties(source, *this); }
   int Band() const { return FBand; }
   void SetBand(int v) { FBand = v; }
   TColor UnchangedColor = clNone;
@@ -322,13 +350,29 @@ private:
 class THintProps : public TPersistent
 {
   Q_OBJECT
+  Q_PROPERTY(zn::THintProps::TSyntShowHints ShowHints READ GetShowHints WRITE SetShowHints STORED true)
+  Q_PROPERTY(int DelayBefore MEMBER DelayBefore STORED true)
+  Q_PROPERTY(int TimeCollapsed READ TimeCollapsed WRITE SetTimeCollapsed STORED true)
+  Q_PROPERTY(int TimeGutter READ TimeGutter WRITE SetTimeGutter STORED true)
+  Q_PROPERTY(int TimeTokens READ TimeTokens WRITE SetTimeTokens STORED true)
+  Q_PROPERTY(int CollapsedLines READ CollapsedLines WRITE SetCollapsedLines STORED true)
+  Q_PROPERTY(zn::TColor Color MEMBER Color STORED true)
+  Q_PROPERTY(zn::TFont Font MEMBER Font STORED true)
+  Q_PROPERTY(bool Formated MEMBER Formated STORED true)
+  Q_PROPERTY(bool ShowFirstLine MEMBER ShowFirstLine STORED true)
+
 public:
   enum TSyntShowHint : uint8_t { shScroll = 1, shCollapsed = 2, shGutter = 4, shTokens = 8 };
+  Q_DECLARE_FLAGS(TSyntShowHints, TSyntShowHint)
+  Q_FLAG(TSyntShowHints)
 
   // Without a name of its own the hint window takes the platform's font.
   THintProps() { Font.SetName(QString()); }
+  void Assign(const TPersistent& source) override { AssignStoredProperties(source, *this); }
 
-  uint8_t ShowHints = shScroll | shCollapsed | shGutter | shTokens;
+  TSyntShowHints ShowHints = TSyntShowHints(shScroll | shCollapsed | shGutter | shTokens);
+  TSyntShowHints GetShowHints() const { return ShowHints; }
+  void SetShowHints(TSyntShowHints v) { ShowHints = v; }
   int DelayBefore = 500;
   int TimeCollapsed() const { return FTimeCollapsed; }
   int TimeGutter() const { return FTimeGutter; }
@@ -352,6 +396,7 @@ private:
   int FTimeTokens = 10000;
   int FCollapsedLines = 20;
 };
+Q_DECLARE_OPERATORS_FOR_FLAGS(THintProps::TSyntShowHints)
 
 // One line's state for painting and hit-testing its gutter.
 struct TGutterLine
@@ -392,10 +437,14 @@ class TGutter : public TPersistent
   Q_PROPERTY(bool MouseMoveCaret READ MouseMoveCaret WRITE SetMouseMoveCaret STORED true)
   Q_PROPERTY(int LineBreakObj READ LineBreakObj WRITE SetLineBreakObj STORED true)
   Q_PROPERTY(bool DoubleBufered READ DoubleBufered WRITE SetDoubleBufered STORED true)
+  Q_PROPERTY(zn::TLineNumbers* LineNumbers READ LineNumbersObject STORED true)
+  Q_PROPERTY(zn::TLineStateDisplay* LineStateDisplay READ LineStateObject STORED true)
 
 public:
   TGutter();
   ~TGutter() override;
+  // Settings and bands; objects, images and menus stay.
+  void Assign(const TPersistent& source) override;
 
   bool Visible() const { return FVisible; }
   void SetVisible(bool v) { FVisible = v; Changed(); }
@@ -427,6 +476,8 @@ public:
   TGutterObjects* Objects() const { return FObjects.get(); }
   TLineNumbers& LineNumbers() { return FLineNumbers; }
   TLineStateDisplay& LineStateDisplay() { return FLineState; }
+  TLineNumbers* LineNumbersObject() { return &FLineNumbers; }
+  TLineStateDisplay* LineStateObject() { return &FLineState; }
   std::vector<QImage> Images;
   // Expanded and collapsed button images side by side; empty: "-" / "+".
   QImage ExpandButtons;

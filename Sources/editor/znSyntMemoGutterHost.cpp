@@ -48,6 +48,10 @@ TSyntMemoGutterPart::TSyntMemoGutterPart(TCustomSyntaxMemo& memo)
     m->UpdateScrollBars();
     m->viewport()->update();
   };
+  Gutter.LineNumbers().OnFontChange = [this] {
+    AutoSizeNumbers();
+    FMemo.viewport()->update();
+  };
 }
 
 TSyntMemoGutterPart::~TSyntMemoGutterPart() = default;
@@ -320,6 +324,11 @@ TBookmarks& TCustomSyntaxMemo::Bookmarks() const { return FGutter->Bookmarks; }
 TMarkers& TCustomSyntaxMemo::Markers() const { return FGutter->Markers; }
 TSyntMemoGutterPart& TCustomSyntaxMemo::GutterPart() const { return *FGutter; }
 int TCustomSyntaxMemo::GutterWidth() const { return FGutter ? FGutter->Share() : 0; }
+TGutter* TCustomSyntaxMemo::GutterObject() const { return &FGutter->Gutter; }
+THintProps* TCustomSyntaxMemo::HintPropsObject() const { return &FGutter->Hints().Props; }
+TSyntAnimation* TCustomSyntaxMemo::AnimationObject() const { return &FGutter->Animator().Settings; }
+TLineNumbers* TCustomSyntaxMemo::LineNumbersObject() const { return &FGutter->Gutter.LineNumbers(); }
+TLineStateDisplay* TCustomSyntaxMemo::LineStateObject() const { return &FGutter->Gutter.LineStateDisplay(); }
 THintProps& TCustomSyntaxMemo::HintProps() const { return FGutter->Hints().Props; }
 TSyntMemoHints& TCustomSyntaxMemo::Hints() const { return FGutter->Hints(); }
 TSyntAnimation& TCustomSyntaxMemo::Animation() const { return FGutter->Animator().Settings; }

@@ -232,11 +232,14 @@ bool TSyntMemoHints::TokenHint(const QPoint& pt)
   auto* client = dynamic_cast<TClientSyntAnalyzer*>(FMemo.SyntClient());
   if (!(Props.ShowHints & THintProps::shTokens) || !client || !FMemo.OnGetTokenHint)
     return false;
-  const TPoint at = FMemo.ClientToCaret(pt.x(), pt.y());
-  if (at.Y < 0 || at.Y >= FMemo.LineCount() || at.X >= FMemo.LineLength(at.Y))
+  // The caret position nearest the point; the character under it is the
+  // one before when the point lies left of that position.
+  TPoint at = FMemo.ClientToCaret(pt.x(), pt.y());
+  if (at.Y < 0 || at.Y >= FMemo.LineCount())
     return false;
-  // Only over the character itself, not the space after the line.
-  if (FMemo.CaretToClient({at.X + 1, at.Y}).x() < pt.x() && at.X + 1 >= FMemo.LineLength(at.Y))
+  if (at.X > 0 && FMemo.CaretToClient(at).x() > pt.x())
+    --at.X;
+  if (at.X >= FMemo.LineLength(at.Y) || FMemo.CaretToClient({at.X + 1, at.Y}).x() <= pt.x())
     return false;
   const int index = client->TokenIndexAt(FMemo.CaretPosToStrPos(at));
   if (index < 0)

@@ -7,6 +7,8 @@
 
 namespace zn {
 
+void TSyntAnimation::Assign(const TPersistent& source) { AssignStoredProperties(source, *this); }
+
 void DrawMarkerTriangle(QPainter& canvas, int x, int bottom)
 {
   const QPolygon triangle({QPoint(x - 4, bottom), QPoint(x + 4, bottom), QPoint(x, bottom - 4)});

@@ -42,6 +42,7 @@ class TSyntAnimation : public TPersistent
   Q_CLASSINFO("default:BookmarkAnim", "atRect")
 
 public:
+  void Assign(const TPersistent& source) override;
   bool Enabled = true;
   int Interval = 10;
   int Radius = 100;

@@ -87,6 +87,13 @@ TEST_F(FoldView, DefaultGutterKeepsNumbersImagesStatesAndButtonsApart)
   EXPECT_GT(g.BandBounds(1).second, numbers.second);
   EXPECT_EQ(Memo->TextArea().left() - textLeft, g.BandBounds(1).second - numbers.second);
 
+  // And with their font.
+  const int before = g.BandBounds(1).second;
+  TFont big = g.LineNumbers().Font;
+  big.SetSize(big.Size() * 2);
+  Memo->LineNumbersObject()->setProperty("Font", QVariant::fromValue(big));
+  EXPECT_GT(g.BandBounds(1).second, before);
+
   // Inserted lines show their state.
   Memo->SetCaretPos({0, 0});
   const QImage edited = Frame();

@@ -198,6 +198,24 @@ TEST_F(GutterFixture, PaintsNumbersButtonsAndImages)
   EXPECT_EQ(gutter.HitTest(Line(0, -3), &marks, QPoint(10, 10), font), ghBand);
 }
 
+TEST_F(GutterFixture, AssignCopiesSettingsBandsAndSubObjects)
+{
+  gutter.LineNumbers().NumberingStyle = lsEach5;
+  gutter.LineStateDisplay().SetBand(1);
+  gutter.Bands()->Items(1)->SetGradient(true);
+  TGutter copy;
+  copy.Assign(gutter);
+  ASSERT_EQ(copy.Bands()->Count(), 3);
+  EXPECT_EQ(copy.Width(), 64);
+  EXPECT_TRUE(copy.Bands()->Items(1)->Gradient());
+  EXPECT_EQ(copy.ExpBtnBand(), 2);
+  EXPECT_EQ(copy.Color(), gutter.Color());
+  EXPECT_EQ(copy.LineNumbers().NumberingStyle, lsEach5);
+  EXPECT_EQ(copy.LineStateDisplay().Band(), 1);
+  TLineNumbers numbers;
+  EXPECT_THROW(numbers.Assign(copy), EConvertError) << "only like from like";
+}
+
 TEST_F(GutterFixture, DrawnExpandButtons)
 {
   const QImage& bitmap = StdExpandButtons();

@@ -148,6 +148,12 @@ TEST_F(MemoHints, TokenAndMarginHints)
   EXPECT_EQ(Hints().Window().pos(), Memo->viewport()->mapToGlobal(QPoint(Memo->CaretToClient({0, 4}).x(), LineTop(4) + LineHeight(4))))
     << "below the token";
 
+  // The right half of a token's last character is still the token.
+  const QPoint lastHalf(Memo->CaretToClient({2, 4}).x() - 1, onL4.y());
+  Move(QPoint(Memo->TextArea().right() - 2, LineTop(0) + 2));
+  ASSERT_TRUE(RestAt(lastHalf));
+  EXPECT_EQ(Hints().Text(), QStringLiteral("token %1").arg(index));
+
   ASSERT_TRUE(RestAt(Memo->CaretToClient({0, 0}) + QPoint(1, 2)));
   EXPECT_FALSE(Hints().Visible()) << "an empty text shows nothing";
   EXPECT_EQ(asked.back(), 0);
