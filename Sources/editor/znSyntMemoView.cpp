@@ -489,12 +489,14 @@ void TCustomSyntaxMemo::ScrollView(int OldX, int OldTopLine, int OldTopSubLine)
   const int lines = ScrollPosY() - FLayout->ScreenLineOf(OldTopLine, OldTopSubLine);
   const bool columns = OldX != FScrollPosX;
   // Pixels move only where they belong to the text: not over a background
-  // fixed to the window, not over the parent's image, and not while the
-  // current line's frame spans the text area.
+  // fixed to the window, not over the parent's image, not while the
+  // current line's frame spans the text area, and not under a running
+  // mark animation (its frames are erased where they were drawn).
   TSyntMemoPainter* painter = SyntMemoPainter(*this);
   const bool movable = painter && !FTransparent && painter->BackGround()->IsPlain() &&
                        (!HorzRuler()->Visible() || HorzRuler()->BackGround()->IsPlain()) &&
-                       !FOptions.testFlag(soDrawCurLineFocus) && FUpdateCount == 0 && view->isVisible();
+                       !FOptions.testFlag(soDrawCurLineFocus) && !Animator().Running() && FUpdateCount == 0 &&
+                       view->isVisible();
   if (!movable || std::abs(lines) >= 21 || (lines != 0 && columns)) {
     view->update();
     return;

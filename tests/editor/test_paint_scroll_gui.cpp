@@ -2,6 +2,7 @@
 // what they uncover (plus the gutter or ruler), and the result is the
 // frame a full repaint would give; the rest repaints everything. A
 // transparent control shows its parent where it would paint its colour.
+#include "editor/znSyntMemoMarkers.h"
 #include "editor/znSyntMemoPaint.h"
 #include "znMemoFixture.h"
 #include "znPaintSpy.h"
@@ -78,6 +79,12 @@ TEST_F(MemoScroll, LongScrollsAndBackgroundsThatStayRepaintEverything)
     int Lines;
   } cases[] = {
     {"21 lines", [] {}, 21},
+    {"a running mark animation",
+     [this] {
+       Memo->Animator().Settings.Interval = 60000; // it runs for the whole case
+       Memo->Animator().Play(atCircle);
+     },
+     1},
     {"a gradient background", [this] { Memo->BackGround()->SetFillStyle(fstVertGradient); }, 1},
     {"transparent", [this] { Memo->SetTransparent(true); }, 1},
   };
@@ -89,6 +96,7 @@ TEST_F(MemoScroll, LongScrollsAndBackgroundsThatStayRepaintEverything)
     Memo->SetTopLine(50 + c.Lines);
     QCoreApplication::processEvents();
     EXPECT_EQ(PaintedText(), area);
+    Memo->Animator().Stop();
   }
 }
 
