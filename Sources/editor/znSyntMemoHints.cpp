@@ -152,7 +152,13 @@ void TSyntMemoHints::timerEvent(QTimerEvent* event)
 {
   if (event->timerId() == FDelay.timerId()) {
     FDelay.stop();
-    Choose(FMouse);
+    // A hint that cannot be made (a handler's error, a line the painter
+    // fails on) is just not shown.
+    try {
+      Choose(FMouse);
+    } catch (const std::exception&) {
+      Hide();
+    }
   } else if (event->timerId() == FExpire.timerId()) {
     FExpire.stop();
     FWindow->hide();
@@ -246,7 +252,8 @@ bool TSyntMemoHints::TokenHint(const QPoint& pt)
     return false;
   QString text;
   FMemo.OnGetTokenHint(&FMemo, index, text);
-  if (text.isEmpty())
+  // The handler may have changed the text and with it the tokens.
+  if (text.isEmpty() || index >= client->TokenCount())
     return false;
   const TSyntToken& token = client->Tags(index);
   const TPoint first = FMemo.StrPosToCaretPos(token.StartPos), last = FMemo.StrPosToCaretPos(token.EndPos);

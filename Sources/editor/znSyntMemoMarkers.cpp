@@ -71,8 +71,13 @@ void TSyntMemoAnimator::timerEvent(QTimerEvent* event)
   if (FSize == 0)
     FTimer.stop();
   UpdateArea(previous);
+  // A handler's error ends the animation, not the program.
   if (FSize > 0 && FType == atCustom && OnAnimate)
-    OnAnimate(&FMemo, FCenter, FSize);
+    try {
+      OnAnimate(&FMemo, FCenter, FSize);
+    } catch (const std::exception&) {
+      Stop();
+    }
 }
 
 void TSyntMemoAnimator::UpdateArea(int size)

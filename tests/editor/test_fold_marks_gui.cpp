@@ -4,6 +4,7 @@
 #include "editor/znSyntMemoFolding.h"
 #include "editor/znSyntMemoGutter.h"
 #include "editor/znSyntMemoMarkers.h"
+#include "platform/znException.h"
 #include "znMemoFixture.h"
 #include "../syntax/znTestLexer.h"
 #include "syntax/znSyntTextSource.h"
@@ -227,6 +228,12 @@ TEST_F(FoldView, MarkersStandInTheTextAndJumpsAnimate)
   EXPECT_TRUE(anim.Running());
   EXPECT_TRUE(QTest::qWaitFor([&] { return !anim.Running(); }));
   EXPECT_EQ(sizes, (std::vector<int>{30, 20, 10}));
+  anim.OnAnimate = [&](TCustomSyntaxMemo*, const QPoint&, int size) {
+    if (size < 30)
+      throw Exception(QStringLiteral("stop"));
+  };
+  Memo->ExecCommand(smGotoBookmark2);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !anim.Running(); })) << "a failing handler ends the animation";
 
   Memo->Animation().MarkerAnim = atNone;
   Memo->ExecCommand(smDropMarker);

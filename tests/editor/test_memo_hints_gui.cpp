@@ -3,6 +3,7 @@
 #include "editor/znSyntMemoFolding.h"
 #include "editor/znSyntMemoGutter.h"
 #include "editor/znSyntMemoHints.h"
+#include "platform/znException.h"
 #include "znMemoFixture.h"
 #include "../syntax/znTestLexer.h"
 #include "syntax/znSyntClient.h"
@@ -172,6 +173,14 @@ TEST_F(MemoHints, TokenAndMarginHints)
   EXPECT_TRUE(Hints().Visible()) << "kept within 5 pixels";
   Move(QPoint(x + 9, LineTop(10) + 2));
   EXPECT_FALSE(Hints().Visible());
+
+  // A handler's error shows no hint and stops nothing.
+  Memo->OnGetTokenHint = [](TCustomSyntaxMemo*, int, QString&) { throw Exception(QStringLiteral("no hint")); };
+  ASSERT_TRUE(RestAt(onL4));
+  EXPECT_FALSE(Hints().Visible());
+  Move(QPoint(x + 9, LineTop(10) + 2));
+  ASSERT_TRUE(RestAt(QPoint(x + 1, LineTop(10) + 2)));
+  EXPECT_EQ(Hints().Kind(), hkMargin);
 }
 
 TEST_F(MemoHints, ScrollThumbShowsTheTopLine)
