@@ -11,7 +11,8 @@ styled (tag detection in block analysis).
   tools/lexer_agreement.py [-b BUILD_DIR] [--max-bytes N] [--show N [--ignore CLASS]] [LANGUAGE...]
 
 --show N prints N stretches of disagreement per language, to see what to fix;
---ignore CLASS leaves that class out of them.
+--ignore CLASS leaves that class out of them. --top N prints the N most
+frequent disagreeing (ours, pygments, text) stretches with their characters.
 A dev tool, not part of the test suite.
 """
 import argparse, glob, os, subprocess, sys
@@ -63,7 +64,7 @@ LANGUAGES = {
     'ini': ('INI', 'ini', ['/usr/share/applications/*.desktop', '/usr/share/**/*.ini', '/usr/lib/google-cloud-sdk/**/*.ini']),
     'yaml': ('YAML', 'yaml', ['/usr/share/**/*.yaml', '/usr/lib/google-cloud-sdk/**/*.yaml', HOME + '/.pyenv/**/*.yml']),
     'toml': ('TOML', 'toml', [HOME + '/.pyenv/versions/*/lib/python3*/test/test_tomllib/data/valid/**/*.toml',
-                              '/usr/lib/google-cloud-sdk/**/*.toml']),
+                              '/usr/lib/google-cloud-sdk/**/*.toml', HOME + '/.rustup/**/*.toml']),
     'markdown': ('Markdown', 'markdown', ['/usr/share/doc/**/*.md', HOME + '/.pyenv/**/*.md', '/usr/lib/node_modules/**/*.md']),
     'diff': ('Diff', 'diff', [HOME + '/.pyenv/plugins/python-build/share/python-build/patches/**/*.patch',
                               HOME + '/.pyenv/plugins/python-build/share/python-build/patches/**/*.diff']),
@@ -80,11 +81,70 @@ OUR_CLASSES = {
 }
 
 
-# Where Pygments files comments under another class.
+# Where Pygments files a concept under another class than ours, by token type.
 PYGMENTS_OVERRIDES = {
     'rust': {T.String.Doc: 'comment'},   # doc comments
     'php': {T.String.Doc: 'comment'},    # /** ... */
     'powershell': {T.String.Doc: 'comment'},  # .PARAMETER and friends in <# ... #>
+    # Pygments files every unquoted command argument under strings
+    # («list(APPEND L x)»); only quoted arguments are string literals.
+    'cmake': {T.String.Double: 'string', T.String: 'other'},
+}
+
+
+def _punctuation_keyword(ttype, value, text, index):
+    """Pygments files the delimiters of $(...), $((...)) and ${...} under keywords
+    or string interpolation («$(date)», «${name}»); they are punctuation."""
+    if (ttype in T.Keyword or ttype in T.String.Interpol) and not any(c.isalnum() for c in value):
+        return 'other'
+    return None
+
+
+def _user_type_name(ttype, value, text, index):
+    """User type names are left out on both sides: Pygments marks any name after a
+    parameter's ":" a type («output: TOutput»), but not the same name as a return
+    type («): APIBuilder<T>»), after «extends» or when it is a built-in object
+    («Promise»). Primitive types («string», «boolean») stay keywords."""
+    if ttype in T.Keyword.Type and value[:1].isupper():
+        return 'other'
+    return None
+
+
+def _important(ttype, value, text, index):
+    """«!important» annotates a declaration («margin: 0 !important»); Pygments
+    files it under preprocessor."""
+    return 'keyword' if value == '!important' else None
+
+
+def _directive_comment(ttype, value, text, index):
+    """Pygments files compiler directives «{$mode objfpc}» under comments; they
+    are preprocessor lines, which count as neither side's comment."""
+    if ttype in T.Comment and (value.startswith('{$') or value.startswith('(*$')):
+        return 'other'
+    return None
+
+
+def _ini_midline_semicolon(ttype, value, text, index):
+    """Pygments starts a comment at any ";", also inside a value; in
+    «MimeType=image/bmp;image/png;» the ";" separates list items (desktop
+    entries), so that stretch is the value's."""
+    if ttype in T.Comment and value.startswith(';'):
+        line_start = text.rfind('\n', 0, index) + 1
+        before = text[line_start:index]
+        if before.strip() and not before[-1].isspace():
+            return 'string'
+    return None
+
+
+# Where Pygments classes depend on the token's text, per language.
+PYGMENTS_TEXT_OVERRIDES = {
+    'bash': _punctuation_keyword,
+    'makefile': _punctuation_keyword,
+    'pascal': _directive_comment,
+    'typescript': _user_type_name,
+    'css': _important,
+    'html': _important,
+    'ini': _ini_midline_semicolon,
 }
 # Where our styles mean a class for one language only: character entities
 # of markup are no part of a string.
@@ -93,7 +153,13 @@ OUR_OVERRIDES = {'html': {'Escape': 'other'}, 'xml': {'Escape': 'other'}, 'php':
                  'sql': {'Type': 'other'}, 'powershell': {'Type': 'other'},
                  # Pygments files section and table headers under keywords.
                  'ini': {'Label': 'keyword'}, 'toml': {'Label': 'keyword'},
-                 'markdown': {'Escape': 'other'}}
+                 'markdown': {'Escape': 'other'},
+                 'typescript': {'Type': 'other'},  # see _user_type_name
+                 # Pygments has no keyword class for CMake: «if» and «my_func» are
+                 # both builtins to it, so keywords are not compared.
+                 'cmake': {'Keyword': 'other'}}
+# An attribute value is a string whether quoted or not («<a name=top>»).
+VALUE_IS_STRING = {'html'}
 
 
 def pygments_class(ttype, overrides):
@@ -113,7 +179,21 @@ def pygments_class(ttype, overrides):
     return 'other'
 
 
-def files_of(patterns, max_bytes):
+def shell_script(path):
+    """Whether a file of the bash patterns is a shell script: a .sh file, or one
+    whose first line runs a shell (/usr/bin/z* holds Perl scripts too)."""
+    if path.endswith('.sh'):
+        return True
+    with open(path, 'rb') as f:
+        first = f.readline(200)
+    return first.startswith(b'#!') and any(sh in first for sh in (b'/sh', b'bash', b'dash', b'ksh'))
+
+
+# Files of a language's patterns that are not of the language.
+ACCEPT = {'bash': shell_script}
+
+
+def files_of(patterns, max_bytes, accept=None, rejected=None):
     seen, out, total = set(), [], 0
     for pattern in patterns:
         for path in sorted(glob.glob(pattern, recursive=True)):
@@ -122,6 +202,10 @@ def files_of(patterns, max_bytes):
             seen.add(path)
             size = os.path.getsize(path)
             if size == 0 or size > 400_000:
+                continue
+            if accept and not accept(path):
+                if rejected is not None:
+                    rejected.append(path)
                 continue
             out.append(path)
             total += size
@@ -140,7 +224,7 @@ def utf16_index(text):
     return table
 
 
-def classify(path, lexer_name, pyg_lexer, zn_edit, overrides, our_classes):
+def classify(path, lexer_name, pyg_lexer, zn_edit, overrides, text_override, our_classes, value_is_string):
     with open(path, 'rb') as f:
         raw = f.read()
     try:
@@ -160,14 +244,24 @@ def classify(path, lexer_name, pyg_lexer, zn_edit, overrides, our_classes):
         if parts[0] == 'range' or len(parts) < 4:
             continue
         cls = our_classes.get(parts[3])
-        if parts[3] == 'Value' and parts[2] == 'String':
+        if parts[3] == 'Value' and (parts[2] == 'String' or value_is_string):
             cls = 'string'  # a quoted value (markup attributes)
         if cls:
             for i in range(int(parts[0]), min(int(parts[1]), n)):
                 ours[i] = cls
     theirs = ['other'] * n
-    for index, ttype, value in pyg_lexer.get_tokens_unprocessed(text):
-        cls = pygments_class(ttype, overrides)
+    # Pygments' line patterns end at LF only; a CR goes to it as a space, which
+    # keeps every offset and is blank on both sides.
+    tokens = list(pyg_lexer.get_tokens_unprocessed(text.replace('\r', ' ')))
+    # Some Pygments lexers report wrong offsets after a sub-lexed block
+    # (Markdown code fences); when the tokens spell the text, their running
+    # length is the offset.
+    running = ''.join(value for _, _, value in tokens) == text.replace('\r', ' ')
+    offset = 0
+    for index, ttype, value in tokens:
+        if running:
+            index, offset = offset, offset + len(value)
+        cls = (text_override and text_override(ttype, value, text, index)) or pygments_class(ttype, overrides)
         if cls != 'other':
             for i in range(units[index], units[min(index + len(value), len(text))]):
                 theirs[i] = cls
@@ -178,22 +272,20 @@ def classify(path, lexer_name, pyg_lexer, zn_edit, overrides, our_classes):
     return ours, theirs, blank, text, units
 
 
-def show_disagreements(path, ours, theirs, blank, text, units, limit, out, ignore):
+def disagreements(ours, theirs, blank, text, units, ignore):
+    """(line, ours, theirs, text, non-blank characters) per stretch where the classes differ."""
     unit_to_cp = {u: i for i, u in enumerate(units)}
     i, n = 0, len(ours)
-    while i < n and limit > 0:
+    while i < n:
         if not blank[i] and ours[i] != theirs[i] and not ({ours[i], theirs[i]} & ignore):
             j = i
             while j < n and ours[j] == ours[i] and theirs[j] == theirs[i]:
                 j += 1
             a, b = unit_to_cp.get(i, 0), unit_to_cp.get(j, len(text))
-            line = text.count('\n', 0, a) + 1
-            out.append('  %s:%d ours=%s pygments=%s: %r' % (path, line, ours[i], theirs[i], text[a:b][:60]))
-            limit -= 1
+            yield text.count('\n', 0, a) + 1, ours[i], theirs[i], text[a:b], sum(1 for k in range(i, j) if not blank[k])
             i = j
         else:
             i += 1
-    return limit
 
 
 def main():
@@ -201,6 +293,7 @@ def main():
     ap.add_argument('-b', '--build', default=os.path.join(os.path.dirname(__file__), '..', 'build'))
     ap.add_argument('--max-bytes', type=int, default=1_500_000)
     ap.add_argument('--show', type=int, default=0)
+    ap.add_argument('--top', type=int, default=0)
     ap.add_argument('--ignore', action='append', default=[], choices=CLASSES,
                     help='classes whose disagreements --show leaves out')
     ap.add_argument('languages', nargs='*')
@@ -211,16 +304,18 @@ def main():
     print('%-11s %6s %9s  %-8s %-8s %-8s %-8s %-8s' % ('language', 'files', 'bytes', 'total', *CLASSES))
     for language in args.languages or LANGUAGES:
         lexer_name, pyg_name, patterns = LANGUAGES[language]
-        paths = files_of(patterns, args.max_bytes)
+        rejected = []
+        paths = files_of(patterns, args.max_bytes, ACCEPT.get(language), rejected)
         if not paths:
             print('%-11s no source files found on this machine' % language)
             continue
         pyg = get_lexer_by_name(pyg_name, stripnl=False, stripall=False, ensurenl=False)
         both, either = Counter(), Counter()
-        nbytes, shown, left = 0, [], args.show
+        nbytes, shown, left, top = 0, [], args.show, Counter()
         for path in paths:
             result = classify(path, lexer_name, pyg, zn_edit, PYGMENTS_OVERRIDES.get(language, {}),
-                              {**OUR_CLASSES, **OUR_OVERRIDES.get(language, {})})
+                              PYGMENTS_TEXT_OVERRIDES.get(language), {**OUR_CLASSES, **OUR_OVERRIDES.get(language, {})},
+                              language in VALUE_IS_STRING)
             if not result:
                 continue
             ours, theirs, blank, text, units = result
@@ -232,15 +327,23 @@ def main():
                     either[cls] += 1
                     if o == t:
                         both[cls] += 1
-            if left > 0:
-                left = show_disagreements(path, ours, theirs, blank, text, units, left, shown, set(args.ignore) | {'skip'})
+            if left > 0 or args.top:
+                for line, o, t, stretch, chars in disagreements(ours, theirs, blank, text, units, set(args.ignore)):
+                    if left > 0:
+                        shown.append('  %s:%d ours=%s pygments=%s: %r' % (path, line, o, t, stretch[:60]))
+                        left -= 1
+                    top[(o, t, stretch.strip()[:40])] += chars
         cells = []
         for cls in CLASSES:
             cells.append('%6.2f%%' % (100.0 * both[cls] / either[cls]) if either[cls] else '     - ')
-        total = 100.0 * sum(both.values()) / max(1, sum(either.values()))
-        print('%-11s %6d %9d  %6.2f%%  %s' % (language, len(paths), nbytes, total, ' '.join(cells)))
+        total = '%6.2f%%' % (100.0 * sum(both.values()) / sum(either.values())) if sum(either.values()) else '     - '
+        print('%-11s %6d %9d  %s  %s' % (language, len(paths), nbytes, total, ' '.join(cells)))
+        if rejected:
+            print('  %d files left out as not %s: %s' % (len(rejected), language, ' '.join(rejected)))
         for line in shown:
             print(line)
+        for (o, t, stretch), chars in top.most_common(args.top):
+            print('  %7d  ours=%s pygments=%s: %r' % (chars, o, t, stretch))
 
 
 if __name__ == '__main__':
