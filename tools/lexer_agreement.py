@@ -257,6 +257,11 @@ def classify(path, lexer_name, pyg_lexer, zn_edit, overrides, text_override, our
     # (Markdown code fences); when the tokens spell the text, their running
     # length is the offset.
     running = ''.join(value for _, _, value in tokens) == text.replace('\r', ' ')
+    # A file that Pygments cannot lex (more than 1% of its characters are
+    # errors to it, like the key bindings of GTK's CSS) says nothing.
+    errors = sum(len(value.strip()) for _, ttype, value in tokens if ttype in T.Error)
+    if errors * 100 > len(text.strip()):
+        return 'unlexable'
     offset = 0
     for index, ttype, value in tokens:
         if running:
@@ -301,25 +306,32 @@ def main():
     zn_edit = os.path.join(args.build, 'editor', 'zn_edit')
     if not os.access(zn_edit, os.X_OK):
         sys.exit('lexer_agreement: %s is not built' % zn_edit)
-    print('%-11s %6s %9s  %-8s %-8s %-8s %-8s %-8s' % ('language', 'files', 'bytes', 'total', *CLASSES))
+    # files and bytes: the files compared; chars: their characters outside white
+    # space; each class: the agreement over the characters either side puts there.
+    print('%-11s %6s %9s %9s  %-8s %-8s %-8s %-8s %-8s' % ('language', 'files', 'bytes', 'chars', 'total', *CLASSES))
     for language in args.languages or LANGUAGES:
         lexer_name, pyg_name, patterns = LANGUAGES[language]
-        rejected = []
+        rejected, unlexable = [], []
         paths = files_of(patterns, args.max_bytes, ACCEPT.get(language), rejected)
         if not paths:
             print('%-11s no source files found on this machine' % language)
             continue
         pyg = get_lexer_by_name(pyg_name, stripnl=False, stripall=False, ensurenl=False)
         both, either = Counter(), Counter()
-        nbytes, shown, left, top = 0, [], args.show, Counter()
+        nbytes, nfiles, nchars, shown, left, top = 0, 0, 0, [], args.show, Counter()
         for path in paths:
             result = classify(path, lexer_name, pyg, zn_edit, PYGMENTS_OVERRIDES.get(language, {}),
                               PYGMENTS_TEXT_OVERRIDES.get(language), {**OUR_CLASSES, **OUR_OVERRIDES.get(language, {})},
                               language in VALUE_IS_STRING)
+            if result == 'unlexable':
+                unlexable.append(path)
+                continue
             if not result:
                 continue
             ours, theirs, blank, text, units = result
             nbytes += os.path.getsize(path)
+            nfiles += 1
+            nchars += blank.count(False)
             for o, t, b in zip(ours, theirs, blank):
                 if b:
                     continue
@@ -337,9 +349,11 @@ def main():
         for cls in CLASSES:
             cells.append('%6.2f%%' % (100.0 * both[cls] / either[cls]) if either[cls] else '     - ')
         total = '%6.2f%%' % (100.0 * sum(both.values()) / sum(either.values())) if sum(either.values()) else '     - '
-        print('%-11s %6d %9d  %s  %s' % (language, len(paths), nbytes, total, ' '.join(cells)))
+        print('%-11s %6d %9d %9d  %s  %s' % (language, nfiles, nbytes, nchars, total, ' '.join(cells)))
         if rejected:
             print('  %d files left out as not %s: %s' % (len(rejected), language, ' '.join(rejected)))
+        if unlexable:
+            print('  %d files left out as Pygments cannot lex them: %s' % (len(unlexable), ' '.join(unlexable)))
         for line in shown:
             print(line)
         for (o, t, stretch), chars in top.most_common(args.top):
