@@ -86,6 +86,9 @@ PYGMENTS_OVERRIDES = {
     'rust': {T.String.Doc: 'comment'},   # doc comments
     'php': {T.String.Doc: 'comment'},    # /** ... */
     'powershell': {T.String.Doc: 'comment'},  # .PARAMETER and friends in <# ... #>
+    # Pygments files the text after __END__ or __DATA__ under preprocessor; it is
+    # data and documentation, no code, which we show as comment and documentation.
+    'perl': {T.Comment.Preproc: 'comment'},
     # Pygments files every unquoted command argument under strings
     # («list(APPEND L x)»); only quoted arguments are string literals.
     'cmake': {T.String.Double: 'string', T.String: 'other'},
