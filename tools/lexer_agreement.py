@@ -15,7 +15,7 @@ styled (tag detection in block analysis).
 frequent disagreeing (ours, pygments, text) stretches with their characters.
 A dev tool, not part of the test suite.
 """
-import argparse, glob, os, subprocess, sys
+import argparse, glob, os, re, subprocess, sys
 from collections import Counter
 
 try:
@@ -139,6 +139,46 @@ def _ini_midline_semicolon(ttype, value, text, index):
     return None
 
 
+def _markdown_code_block(ttype, value, text, index):
+    """A fenced block whose language Pygments does not know («```mjs»,
+    «```console») is one string to it, while we highlight the code inside
+    (or show a block without language as one string): such blocks are not
+    compared."""
+    if ttype is T.String and '\n' in value.strip('\n'):
+        return 'skip'
+    return None
+
+
+def _markdown_html_comments(text, units, theirs):
+    """Pygments' Markdown knows no raw HTML: an HTML comment («<!-- YAML
+    added: v1 -->», all over the Node.js docs) is plain text to it. Where it
+    read such a comment as Markdown text (lists, inline code, but no code
+    block), it counts as comment."""
+    for m in re.finditer(r'<!--[\s\S]*?-->', text):
+        a, b = units[m.start()], units[m.end()]
+        if 'skip' not in theirs[a:b]:
+            theirs[a:b] = ['comment'] * (b - a)
+
+
+def _markdown_plain_blocks(text, units, theirs):
+    """A fenced block that Pygments shows as plain text («```text», output
+    of «```console») is a code block to us, shown as one string: its inside
+    is not compared."""
+    for m in re.finditer(r'^[ \t]*(`{3,}|~{3,})[^\n]*\n([\s\S]*?)^[ \t]*\1[ \t]*$', text, re.M):
+        a, b = units[m.start(2)], units[m.end(2)]
+        if all(c == 'other' for c in theirs[a:b]):
+            theirs[a:b] = ['skip'] * (b - a)
+
+
+def _markdown_post(text, units, theirs):
+    _markdown_html_comments(text, units, theirs)
+    _markdown_plain_blocks(text, units, theirs)
+
+
+# Passes over Pygments' classes of a whole file, per language.
+PYGMENTS_POST = {'markdown': _markdown_post}
+
+
 # Where Pygments classes depend on the token's text, per language.
 PYGMENTS_TEXT_OVERRIDES = {
     'bash': _punctuation_keyword,
@@ -148,6 +188,7 @@ PYGMENTS_TEXT_OVERRIDES = {
     'css': _important,
     'html': _important,
     'ini': _ini_midline_semicolon,
+    'markdown': _markdown_code_block,
 }
 # Where our styles mean a class for one language only: character entities
 # of markup are no part of a string.
@@ -227,7 +268,8 @@ def utf16_index(text):
     return table
 
 
-def classify(path, lexer_name, pyg_lexer, zn_edit, overrides, text_override, our_classes, value_is_string):
+def classify(path, lexer_name, pyg_lexer, zn_edit, overrides, text_override, our_classes, value_is_string,
+             language_post=None):
     with open(path, 'rb') as f:
         raw = f.read()
     try:
@@ -273,10 +315,16 @@ def classify(path, lexer_name, pyg_lexer, zn_edit, overrides, text_override, our
         if cls != 'other':
             for i in range(units[index], units[min(index + len(value), len(text))]):
                 theirs[i] = cls
+    if language_post:
+        language_post(text, units, theirs)
     blank = [False] * n
     for i, ch in enumerate(text):
         if ch.isspace():
             blank[units[i]] = True
+    # Characters that one side cannot judge count as blank.
+    for i in range(n):
+        if theirs[i] == 'skip':
+            blank[i] = True
     return ours, theirs, blank, text, units
 
 
@@ -325,7 +373,7 @@ def main():
         for path in paths:
             result = classify(path, lexer_name, pyg, zn_edit, PYGMENTS_OVERRIDES.get(language, {}),
                               PYGMENTS_TEXT_OVERRIDES.get(language), {**OUR_CLASSES, **OUR_OVERRIDES.get(language, {})},
-                              language in VALUE_IS_STRING)
+                              language in VALUE_IS_STRING, PYGMENTS_POST.get(language))
             if result == 'unlexable':
                 unlexable.append(path)
                 continue
