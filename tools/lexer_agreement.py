@@ -119,6 +119,15 @@ def _important(ttype, value, text, index):
     return 'keyword' if value == '!important' else None
 
 
+def _recipe_continuation(ttype, value, text, index):
+    """Pygments reads the lines that continue a recipe after a backslash as
+    preprocessor text («\t  echo "a"; \\»); they are shell commands like
+    the recipe's first line, so they are not compared."""
+    if ttype in T.Comment.Preproc and value.startswith('\t'):
+        return 'skip'
+    return _punctuation_keyword(ttype, value, text, index)
+
+
 def _directive_comment(ttype, value, text, index):
     """Pygments files compiler directives «{$mode objfpc}» under comments; they
     are preprocessor lines, which count as neither side's comment."""
@@ -182,7 +191,7 @@ PYGMENTS_POST = {'markdown': _markdown_post}
 # Where Pygments classes depend on the token's text, per language.
 PYGMENTS_TEXT_OVERRIDES = {
     'bash': _punctuation_keyword,
-    'makefile': _punctuation_keyword,
+    'makefile': _recipe_continuation,
     'pascal': _directive_comment,
     'typescript': _user_type_name,
     'css': _important,
