@@ -184,6 +184,18 @@ def _markdown_post(text, units, theirs):
     _markdown_plain_blocks(text, units, theirs)
 
 
+def _cmake_lost_step(ttype, value):
+    """Pygments ends a quoted argument at an escaped quote («" -L\\"${dir}\\""»)
+    and reads the rest of the file out of step; it shows when a command
+    with its parenthesis («endforeach(») becomes an argument string."""
+    return ttype is T.String and re.search(r'[A-Za-z_]\w*\(', value) is not None
+
+
+# Signs in Pygments' tokens that it lost its way in a file, which is then left
+# out like a file it cannot lex.
+LOST_STEP = {'cmake': _cmake_lost_step}
+
+
 # Passes over Pygments' classes of a whole file, per language.
 PYGMENTS_POST = {'markdown': _markdown_post}
 
@@ -278,7 +290,7 @@ def utf16_index(text):
 
 
 def classify(path, lexer_name, pyg_lexer, zn_edit, overrides, text_override, our_classes, value_is_string,
-             language_post=None):
+             language_post=None, lost_step=None):
     with open(path, 'rb') as f:
         raw = f.read()
     try:
@@ -314,7 +326,7 @@ def classify(path, lexer_name, pyg_lexer, zn_edit, overrides, text_override, our
     # A file that Pygments cannot lex (more than 1% of its characters are
     # errors to it, like the key bindings of GTK's CSS) says nothing.
     errors = sum(len(value.strip()) for _, ttype, value in tokens if ttype in T.Error)
-    if errors * 100 > len(text.strip()):
+    if errors * 100 > len(text.strip()) or (lost_step and any(lost_step(t, v) for _, t, v in tokens)):
         return 'unlexable'
     offset = 0
     for index, ttype, value in tokens:
@@ -382,7 +394,7 @@ def main():
         for path in paths:
             result = classify(path, lexer_name, pyg, zn_edit, PYGMENTS_OVERRIDES.get(language, {}),
                               PYGMENTS_TEXT_OVERRIDES.get(language), {**OUR_CLASSES, **OUR_OVERRIDES.get(language, {})},
-                              language in VALUE_IS_STRING, PYGMENTS_POST.get(language))
+                              language in VALUE_IS_STRING, PYGMENTS_POST.get(language), LOST_STEP.get(language))
             if result == 'unlexable':
                 unlexable.append(path)
                 continue
@@ -413,7 +425,8 @@ def main():
         if rejected:
             print('  %d files left out as not %s: %s' % (len(rejected), language, ' '.join(rejected)))
         if unlexable:
-            print('  %d files left out as Pygments cannot lex them: %s' % (len(unlexable), ' '.join(unlexable)))
+            print('  %d files left out as Pygments cannot lex them or loses its way: %s'
+                  % (len(unlexable), ' '.join(unlexable)))
         for line in shown:
             print(line)
         for (o, t, stretch), chars in top.most_common(args.top):
