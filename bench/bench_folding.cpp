@@ -1,12 +1,16 @@
 // Folding a large C++ text: collapse all and expand all over the blocks of
-// a fully analysed 100 MB text, and walking the visible lines of a text
-// with 10,000 folded blocks beside one without folds.
+// a fully analysed 100 MB text, walking the visible lines of a text with
+// 10,000 folded blocks beside one without folds, and paging down through
+// an editor showing such a text, painted page by page.
 #include "znBenchText.h"
+#include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoFolding.h"
+#include "syntax/znSyntClient.h"
 #include "syntax/znSyntManager.h"
 #include "syntax/znSyntTextSource.h"
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -65,22 +69,27 @@ void BM_ExpandAll100MB(benchmark::State& state)
 }
 BENCHMARK(BM_ExpandAll100MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Folds every step-th analyser block until count are folded; the hidden
+// lines are rebuilt once, with the last.
+template <class Folds>
+void FoldSpread(Folds& folds, TClientSyntAnalyzer& a, int count)
+{
+  const int step = std::max(a.RangeCount() / count, 1);
+  std::vector<const TTextRange*> chosen;
+  for (int i = 0; i < a.RangeCount() && int(chosen.size()) < count; i += step)
+    chosen.push_back(a.Ranges(i));
+  for (size_t i = 0; i < chosen.size(); ++i)
+    folds.CollapseRange(chosen[i], i + 1 == chosen.size());
+}
+
 // Screen pages of 60 visible lines walked from top to bottom.
 void BM_WalkVisibleLines(benchmark::State& state)
 {
   THost& host = Big();
   TCollapsedRanges folds(host);
-  if (state.range(0)) {
-    // 10,000 blocks folded, spread over the text.
-    TClientSyntAnalyzer& a = *host.source.SyntClient();
-    const int step = std::max(a.RangeCount() / 10000, 1);
-    std::vector<const TTextRange*> chosen;
-    for (int i = 0; i < a.RangeCount() && int(chosen.size()) < 10000; i += step)
-      chosen.push_back(a.Ranges(i));
-    // Announcing only the last fold rebuilds the hidden lines once.
-    for (size_t i = 0; i < chosen.size(); ++i)
-      folds.CollapseRange(chosen[i], i + 1 == chosen.size());
-  }
+  // 10,000 blocks folded, spread over the text.
+  if (state.range(0))
+    FoldSpread(folds, *host.source.SyntClient(), 10000);
   const int lines = host.source.Lines().Count();
   for (auto _ : state) {
     long long visible = 0;
@@ -96,6 +105,65 @@ void BM_WalkVisibleLines(benchmark::State& state)
 }
 BENCHMARK(BM_WalkVisibleLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// An editor on a 20 MB C++ text, analysed to the end.
+struct TEditor
+{
+  TSyntaxManager library;
+  TSyntaxMemo memo;
+  QImage frame;
+  TEditor()
+  {
+    library.LoadFromFile(QStringLiteral(ZN_LEXLIB));
+    memo.resize(900, 700);
+    memo.SetText(CppText(20 << 20));
+    memo.SetSyntaxAnalyzer(library.FindAnalyzer(QStringLiteral("x.cpp")));
+    auto* client = dynamic_cast<TClientSyntAnalyzer*>(memo.SyntClient());
+    client->CompleteAnalysis();
+    client->WaitForFinish();
+    memo.show();
+    frame = QImage(memo.viewport()->size(), QImage::Format_RGB32);
+  }
+};
+
+// Made on first use, gone before the application.
+std::unique_ptr<TEditor> gEditor;
+
+TEditor& Editor()
+{
+  if (!gEditor)
+    gEditor = std::make_unique<TEditor>();
+  return *gEditor;
+}
+
+// One page down and the repaint of the page, from the top to the end of
+// the text and round again.
+void BM_PageDownRepaint(benchmark::State& state)
+{
+  TEditor& e = Editor();
+  TSyntaxMemo& memo = e.memo;
+  memo.Folding().ExpandAll();
+  if (state.range(0))
+    FoldSpread(memo.Folding(), *dynamic_cast<TClientSyntAnalyzer*>(memo.SyntClient()), 10000);
+  memo.SetCaretPos({0, 0});
+  long long pages = 0;
+  for (auto _ : state) {
+    const int before = memo.CaretPos().Y;
+    memo.ExecCommand(smPageDown);
+    memo.viewport()->render(&e.frame);
+    ++pages;
+    if (memo.CaretPos().Y == before) {
+      state.PauseTiming();
+      memo.SetCaretPos({0, 0});
+      state.ResumeTiming();
+    }
+  }
+  state.counters["folded"] = memo.Folding().Count();
+  state.counters["hidden_lines"] = memo.Folding().HiddenCount();
+  state.counters["lines"] = memo.LineCount();
+  benchmark::DoNotOptimize(pages);
+}
+BENCHMARK(BM_PageDownRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -106,5 +174,6 @@ int main(int argc, char** argv)
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  gEditor.reset();
   return 0;
 }

@@ -1,8 +1,11 @@
 #include "EditFrm.h"
+#include "editor/znSyncEdit.h"
 #include "editor/znSyntMemo.h"
+#include "editor/znSyntMemoGutter.h"
 #include "platform/znErrors.h"
 #include "syntax/znSyntAnal.h"
 #include "znOleDrag.h"
+#include "znProgramImages.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/znMemoStrings.h"
 #include <QDropEvent>
@@ -42,6 +45,11 @@ TEditorFrame::TEditorFrame(QWidget* parent)
   FMaster->SetOptions(FMaster->Options() | soDragText);
   HookEditor(FSlave, false);
   HookEditor(FMaster, true);
+  for (TSyntaxMemo* editor : {FSlave, FMaster})
+    editor->Gutter().Images = ProgramImages();
+  FMaster->Gutter().OnGetGutterImage = [this](int line, std::vector<TCustomGutterObject*>& list) {
+    AddSyncEditButton(line, list);
+  };
   setFocusProxy(FMaster);
 }
 
@@ -63,9 +71,19 @@ void TEditorFrame::HookEditor(TSyntaxMemo* editor, bool master)
   editor->viewport()->installEventFilter(this);
   editor->OnChange = [this](TCustomSyntaxMemo* sender) { StateChanged(sender); };
   editor->OnCaretPosChanged = [this](TCustomSyntaxMemo* sender) { StateChanged(sender); };
+  // Bookmarks are named in their hint and stay when their text goes: they
+  // move to where it was deleted.
+  editor->Bookmarks().OnSetBookmark = [](TBookmarks*, TBookmark* bookmark, bool&) {
+    bookmark->SetHint(QStringLiteral("Bookmark ") + QString::number(bookmark->Number()));
+    bookmark->SetDeleteWithText(false);
+  };
   if (!master)
     return;
-  editor->OnSelectionChanged = [this](TCustomSyntaxMemo* sender) { StateChanged(sender); };
+  editor->OnSelectionChanged = [this, editor](TCustomSyntaxMemo* sender) {
+    // The create-sync-range button follows the selection's end.
+    editor->viewport()->update(QRect(0, 0, editor->GutterWidth(), editor->viewport()->height()));
+    StateChanged(sender);
+  };
   editor->SetOnModifiedChanged([this](TCustomSyntaxMemo* sender) {
     UpdateCaption();
     StateChanged(sender);
@@ -76,6 +94,12 @@ void TEditorFrame::HookEditor(TSyntaxMemo* editor, bool master)
       handled = true;
       editor->ExecCommand(smBlockIndent);
     }
+  };
+  // Moving the caret behind a huge inserted text would scroll far away
+  // from where the user pasted.
+  editor->OnTextChanged = [](TCustomSyntaxMemo* sender, int, int count, int) {
+    if (count > 100000)
+      sender->LeaveCaretAfterChange();
   };
   editor->OnCheckChar = [](TCustomSyntaxMemo*, QChar c, bool& isWord) {
     if (c == u'$' || c == u'#')
@@ -146,6 +170,45 @@ bool TEditorFrame::PassOnDragWithoutText(QEvent* event)
   return true;
 }
 
+int TEditorFrame::SelectionEndLine() const
+{
+  if (FMaster->SelectMode() == msColumn)
+    return FMaster->SelRect().Bottom;
+  return FMaster->StrPosToCaretPos(FMaster->SelStart() + FMaster->SelLength()).Y;
+}
+
+void TEditorFrame::AddSyncEditButton(int line, std::vector<TCustomGutterObject*>& list)
+{
+  int image = -1;
+  QString hint;
+  if (FMaster->HaveSelection() && line == SelectionEndLine()) {
+    image = imgCreateSyncRange;
+    hint = QStringLiteral("Create sync range");
+  } else if (FMaster->SyncEditing()->SyncRangeEndingOnLine(line) >= 0) {
+    image = imgRemoveSyncRange;
+    hint = QStringLiteral("Remove sync range");
+  } else {
+    return;
+  }
+  // Objects outside a collection belong to the gutter for this line only.
+  auto* button = new TCustomGutterObject();
+  button->SetImageIndex(image);
+  button->SetHint(hint);
+  button->OnClick = [this](TCustomGutterObject*, int clicked) { SyncEditButtonClicked(clicked); };
+  list.push_back(button);
+}
+
+void TEditorFrame::SyncEditButtonClicked(int line)
+{
+  TSyntSyncEdit* sync = FMaster->SyncEditing();
+  if (FMaster->HaveSelection()) {
+    sync->StartSyncEdit();
+    return;
+  }
+  if (const int index = sync->SyncRangeEndingOnLine(line); index >= 0)
+    sync->RemoveSyncRange(index);
+}
+
 bool TEditorFrame::DropColor(TColor color, QPoint point, bool ctrl)
 {
   const TParserResults* results = FMaster->SyntClient();
@@ -205,9 +268,8 @@ bool TEditorFrame::IsSameFile(const QString& name) const
 
 void TEditorFrame::LoadFile(const QString& name)
 {
-  FTextSource->Lines().LoadFromFile(name);
-  FTextSource->Lines().SetModified(false);
-  FMaster->SetCaretPos({0, 0});
+  FMaster->LoadFromFile(name);
+  FSlave->SetModified(false);
   FSlave->SetCaretPos({0, 0});
   FFileName = QFileInfo(name).absoluteFilePath();
   UpdateCaption();
@@ -231,11 +293,7 @@ bool TEditorFrame::SaveFile(const QString& name)
     QFile::setPermissions(name, target.permissions() | QFileDevice::WriteOwner);
   }
 
-  lines.SaveToFile(name);
-  if (FMaster->Options().testFlag(soUndoAfterSave))
-    lines.MarkSaved();
-  else
-    lines.SetModified(false);
+  FMaster->SaveToFile(name);
   FFileName = name;
   UpdateCaption();
   return true;

@@ -1,13 +1,15 @@
 #pragma once
 // One open document: a text source with its lexer and two editors that
 // show it, the slave above the master behind a splitter. The frame names
-// its document (Title), asks the questions that belong to saving, and
-// passes the editors' events on to its host.
+// its document (Title), asks the questions that belong to saving, gives
+// the master the gutter buttons of synchronized editing, and passes the
+// editors' events on to its host.
 #include "platform/znColors.h"
 #include "platform/znPersistent.h"
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class QSplitter;
 
@@ -15,6 +17,7 @@ namespace zn {
 
 class TSyntaxMemo;
 class TCustomSyntaxMemo;
+class TCustomGutterObject;
 class TSyntTextSource;
 class TSyntAnalyzer;
 
@@ -45,14 +48,17 @@ public:
   // rules.
   bool IsSameFile(const QString& name) const;
 
-  // Loads the file into the shared text (encoding detected, modified
-  // state cleared, carets at the start); FileName becomes the absolute
-  // path. Errors propagate and leave FileName as it was.
+  // The master editor loads the file into the shared text (encoding
+  // detected, its marks and history reset, modified state cleared, carets
+  // at the start, its state file read when its SaveState asks); FileName
+  // becomes the absolute path. Errors propagate and leave FileName as it
+  // was.
   void LoadFile(const QString& name);
-  // Saves the text under name, asking first whether narrow text holding
-  // codes of 128 and above should become Unicode, and whether a read-only
-  // file may be overwritten (No ends the save, nothing written). Answers
-  // whether the file was written. Errors propagate.
+  // The master editor saves the text under name (trailing blanks trimmed
+  // and the state file written as its options say), after asking whether
+  // narrow text holding codes of 128 and above should become Unicode and
+  // whether a read-only file may be overwritten (No ends the save, nothing
+  // written). Answers whether the file was written. Errors propagate.
   bool SaveFile(const QString& name);
   void SetModifiedState(bool value);
   void SetLexer(TSyntAnalyzer* lexer);
@@ -83,6 +89,12 @@ private:
   bool HandleColorDrag(QEvent* event);
   // Leaves drags that carry no text to the widgets around the editors.
   bool PassOnDragWithoutText(QEvent* event);
+  // The master's gutter button on line: making a sync range of the
+  // selection on the line where it ends, else removing the sync range that
+  // ends on line.
+  void AddSyncEditButton(int line, std::vector<TCustomGutterObject*>& list);
+  void SyncEditButtonClicked(int line);
+  int SelectionEndLine() const;
 
   TSyntTextSource* FTextSource;
   QSplitter* FSplitter;

@@ -9,6 +9,7 @@
 #include "services/znSingleInst.h"
 #include "syntax/znSyntManager.h"
 #include "znEditorAbout.h"
+#include "znToolBar.h"
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -299,8 +300,9 @@ void TSyntEditMain::AddEditorCommand(QMenu* menu, QToolBar* bar, const QString& 
 
 void TSyntEditMain::CreateToolBars()
 {
-  QToolBar* main = addToolBar(QStringLiteral("Main"));
+  auto* main = new TznToolBar(QStringLiteral("Main"), this);
   main->setObjectName(QStringLiteral("ToolBar2"));
+  addToolBar(main);
   for (const char* name : {"actNewFile", "actOpen", "actSave", "actSaveAll", "-", "actClose", "actCloseAll"})
     if (name[0] == '-')
       main->addSeparator();
@@ -331,8 +333,9 @@ void TSyntEditMain::CreateToolBars()
           [this, applyZoom] { applyZoom(FZoomCombo->currentText()); });
   main->addWidget(FZoomCombo);
 
-  QToolBar* edit = addToolBar(QStringLiteral("Edit"));
+  auto* edit = new TznToolBar(QStringLiteral("Edit"), this);
   edit->setObjectName(QStringLiteral("ToolBar1"));
+  addToolBar(edit);
   QMenu* editMenu = findChild<QMenu*>(QStringLiteral("EditMenu"));
   struct TCommand { const char* Caption; int Command; QKeySequence Key; const char* Icon; QStyle::StandardPixmap Fallback; };
   const TCommand commands[] = {

@@ -113,6 +113,9 @@ public:
   void SetHeight(int value);
   const QStringList& MRU() const { return FMRU; }
   void SetMRU(const QStringList& value);
+  // Puts the toolbars into rows by their Top and each row left to right by
+  // their Left: the places the window settings asked for.
+  void ArrangeToolBars();
   bool ReadOnlyMode() const { return FReadOnlyMode; }
   // The title the application shows for the active document.
   const QString& ApplicationTitle() const { return FApplicationTitle; }

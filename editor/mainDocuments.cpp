@@ -132,8 +132,12 @@ TEditorFrame* TSyntEditMain::NewDocument()
     if (FActiveEditor && FrameOf(sender) == FrameOf(FActiveEditor))
       UpdateStatusBar(FActiveEditor);
   };
-  for (TSyntaxMemo* editor : {frame->EditorSlave(), frame->EditorMaster()})
+  // Both editors share the key mapping and the user styles that user
+  // ranges name.
+  for (TSyntaxMemo* editor : {frame->EditorSlave(), frame->EditorMaster()}) {
     editor->SetKeyMapping(std::make_unique<TSyntMemoKeys>(FKeyMapping));
+    editor->SetUserStyles(FSyntStyles);
+  }
   PlaceDocument(frame);
   PrepareEditors(frame);
   ActivateDocument(frame);

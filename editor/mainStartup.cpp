@@ -7,15 +7,18 @@
 #include "services/znPropManager.h"
 #include "services/znSingleInst.h"
 #include "syntax/znSyntManager.h"
+#include "znToolBar.h"
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -101,6 +104,10 @@ void TSyntEditMain::StartUp()
   if (DocumentCount() == 0 && !FMDIView)
     NewDocument();
   RebuildReopenMenu();
+  // The window asks for the keyboard itself: without a window manager (a
+  // bare X server) nothing else activates it, no editor gets the focus and
+  // no caret shows.
+  activateWindow();
   if (FReportStartupTime)
     if (TEditorFrame* frame = ActiveFrame()) {
       FFirstPaintWatch = frame->EditorMaster()->viewport();
@@ -114,6 +121,47 @@ void TSyntEditMain::LoadSettings()
   // leaves the values it does not hold at their defaults.
   FPropsManager1->LoadProps();
   FPropsManager2->LoadProps();
+  ArrangeToolBars();
+}
+
+void TSyntEditMain::ArrangeToolBars()
+{
+  std::vector<TznToolBar*> bars;
+  for (TznToolBar* bar : findChildren<TznToolBar*>(Qt::FindDirectChildrenOnly))
+    if (toolBarArea(bar) == Qt::TopToolBarArea && !bar->isFloating())
+      bars.push_back(bar);
+  if (std::none_of(bars.begin(), bars.end(), [](const TznToolBar* bar) { return bar->PlaceWanted(); }))
+    return;
+  // Toolbars that were not given a place keep the one they have.
+  if (layout())
+    layout()->activate();
+  struct TPlace
+  {
+    int Top, Left;
+    TznToolBar* Bar;
+    bool Shown;
+  };
+  std::vector<TPlace> places;
+  for (TznToolBar* bar : bars)
+    places.push_back({bar->Top(), bar->Left(), bar, !bar->isHidden()});
+  std::stable_sort(places.begin(), places.end(), [](const TPlace& a, const TPlace& b) {
+    return a.Top != b.Top ? a.Top < b.Top : a.Left < b.Left;
+  });
+  for (const TPlace& p : places)
+    removeToolBar(p.Bar);
+  int rowTop = 0;
+  for (size_t i = 0; i < places.size(); ++i) {
+    const TPlace& p = places[i];
+    // Toolbars less than half a bar's height apart share a row.
+    if (i == 0 || p.Top - rowTop >= std::max(1, p.Bar->sizeHint().height() / 2)) {
+      if (i > 0)
+        addToolBarBreak(Qt::TopToolBarArea);
+      rowTop = p.Top;
+    }
+    addToolBar(Qt::TopToolBarArea, p.Bar);
+    p.Bar->setVisible(p.Shown);
+    p.Bar->ForgetWantedPlace();
+  }
 }
 
 void TSyntEditMain::LoadLexerLibrary()

@@ -190,7 +190,9 @@ int TSyntSyncEdit::SyncRangeEndingOnLine(int Line) const
   if (!FRanges || !FEditor || Line < 0 || Line >= FEditor->LineCount())
     return -1;
   const int start = FEditor->CaretPosToStrPos({0, Line});
-  const int end = start + FEditor->LineLength(Line);
+  // The line's break belongs to it: a range that ends right behind the
+  // break (a selection of whole lines) ends on this line, not on none.
+  const int end = Line + 1 < FEditor->LineCount() ? FEditor->CaretPosToStrPos({0, Line + 1}) : FEditor->TextLength();
   for (int i = 0; i < FRanges->Count(); ++i) {
     const int e = FRanges->Items(i)->EndPos;
     if (e > start && e <= end)

@@ -74,7 +74,7 @@ public:
   void RemoveSyncRange(int Index);
   void ClearSyncRanges();
   // The first range whose end lies after the start of Line and at or
-  // before its end; -1 for none.
+  // before its end, its line break included; -1 for none.
   int SyncRangeEndingOnLine(int Line) const;
   int ActiveRange() const { return FActiveRange; }
   int ActiveGroup() const { return FActiveGroup; }

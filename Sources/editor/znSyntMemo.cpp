@@ -512,6 +512,7 @@ bool TCustomSyntaxMemo::SetScroll(int X, int Top, int Sub)
   Sub = std::min(Sub, std::max(0, FLayout->SubLineCount(Top) - 1));
   if (X == FScrollPosX && Top == FTopLine && Sub == FTopSubLine)
     return false;
+  const int oldX = FScrollPosX, oldTop = FTopLine, oldSub = FTopSubLine;
   FScrollPosX = X;
   FTopLine = Top;
   FTopSubLine = Sub;
@@ -524,7 +525,7 @@ bool TCustomSyntaxMemo::SetScroll(int X, int Top, int Sub)
     c->Scrolled();
   if (OnScroll)
     OnScroll(this);
-  viewport()->update();
+  ScrollView(oldX, oldTop, oldSub);
   return true;
 }
 

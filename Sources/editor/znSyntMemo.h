@@ -19,9 +19,11 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QElapsedTimer>
+#include <QKeySequence>
 #include <functional>
 #include <memory>
 
+class QKeyEvent;
 class QMimeData;
 
 namespace zn {
@@ -47,7 +49,14 @@ class TSyntMemoFoldingHost;
 class TGutter;
 class TBookmarks;
 class TMarkers;
+class TLineNumbers;
+class TLineStateDisplay;
 class TSyntMemoGutterPart;
+class THintProps;
+class TSyntMemoHints;
+class TSyntAnimation;
+class TSyntMemoAnimator;
+class IEmbeddedObjectPaste;
 
 // A rectangle of columns and lines: Left inclusive, Right exclusive, Top and
 // Bottom both inclusive.
@@ -165,9 +174,9 @@ public:
 };
 
 // Resolves pressed keys into commands and may take over any command: the
-// key mapping with the editor's key queue implements it. Without one the
-// editor maps the basic keys itself. Keys are shortcut words (key code
-// plus 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt).
+// key mapping with the editor's key queue implements it. An editor without
+// one of its own makes one from the default factory below. Keys are
+// shortcut words (key code plus 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt).
 class ISyntKeyCommands
 {
 public:
@@ -188,6 +197,14 @@ public:
     return FindCommandInfo(Command) != nullptr;
   }
 };
+
+// Makes the key commands of an editor that has no key mapping assigned.
+// The key-mapping layer above installs one that resolves keys through the
+// process-wide default mapping; without a factory such an editor maps no
+// keys (characters are still typed).
+using TDefaultKeyCommandsFactory = std::unique_ptr<ISyntKeyCommands> (*)();
+void SetDefaultKeyCommandsFactory(TDefaultKeyCommandsFactory factory);
+TDefaultKeyCommandsFactory DefaultKeyCommandsFactory();
 
 class TCustomSyntaxMemo : public QAbstractScrollArea
 {
@@ -226,6 +243,16 @@ class TCustomSyntaxMemo : public QAbstractScrollArea
   Q_CLASSINFO("default:DisableFolding", "False")
   Q_PROPERTY(int CollapseLevel READ CollapseLevel WRITE SetCollapseLevel STORED true)
   Q_CLASSINFO("default:CollapseLevel", "-1")
+  Q_PROPERTY(zn::SyntMemoFoldingTypes::TCollapseStyle CollapseStyle READ CollapseStyle WRITE SetCollapseStyle STORED true)
+  Q_CLASSINFO("default:CollapseStyle", "csRegionName")
+  // -- gutter, line numbers, hints and the jump animation
+  Q_MOC_INCLUDE("editor/znSyntMemoGutter.h")
+  Q_MOC_INCLUDE("editor/znSyntMemoMarkers.h")
+  Q_PROPERTY(zn::TGutter* Gutter READ GutterObject STORED true)
+  Q_PROPERTY(zn::TLineNumbers* LineNumbers READ LineNumbersObject STORED true)
+  Q_PROPERTY(zn::TLineStateDisplay* LineStateDisplay READ LineStateObject STORED true)
+  Q_PROPERTY(zn::THintProps* HintProps READ HintPropsObject STORED true)
+  Q_PROPERTY(zn::TSyntAnimation* Animation READ AnimationObject STORED true)
   // -- layout and painting (the settings live with the painter)
   Q_PROPERTY(int LineSpacing READ LineSpacing WRITE SetLineSpacing STORED true)
   Q_CLASSINFO("default:LineSpacing", "1")
@@ -254,9 +281,17 @@ class TCustomSyntaxMemo : public QAbstractScrollArea
   Q_PROPERTY(zn::TznTextMargins* TextMargins READ TextMargins STORED true)
   Q_PROPERTY(zn::TznCaret* Caret READ Caret STORED true)
   Q_PROPERTY(zn::TznHorzRuler* HorzRuler READ HorzRuler STORED true)
+  Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent STORED true)
+  Q_CLASSINFO("default:Transparent", "False")
+  Q_PROPERTY(bool DoubleBuffered READ DoubleBuffered WRITE SetDoubleBuffered STORED true)
+  Q_CLASSINFO("default:DoubleBuffered", "False")
   Q_PROPERTY(bool ShowRightMargin READ ShowRightMargin WRITE SetShowRightMargin STORED false)
   Q_PROPERTY(int RightMargin READ RightMargin WRITE SetRightMargin STORED false)
   Q_PROPERTY(zn::TColor RightMarginColor READ RightMarginColor WRITE SetRightMarginColor STORED false)
+  Q_PROPERTY(zn::TUserRanges* UserRanges READ UserRanges STORED true)
+  Q_PROPERTY(zn::TSyntSyncEdit* SyncEditing READ SyncEditing STORED true)
+  Q_MOC_INCLUDE("editor/znUserRanges.h")
+  Q_MOC_INCLUDE("editor/znSyncEdit.h")
 
 public:
   using TNotifyEvent = std::function<void(TCustomSyntaxMemo* Sender)>;
@@ -329,6 +364,10 @@ public:
   void SetCaretPos(TPoint value);
   int CaretStrPos() const;
   void SetCaretStrPos(int value);
+  // Asked while a text change is reported (OnTextChanged): the primitive
+  // that made the change leaves the caret where it is instead of moving it
+  // behind the changed text.
+  void LeaveCaretAfterChange() { FCaretMovedByChange = true; }
   int SelStart() const { return FSelStart; }
   void SetSelStart(int value);
   int SelLength() const { return FSelLength; }
@@ -380,9 +419,22 @@ public:
   // plug-ins come first; see znSyntMemoCommands.cpp.
   virtual void ExecCommand(int Command, void* Data = nullptr);
   virtual bool IsCommandEnabled(int Command, void* Data);
-  // The key mapping in use (owned); null: the basic keys only.
+  // The key mapping assigned to this editor (owned); null: none, and the
+  // editor uses the default one (see KeysInUse).
   ISyntKeyCommands* KeyMapping() const { return FKeyMapping.get(); }
   void SetKeyMapping(std::unique_ptr<ISyntKeyCommands> value) { FKeyMapping = std::move(value); }
+  // The assigned key mapping, else the default one made on first use;
+  // null only when no default factory is installed.
+  ISyntKeyCommands* KeysInUse() const;
+  // The platform's standard edit actions (cut, copy, paste, delete, undo,
+  // select all) are the commands 302, 301, 303, 307, 304 and 306; any
+  // other action answers 0. A host's edit menu drives the focused editor
+  // through the two calls below; their keys reach it as well.
+  static int StandardEditCommand(QKeySequence::StandardKey Action);
+  // Runs the action's command (when enabled); answers whether the action
+  // is one of the six, which then counts as handled.
+  bool HandleStandardEditAction(QKeySequence::StandardKey Action);
+  bool StandardEditActionEnabled(QKeySequence::StandardKey Action);
 
   // -- plug-ins
   void AddPlugin(TComponent* Plugin);
@@ -434,6 +486,9 @@ public:
   // -1: collapse-all folds every level; else only blocks of that level.
   int CollapseLevel() const;
   void SetCollapseLevel(int value);
+  // What a collapsed block shows on its header line.
+  TCollapseStyle CollapseStyle() const;
+  void SetCollapseStyle(TCollapseStyle value);
   // The set of hidden lines changed.
   TNotifyEvent OnCollapsedChanged;
 
@@ -448,6 +503,23 @@ public:
                                                Qt::KeyboardModifiers Shift, const QPoint& Point)>;
   // A press in the gutter that no button or image took.
   TGutterClickEvent OnGutterClick;
+  // The same as persisted properties.
+  TGutter* GutterObject() const;
+  TLineNumbers* LineNumbersObject() const;
+  TLineStateDisplay* LineStateObject() const;
+  THintProps* HintPropsObject() const;
+  TSyntAnimation* AnimationObject() const;
+  // Hints over the gutter, collapsed blocks, margins, tokens and the
+  // scroll thumb (znSyntMemoHints.cpp).
+  THintProps& HintProps() const;
+  TSyntMemoHints& Hints() const;
+  using TGetTokenHintEvent = std::function<void(TCustomSyntaxMemo* Sender, int TokenIndex, QString& HintText)>;
+  TGetTokenHintEvent OnGetTokenHint;
+  // The animation after jumps to bookmarks and markers (znSyntMemoMarkers.cpp).
+  TSyntAnimation& Animation() const;
+  TSyntMemoAnimator& Animator() const;
+  // Draws a marker whose base centre is (X, Bottom).
+  virtual void DrawMarker(QPainter& Canvas, int X, int Bottom);
 
   // -- files and state files (znSyntMemoFiles.cpp)
   // Loads the document; on failure the editor is left as it was.
@@ -474,8 +546,9 @@ public:
   bool SelectionShown() const;
   // Middle-button auto scroll (created on first use).
   TMiddleAutoScroll& MiddleAutoScroll();
-  // The text an input method is composing at the caret.
-  const QString& PreeditText() const { return FPreedit; }
+  // The text an input method is composing at the caret, with its formats.
+  const QString& PreeditText() const { return FPreedit.Text; }
+  const TPreedit& Preedit() const { return FPreedit; }
 
   // -- properties
   TSyntaxMemoOptions Options() const { return FOptions; }
@@ -557,6 +630,14 @@ public:
   void SetAlignment(TAlignment value);
   TEditCharCase CharCase() const { return FCharCase; }
   void SetCharCase(TEditCharCase value);
+  // The parent shows through wherever the control would paint its own
+  // colour; scrolling then repaints instead of moving pixels.
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool value);
+  // The text area is filled by the background before the lines are drawn
+  // over it (every frame goes through an off-screen buffer in any case).
+  bool DoubleBuffered() const { return FDoubleBuffered; }
+  void SetDoubleBuffered(bool value);
   TColor CollapseBreakColor() const;
   void SetCollapseBreakColor(TColor value);
   TPen StaplePen() const;
@@ -678,6 +759,9 @@ private:
   void ExtendSelectionTo(TPoint Old);
   void CaretMovedNotify();
   void RepaintLines(int First, int Last);
+  // Brings the viewport up to a new scroll position: short scrolls move
+  // the pixels and repaint what they uncover, others repaint everything.
+  void ScrollView(int OldX, int OldTopLine, int OldTopSubLine);
   bool Selecting() const { return FSelecting != selNone && !FOptions.testFlag(soDisableSelection); }
   int LastLine() const;
   int LowestShownLine() const;
@@ -742,6 +826,7 @@ private:
   void CopyCommand(bool Rtf);
   void CutCommand();
   void PasteCommand();
+  void PasteObjectCommand();
   QString ExpandTabs(const QString& S, int Column) const;
   void TypeChar(QChar C);
   void BackDeleteChar();
@@ -779,8 +864,12 @@ private:
   void NotifyAnalysisFinished();
 
   // -- input internals
-  int DefaultKeyCommand(quint16 Key) const;
   int PeekKeyCommand(quint16 Key) const;
+  // The command of the standard edit action the key event stands for; 0
+  // for none.
+  static int StandardEditCommandOf(const QKeyEvent& Event);
+  // The text source's object paste, when it has one; null otherwise.
+  IEmbeddedObjectPaste* ObjectPaste() const;
   void MouseSelectTo(const QPoint& pt);
   void TokenClicked(const QPoint& pt, Qt::MouseButton button, Qt::KeyboardModifiers mods);
   void UpdateMouseCursor(const QPoint& pt, Qt::KeyboardModifiers mods);
@@ -794,6 +883,7 @@ private:
   std::unique_ptr<ISyntMemoStyles> FStyles;
   std::unique_ptr<ISyntMemoPainter> FPainter;
   std::unique_ptr<ISyntKeyCommands> FKeyMapping;
+  mutable std::unique_ptr<ISyntKeyCommands> FDefaultKeys;
   TSyntMemoPluginList FPlugins;
   TTabList* FTabList;
 
@@ -833,6 +923,8 @@ private:
   int FPendingFirst = -1;
   int FPendingLast = -1;
   bool FDefaultPopup = true;
+  bool FTransparent = false;
+  bool FDoubleBuffered = false;
   bool FSettingBars = false;
   TNotifyEvent FOnModifiedChanged;
   bool FGaveModifiedHandler = false;
@@ -844,7 +936,7 @@ private:
   QElapsedTimer FLastDoubleClick;
   QPoint FMouseDownPoint;
   bool FDragPending = false;
-  QString FPreedit;
+  TPreedit FPreedit;
   TMiddleAutoScroll* FAutoScroll = nullptr;
 
   std::unique_ptr<TSyntMemoFoldingHost, TFoldingDeleter> FFolding{NewFolding(*this)};

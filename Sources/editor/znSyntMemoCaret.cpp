@@ -527,7 +527,7 @@ void TCustomSyntaxMemo::MakeVisible(TPoint P, int VerticalMode, int HorizontalMo
     switch (HorizontalMode) {
     case 2: x += int(std::floor(double(pt.x()) / cell.width())); break;
     case 3: x += int(std::lround((pt.x() - W / 2.0) / cell.width())); break;
-    case 4: x += int(std::lround(double(pt.x() - W + 2) / cell.width())); break;
+    case 4: x += int(std::ceil(double(pt.x() - W + 2) / cell.width())); break;
     default: break;
     }
     x = std::max(0, x);

@@ -114,7 +114,11 @@ void TCustomSyntaxMemo::PasteCommand()
   // form would turn every character outside the code page into "?".
   QString text = FOptionsEx.testFlag(soSmartPaste) ? GetClipboardText(Lines().Charset())
                                                   : GetClipboardUnicodeText(Lines().Charset());
-  if (text.isEmpty() || !CanInsert(CaretStrPos()))
+  if (text.isEmpty()) {
+    PasteObjectCommand();
+    return;
+  }
+  if (!CanInsert(CaretStrPos()))
     return;
   const bool expand = FTabMode != tmTabChar;
   if (GetBlockType() == 2 && FMultiLine) {
@@ -140,6 +144,18 @@ void TCustomSyntaxMemo::PasteCommand()
     text = ExpandTabs(text, CaretPosToColumn(at));
   }
   InsertText(text);
+}
+
+// Without text on the clipboard a source with embedded objects may paste
+// its own kind of object; the object changes the caret line's layout.
+void TCustomSyntaxMemo::PasteObjectCommand()
+{
+  IEmbeddedObjectPaste* objects = ObjectPaste();
+  if (!objects || !objects->CanPasteObject() || !CanInsert(CaretStrPos()))
+    return;
+  objects->PasteObject(CaretStrPos());
+  FLayout->InvalidateLines(true, FCaretPos.Y, FCaretPos.Y);
+  RepaintLines(FCaretPos.Y, FCaretPos.Y);
 }
 
 // -- deletion

@@ -50,6 +50,8 @@ bool ClipboardHasText()
 
 } // namespace
 
+IEmbeddedObjectPaste* TCustomSyntaxMemo::ObjectPaste() const { return dynamic_cast<IEmbeddedObjectPaste*>(&Source()); }
+
 void SetGotoLineDialog(TGotoLineDialog dialog) { GotoLineDialogSlot() = std::move(dialog); }
 const TGotoLineDialog& GotoLineDialog() { return GotoLineDialogSlot(); }
 void SetSelectionRtfExporter(TSelectionRtfExporter exporter) { RtfExporterSlot() = std::move(exporter); }
@@ -66,7 +68,7 @@ void TCustomSyntaxMemo::ExecCommand(int Command, void* Data)
     OnExecuteCommand(this, Command, Data, handled);
   if (handled)
     return;
-  if (FKeyMapping && FKeyMapping->ExecuteCommand(this, Command, Data))
+  if (ISyntKeyCommands* keys = KeysInUse(); keys && keys->ExecuteCommand(this, Command, Data))
     return;
   FPlugins.ForEach<ICommandHandler>([&](ICommandHandler* h) {
     h->ExecuteCommand(Command, Data, handled);
@@ -94,6 +96,35 @@ bool TCustomSyntaxMemo::DoBuiltinCommand(int Command, void* Data)
   const auto end = qScopeGuard([this] { EndUpdate(); });
   return EditCommand(Command, Data) || TextCommand(Command, Data) || FoldingCommand(Command) ||
          MarkCommand(Command, Data) || CompanionCommand(Command);
+}
+
+// -- the platform's standard edit actions
+
+int TCustomSyntaxMemo::StandardEditCommand(QKeySequence::StandardKey Action)
+{
+  switch (Action) {
+  case QKeySequence::Cut: return smCut;
+  case QKeySequence::Copy: return smCopy;
+  case QKeySequence::Paste: return smPaste;
+  case QKeySequence::Delete: return smClearSelection;
+  case QKeySequence::Undo: return smUndo;
+  case QKeySequence::SelectAll: return smSelectAll;
+  default: return 0;
+  }
+}
+
+bool TCustomSyntaxMemo::HandleStandardEditAction(QKeySequence::StandardKey Action)
+{
+  const int command = StandardEditCommand(Action);
+  if (command)
+    ExecCommand(command);
+  return command != 0;
+}
+
+bool TCustomSyntaxMemo::StandardEditActionEnabled(QKeySequence::StandardKey Action)
+{
+  const int command = StandardEditCommand(Action);
+  return command && IsCommandEnabled(command, nullptr);
 }
 
 // -- enabled state
@@ -142,7 +173,7 @@ bool TCustomSyntaxMemo::BuiltinCommandEnabled(int Command, void* Data)
   case smCut:
   case smClearSelection: return selected && writable && SelectionDeletable();
   case smPaste:
-    if (!writable || !ClipboardHasText())
+    if (!writable || !(ClipboardHasText() || (ObjectPaste() && ObjectPaste()->CanPasteObject())))
       return false;
     return selected ? SelectionDeletable() : CanInsert(CaretStrPos());
   case smUndo: return CanUndo();

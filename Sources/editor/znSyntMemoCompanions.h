@@ -48,6 +48,21 @@ protected:
   ~IPrintCommands() = default;
 };
 
+// A text source that holds embedded objects (pictures, controls) and
+// pastes them from the clipboard; the editor asks its text source for it
+// when the clipboard holds no text. Sources without it paste no objects.
+class IEmbeddedObjectPaste
+{
+public:
+  // Whether the clipboard holds an object this source can insert.
+  virtual bool CanPasteObject() = 0;
+  // Inserts the clipboard's object at text position Pos.
+  virtual void PasteObject(int Pos) = 0;
+
+protected:
+  ~IEmbeddedObjectPaste() = default;
+};
+
 // The go-to-line dialog: Line and Column (1-based) enter with the caret's
 // and leave with the target; answers true on OK.
 using TGotoLineDialog = std::function<bool(QWidget* Parent, int& Line, int& Column, int LineCount)>;

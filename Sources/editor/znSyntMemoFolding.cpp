@@ -101,18 +101,64 @@ int TCollapsedRanges::PrevVisible(int line) const
   return line;
 }
 
+int TCollapsedRanges::VisibleToLine(int n) const
+{
+  if (FDisabled || FHidden.empty())
+    return n;
+  // Span i has FHidden[i].first - FHiddenBefore[i] shown lines before it,
+  // strictly more for each later span: spans never touch.
+  size_t lo = 0, hi = FHidden.size();
+  while (lo < hi) {
+    const size_t mid = (lo + hi) / 2;
+    if (FHidden[mid].first - FHiddenBefore[mid] <= n)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return n + FHiddenBefore[lo];
+}
+
+// Spans are looked up once, then passed over in order: every visible line
+// costs the same with folds as without.
 int TCollapsedRanges::ForEachVisible(int start, bool forward, const std::function<bool(int)>& visit) const
 {
   const int count = FHost.FoldText().Count();
+  const bool folds = !FDisabled && !FHidden.empty();
+  const auto firstAfter = [&](int line) {
+    return size_t(std::upper_bound(FHidden.begin(), FHidden.end(), line, [](int l, const auto& s) { return l < s.first; })
+                  - FHidden.begin());
+  };
   if (forward) {
-    for (int line = NextVisible(std::max(start, 0)); line < count; line = NextVisible(line + 1))
-      if (!visit(line))
-        return line;
+    int line = std::max(start, 0);
+    // FHidden[k] is the first span that starts after line.
+    size_t k = folds ? firstAfter(line) : 0;
+    if (k > 0 && line < FHidden[k - 1].second)
+      line = FHidden[k - 1].second;
+    while (line < count) {
+      const int stop = folds && k < FHidden.size() ? std::min(FHidden[k].first, count) : count;
+      for (; line < stop; ++line)
+        if (!visit(line))
+          return line;
+      if (!folds || k >= FHidden.size())
+        break;
+      line = FHidden[k++].second;
+    }
     return count;
   }
-  for (int line = PrevVisible(std::min(start, count - 1)); line >= 0; line = PrevVisible(line - 1))
-    if (!visit(line))
-      return line;
+  int line = std::min(start, count - 1);
+  // FHidden[k - 1] is the last span that starts at or before line.
+  size_t k = folds ? firstAfter(line) : 0;
+  if (k > 0 && line < FHidden[k - 1].second)
+    line = FHidden[--k].first - 1;
+  while (line >= 0) {
+    const int stop = folds && k > 0 ? FHidden[k - 1].second - 1 : -1;
+    for (; line > stop; --line)
+      if (!visit(line))
+        return line;
+    if (!folds || k == 0)
+      break;
+    line = FHidden[--k].first - 1;
+  }
   return -1;
 }
 
@@ -362,11 +408,12 @@ bool TCollapsedRanges::ToggleNested(int line)
         return true;
       }
     }
-  for (const TFoldableUserRange& u : FHost.FoldUserRanges())
-    if (u.Collapsable && u.StartLine == line && u.EndLine > line) {
-      CollapseInRange(LineStartPos(line + 1), u.EndPos);
-      return true;
-    }
+  if (FHost.FoldUserRangesActive())
+    for (const TFoldableUserRange& u : FHost.FoldUserRanges())
+      if (u.Collapsable && u.StartLine == line && u.EndLine > line) {
+        CollapseInRange(LineStartPos(line + 1), u.EndPos);
+        return true;
+      }
   return false;
 }
 
@@ -403,6 +450,40 @@ int TCollapsedRanges::GetFoldingState(int line) const
   if (state == fsInside && line == text.Count() - 1)
     state = fsEnds;
   return std::max(state, UserFoldState(line));
+}
+
+TCollapseMark TCollapsedRanges::CollapseMarkOf(int line, TCollapseStyle style) const
+{
+  TCollapseMark mark;
+  if (FDisabled)
+    return mark;
+  const int index = IndexOfHeader(line);
+  if (index < 0)
+    return mark;
+  mark.Header = true;
+  mark.Block = index;
+  const TCollapsedRange& b = FBlocks[size_t(index)];
+  const TSyntMemoStrings& text = FHost.FoldText();
+  const int length = text.LineLength(line);
+  QString caption = b.Caption;
+  // A caption shows on one line.
+  caption.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  switch (style) {
+  case csLineSeparator: return mark;
+  case csNameWhenDefined:
+    if (caption.isEmpty())
+      return mark;
+    [[fallthrough]];
+  case csRegionName:
+    mark.Text = caption.isEmpty() ? QStringLiteral("...") : caption;
+    mark.CharIndex = std::clamp(b.StartPos - LineStartPos(line), 0, length);
+    return mark;
+  case csEndEllipsis:
+    mark.Text = QStringLiteral("...");
+    mark.CharIndex = length;
+    return mark;
+  }
+  return mark;
 }
 
 // ------------------------------------------------------------ text and analysis

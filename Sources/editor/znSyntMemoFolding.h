@@ -8,11 +8,23 @@
 // FHidden is the union of the blocks' hidden lines [Line + 1, Line +
 // LineCount) as disjoint ranges in line order, and FHiddenBefore[i] is the
 // number of hidden lines in FHidden[0 .. i).
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <vector>
 
 namespace zn {
+
+// Stored by member name; used as members of zn.
+namespace SyntMemoFoldingTypes {
+Q_NAMESPACE
+// What a collapsed block shows on its header line: a separator line below
+// it, its caption from the block's start, the caption only when it has
+// one, or "..." after the line's end.
+enum TCollapseStyle : uint8_t { csLineSeparator, csRegionName, csNameWhenDefined, csEndEllipsis };
+Q_ENUM_NS(TCollapseStyle)
+} // namespace SyntMemoFoldingTypes
+using namespace SyntMemoFoldingTypes;
 
 class TClientSyntAnalyzer;
 class TSyntMemoStrings;
@@ -28,6 +40,18 @@ struct TCollapsedRange
   bool Valid = true;
   bool FromSelection = false;
   QString Caption;
+};
+
+// The collapse mark of a line. Header: the line is a collapsed block's
+// header; CharIndex: where the mark replaces the line's text (-1: no mark,
+// a separator line instead).
+struct TCollapseMark
+{
+  bool Header = false;
+  int CharIndex = -1;
+  QString Text;
+  // The block it stands for.
+  int Block = -1;
 };
 
 // A user range as folding needs it.
@@ -87,6 +111,9 @@ public:
   // the last at or before it (-1 when none).
   int NextVisible(int line) const;
   int PrevVisible(int line) const;
+  // The line shown n-th (from 0) when folds hide lines; beyond the shown
+  // lines the count goes on past the text's end.
+  int VisibleToLine(int n) const;
   // Visits visible lines from start on, forwards or backwards, until visit
   // answers false; returns the line where it stopped (forwards the line
   // count when it ran off the end, backwards -1).
@@ -105,6 +132,8 @@ public:
   bool ExpandLines(int first, int last);
   bool ToggleNested(int line);
   int GetFoldingState(int line) const;
+  // The mark a collapsed block shows on its header line.
+  TCollapseMark CollapseMarkOf(int line, TCollapseStyle style) const;
 
   // -- keeping up with the text
   void TextChanged(int pos, int delta, int lineDelta);

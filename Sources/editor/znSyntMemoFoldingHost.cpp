@@ -136,6 +136,19 @@ bool TCustomSyntaxMemo::DisableFolding() const { return FFolding->Ranges().Disab
 void TCustomSyntaxMemo::SetDisableFolding(bool value) { FFolding->SetDisableFolding(value); }
 int TCustomSyntaxMemo::CollapseLevel() const { return FFolding->Ranges().CollapseLevel(); }
 void TCustomSyntaxMemo::SetCollapseLevel(int value) { FFolding->Ranges().SetCollapseLevel(value); }
+TCollapseStyle TCustomSyntaxMemo::CollapseStyle() const { return FFolding->CollapseStyle(); }
+void TCustomSyntaxMemo::SetCollapseStyle(TCollapseStyle value)
+{
+  if (value == FFolding->CollapseStyle())
+    return;
+  FFolding->SetCollapseStyle(value);
+  viewport()->update();
+}
+
+TCollapseMark SyntMemoCollapseMark(const TCustomSyntaxMemo& memo, int line)
+{
+  return memo.Folding().CollapseMarkOf(line, memo.CollapseStyle());
+}
 
 // The caret cannot stay on a line a collapsed block hides: forwards it goes
 // to the first visible line after the block (the header when the block runs

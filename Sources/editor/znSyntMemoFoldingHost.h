@@ -12,12 +12,14 @@ namespace zn {
 class TCustomSyntaxMemo;
 class TSyntAnalyzer;
 
-class TSyntMemoFoldingHost : public IFoldingHost
+class TSyntMemoFoldingHost final : public IFoldingHost
 {
 public:
   explicit TSyntMemoFoldingHost(TCustomSyntaxMemo& memo);
 
   TCollapsedRanges& Ranges() { return FRanges; }
+  TCollapseStyle CollapseStyle() const { return FCollapseStyle; }
+  void SetCollapseStyle(TCollapseStyle value) { FCollapseStyle = value; }
 
   // -- the editor's reactions
   // A buffer change (pos -1: the whole text was replaced).
@@ -43,8 +45,12 @@ private:
   TCustomSyntaxMemo& FMemo;
   TCollapsedRanges FRanges{*this};
   TSyntAnalyzer* FLexer = nullptr;
+  TCollapseStyle FCollapseStyle = csRegionName;
   int FPendingFirst = -1;
   int FPendingLast = -1;
 };
+
+// The collapse mark painting shows on a line.
+TCollapseMark SyntMemoCollapseMark(const TCustomSyntaxMemo& memo, int line);
 
 } // namespace zn

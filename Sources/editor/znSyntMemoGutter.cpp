@@ -2,11 +2,106 @@
 #include "platform/znException.h"
 #include "platform/znGraphics.h"
 #include <QFontMetrics>
+#include <QMetaProperty>
 #include <QLinearGradient>
 #include <QPainter>
 #include <algorithm>
 
 namespace zn {
+
+Qt::CursorShape CursorShapeOf(int cursor)
+{
+  switch (cursor) {
+  case crNone: return Qt::BlankCursor;
+  case crCross: return Qt::CrossCursor;
+  case crIBeam: return Qt::IBeamCursor;
+  case crSizeNESW: return Qt::SizeBDiagCursor;
+  case crSizeNS: return Qt::SizeVerCursor;
+  case crSizeNWSE: return Qt::SizeFDiagCursor;
+  case crSizeWE: return Qt::SizeHorCursor;
+  case crUpArrow: return Qt::UpArrowCursor;
+  case crHourGlass: return Qt::WaitCursor;
+  case crNo: return Qt::ForbiddenCursor;
+  case crHelp: return Qt::WhatsThisCursor;
+  case crHandPoint: return Qt::PointingHandCursor;
+  default: return Qt::ArrowCursor;
+  }
+}
+
+namespace {
+
+// Two 11 x 11 cells: a 9 x 9 box with a minus, then with a plus, on a
+// magenta ground that the bottom-left pixel names transparent.
+QImage DrawExpandButtons()
+{
+  constexpr int cell = 11;
+  QImage image(2 * cell, cell, QImage::Format_RGB32);
+  image.fill(QColor(255, 0, 255));
+  for (int half = 0; half < 2; ++half) {
+    const int x0 = half * cell;
+    const QRect box(x0 + 1, 1, 9, 9);
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x) {
+        const bool edge = y == box.top() || y == box.bottom() || x == box.left() || x == box.right();
+        image.setPixel(x, y, edge ? qRgb(128, 128, 128) : qRgb(255, 255, 255));
+      }
+    for (int x = box.left() + 2; x <= box.right() - 2; ++x)
+      image.setPixel(x, box.top() + 4, qRgb(0, 0, 0));
+    if (half == 1)
+      for (int y = box.top() + 2; y <= box.bottom() - 2; ++y)
+        image.setPixel(box.left() + 4, y, qRgb(0, 0, 0));
+  }
+  return image;
+}
+
+} // namespace
+
+const QImage& StdExpandButtons()
+{
+  static const QImage image = DrawExpandButtons();
+  return image;
+}
+
+void AssignStoredProperties(const QObject& source, QObject& dest)
+{
+  const QMetaObject* meta = dest.metaObject();
+  if (source.metaObject() != meta)
+    throw EConvertError(QStringLiteral("Cannot assign a %1 to a %2")
+                          .arg(QLatin1String(source.metaObject()->className()), QLatin1String(meta->className())));
+  for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+    const QMetaProperty prop = meta->property(i);
+    if (!prop.isStored())
+      continue;
+    const QVariant value = prop.read(&source);
+    if (prop.isWritable()) {
+      prop.write(&dest, value);
+      continue;
+    }
+    auto* from = qobject_cast<TPersistent*>(value.value<QObject*>());
+    auto* to = qobject_cast<TPersistent*>(prop.read(&dest).value<QObject*>());
+    if (from && to)
+      to->Assign(*from);
+  }
+}
+
+void TGutterBand::Assign(const TPersistent& source)
+{
+  AssignStoredProperties(source, *this);
+  Cursor = static_cast<const TGutterBand&>(source).Cursor;
+}
+
+void TGutter::Assign(const TPersistent& source)
+{
+  const auto* other = qobject_cast<const TGutter*>(&source);
+  if (!other) {
+    TPersistent::Assign(source);
+    return;
+  }
+  FBands->Assign(*other->FBands);
+  AssignStoredProperties(source, *this);
+  Cursor = other->Cursor;
+  CollapsePenColor = other->CollapsePenColor;
+}
 
 // ------------------------------------------------------------ objects
 
@@ -165,7 +260,11 @@ int THintProps::Checked(int v)
 
 // ------------------------------------------------------------ gutter layout
 
-TGutter::TGutter() : FBands(std::make_unique<TGutterBands>(this)), FObjects(std::make_unique<TGutterObjects>(this)) {}
+TGutter::TGutter()
+  : ExpandButtons(StdExpandButtons()), FBands(std::make_unique<TGutterBands>(this)),
+    FObjects(std::make_unique<TGutterObjects>(this))
+{
+}
 
 TGutter::~TGutter() = default;
 
@@ -347,15 +446,26 @@ void TGutter::PaintFolding(QPainter& p, const TGutterLine& line, const QFont& co
     p.drawText(button, Qt::AlignCenter, collapsed ? QStringLiteral("+") : QStringLiteral("-"));
     return;
   }
-  QImage half = ExpandButtons.copy(collapsed ? ExpandButtons.width() / 2 : 0, 0, ExpandButtons.width() / 2, ExpandButtons.height())
-                  .convertToFormat(QImage::Format_ARGB32);
-  // The bottom-left pixel's colour is transparent.
-  const QRgb key = half.pixel(0, half.height() - 1);
-  for (int y = 0; y < half.height(); ++y)
-    for (int x = 0; x < half.width(); ++x)
-      if (half.pixel(x, y) == key)
-        half.setPixel(x, y, 0);
-  p.drawImage(button.topLeft(), half);
+  p.drawImage(button.topLeft(), ButtonImage(collapsed));
+}
+
+const QImage& TGutter::ButtonImage(bool collapsed)
+{
+  if (ExpandButtons.cacheKey() != FButtonsKey) {
+    FButtonsKey = ExpandButtons.cacheKey();
+    const int w = ExpandButtons.width() / 2, h = ExpandButtons.height();
+    for (int half = 0; half < 2; ++half) {
+      QImage image = ExpandButtons.copy(half * w, 0, w, h).convertToFormat(QImage::Format_ARGB32);
+      // The bottom-left pixel's colour is transparent.
+      const QRgb key = image.pixel(0, h - 1);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          if (image.pixel(x, y) == key)
+            image.setPixel(x, y, 0);
+      FButtons[half] = image;
+    }
+  }
+  return FButtons[collapsed ? 1 : 0];
 }
 
 void TGutter::PaintLine(QPainter& p, const TGutterLine& line, TBookmarks* bookmarks, const QFont& controlFont)
@@ -400,14 +510,28 @@ TGutterHit TGutter::HitTest(const TGutterLine& line, TBookmarks* bookmarks, cons
     return ghExpandButton;
   const std::vector<TPlacedObject> objects = ObjectsOfLine(line, bookmarks);
   for (const TPlacedObject& o : objects)
-    if (!o.Rect.isEmpty() && o.Rect.contains(at) && !o.Temporary) {
+    if (!o.Rect.isEmpty() && o.Rect.contains(at)) {
       if (object)
         *object = o.Object;
-      FTemporary.clear();
+      // A temporary object that was hit lives on until the next line is
+      // collected, so that the caller can still run its click.
+      if (!o.Temporary)
+        FTemporary.clear();
       return ghObject;
     }
   FTemporary.clear();
   return at.x() >= 0 && at.x() < Width() ? ghBand : ghNone;
+}
+
+int TGutter::CursorAt(const TGutterLine& line, TBookmarks* bookmarks, const QPoint& at, const QFont& controlFont)
+{
+  TCustomGutterObject* object = nullptr;
+  if (HitTest(line, bookmarks, at, controlFont, &object) == ghObject && object && object->Cursor != crDefault)
+    return object->Cursor;
+  const int band = BandAt(at.x());
+  if (band >= 0 && FBands->Items(band)->Cursor != crDefault)
+    return FBands->Items(band)->Cursor;
+  return Cursor;
 }
 
 } // namespace zn

@@ -9,6 +9,8 @@
 #include "platform/znPersistent.h"
 #include "platform/znTypes.h"
 #include <QImage>
+#include <QMenu>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <functional>
@@ -20,9 +22,34 @@ class QFont;
 
 namespace zn {
 
+// Mouse cursors by their toolkit-neutral numbers; crDefault leaves the
+// choice to the next one asked (object, band, gutter).
+enum TCursor : int {
+  crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNESW = -6, crSizeNS = -7,
+  crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10, crHourGlass = -11, crNo = -18, crHelp = -20, crHandPoint = -21
+};
+Qt::CursorShape CursorShapeOf(int cursor);
+
+// Copies source's stored properties to dest, an object of the same class;
+// objects held by read-only properties are assigned in turn.
+void AssignStoredProperties(const QObject& source, QObject& dest);
+
+// The program's expand-button bitmap "STDEXPANDBUTTONS": an expanded and a
+// collapsed button side by side, its bottom-left pixel the transparent
+// colour.
+const QImage& StdExpandButtons();
+
+// Stored by member name; used as members of zn.
+namespace SyntMemoGutterTypes {
+Q_NAMESPACE
 enum TLineNumberingStyle : uint8_t { lsDefault, lsBDS, lsEach5, lsOnlyCurent, lsUser1, lsUser2, lsUser3 };
+Q_ENUM_NS(TLineNumberingStyle)
 enum TGutterAlignment : uint8_t { gaLeftJustify, gaRightJustify, gaCenter };
+Q_ENUM_NS(TGutterAlignment)
 enum TGutterVertAlignment : uint8_t { gvaTop, gvaCenter, gvaBottom };
+Q_ENUM_NS(TGutterVertAlignment)
+} // namespace SyntMemoGutterTypes
+using namespace SyntMemoGutterTypes;
 
 class TGutterBand : public TCollectionItem
 {
@@ -37,6 +64,7 @@ class TGutterBand : public TCollectionItem
 
 public:
   Q_INVOKABLE explicit TGutterBand(zn::TCollection* collection = nullptr) : TCollectionItem(collection) {}
+  void Assign(const TPersistent& source) override;
   int Width() const { return FWidth; }
   void SetWidth(int v) { FWidth = v; Changed(false); }
   TColor Color() const { return FColor; }
@@ -51,7 +79,7 @@ public:
   void SetGradientRight(TColor v) { FGradientRight = v; Changed(false); }
   bool MouseMoveCaret() const { return FMouseMoveCaret; }
   void SetMouseMoveCaret(bool v) { FMouseMoveCaret = v; }
-  int Cursor = 0;
+  int Cursor = crDefault;
 
 private:
   int FWidth = 0;
@@ -122,7 +150,9 @@ public:
 
   TOnCheckLine OnCheckLine;
   TOnClick OnClick;
-  int Cursor = 0;
+  int Cursor = crDefault;
+  // Opened by a right click on the object's image (not owned).
+  QPointer<QMenu> PopupMenu;
   // The images the object draws from; null for the gutter's.
   const std::vector<QImage>* ImageList = nullptr;
 
@@ -239,11 +269,16 @@ class TLineNumbers : public TPersistent
   Q_PROPERTY(int NumberingStart READ NumberingStart WRITE SetNumberingStart STORED true)
   Q_PROPERTY(int NumberingEnd READ NumberingEnd WRITE SetNumberingEnd STORED true)
   Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize STORED true)
+  Q_PROPERTY(zn::TFont Font READ GetFont WRITE SetFont STORED true)
+  Q_PROPERTY(zn::SyntMemoGutterTypes::TGutterAlignment Alignment MEMBER Alignment STORED true)
+  Q_PROPERTY(zn::SyntMemoGutterTypes::TGutterVertAlignment VertAlignment MEMBER VertAlignment STORED true)
+  Q_PROPERTY(zn::SyntMemoGutterTypes::TLineNumberingStyle NumberingStyle MEMBER NumberingStyle STORED true)
 
 public:
   using TGetLineNumberStr = std::function<void(int Line, QString& NumberStr)>;
 
   TLineNumbers();
+  void Assign(const TPersistent& source) override { AssignStoredProperties(source, *this); }
   bool Visible() const { return FVisible; }
   void SetVisible(bool v) { FVisible = v; }
   TColor UnderColor() const { return FUnderColor; }
@@ -262,6 +297,15 @@ public:
   void SetAutoSize(bool v) { FAutoSize = v; }
 
   TFont Font;
+  const TFont& GetFont() const { return Font; }
+  // Auto-sized numbers are measured again.
+  void SetFont(const TFont& v)
+  {
+    Font = v;
+    if (OnFontChange)
+      OnFontChange();
+  }
+  std::function<void()> OnFontChange;
   TGutterAlignment Alignment = gaRightJustify;
   TGutterVertAlignment VertAlignment = gvaCenter;
   TLineNumberingStyle NumberingStyle = lsDefault;
@@ -291,6 +335,7 @@ class TLineStateDisplay : public TPersistent
   Q_PROPERTY(zn::TColor SavedColor MEMBER SavedColor STORED true)
 
 public:
+  void Assign(const TPersistent& source) override { AssignStoredProperties(source, *this); }
   int Band() const { return FBand; }
   void SetBand(int v) { FBand = v; }
   TColor UnchangedColor = clNone;
@@ -305,10 +350,29 @@ private:
 class THintProps : public TPersistent
 {
   Q_OBJECT
+  Q_PROPERTY(zn::THintProps::TSyntShowHints ShowHints READ GetShowHints WRITE SetShowHints STORED true)
+  Q_PROPERTY(int DelayBefore MEMBER DelayBefore STORED true)
+  Q_PROPERTY(int TimeCollapsed READ TimeCollapsed WRITE SetTimeCollapsed STORED true)
+  Q_PROPERTY(int TimeGutter READ TimeGutter WRITE SetTimeGutter STORED true)
+  Q_PROPERTY(int TimeTokens READ TimeTokens WRITE SetTimeTokens STORED true)
+  Q_PROPERTY(int CollapsedLines READ CollapsedLines WRITE SetCollapsedLines STORED true)
+  Q_PROPERTY(zn::TColor Color MEMBER Color STORED true)
+  Q_PROPERTY(zn::TFont Font MEMBER Font STORED true)
+  Q_PROPERTY(bool Formated MEMBER Formated STORED true)
+  Q_PROPERTY(bool ShowFirstLine MEMBER ShowFirstLine STORED true)
+
 public:
   enum TSyntShowHint : uint8_t { shScroll = 1, shCollapsed = 2, shGutter = 4, shTokens = 8 };
+  Q_DECLARE_FLAGS(TSyntShowHints, TSyntShowHint)
+  Q_FLAG(TSyntShowHints)
 
-  uint8_t ShowHints = shScroll | shCollapsed | shGutter | shTokens;
+  // Without a name of its own the hint window takes the platform's font.
+  THintProps() { Font.SetName(QString()); }
+  void Assign(const TPersistent& source) override { AssignStoredProperties(source, *this); }
+
+  TSyntShowHints ShowHints = TSyntShowHints(shScroll | shCollapsed | shGutter | shTokens);
+  TSyntShowHints GetShowHints() const { return ShowHints; }
+  void SetShowHints(TSyntShowHints v) { ShowHints = v; }
   int DelayBefore = 500;
   int TimeCollapsed() const { return FTimeCollapsed; }
   int TimeGutter() const { return FTimeGutter; }
@@ -321,6 +385,7 @@ public:
   void SetTimeTokens(int v) { FTimeTokens = Checked(v); }
   void SetCollapsedLines(int v) { FCollapsedLines = Checked(v); }
   TColor Color = 13041663;
+  TFont Font;
   bool Formated = false;
   bool ShowFirstLine = false;
 
@@ -331,6 +396,7 @@ private:
   int FTimeTokens = 10000;
   int FCollapsedLines = 20;
 };
+Q_DECLARE_OPERATORS_FOR_FLAGS(THintProps::TSyntShowHints)
 
 // One line's state for painting and hit-testing its gutter.
 struct TGutterLine
@@ -370,10 +436,15 @@ class TGutter : public TPersistent
   Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize STORED true)
   Q_PROPERTY(bool MouseMoveCaret READ MouseMoveCaret WRITE SetMouseMoveCaret STORED true)
   Q_PROPERTY(int LineBreakObj READ LineBreakObj WRITE SetLineBreakObj STORED true)
+  Q_PROPERTY(bool DoubleBufered READ DoubleBufered WRITE SetDoubleBufered STORED true)
+  Q_PROPERTY(zn::TLineNumbers* LineNumbers READ LineNumbersObject STORED true)
+  Q_PROPERTY(zn::TLineStateDisplay* LineStateDisplay READ LineStateObject STORED true)
 
 public:
   TGutter();
   ~TGutter() override;
+  // Settings and bands; objects, images and menus stay.
+  void Assign(const TPersistent& source) override;
 
   bool Visible() const { return FVisible; }
   void SetVisible(bool v) { FVisible = v; Changed(); }
@@ -395,11 +466,18 @@ public:
   void SetMouseMoveCaret(bool v) { FMouseMoveCaret = v; }
   int LineBreakObj() const { return FLineBreakObj; }
   void SetLineBreakObj(int v) { FLineBreakObj = v; }
+  bool DoubleBufered() const { return FDoubleBufered; }
+  void SetDoubleBufered(bool v) { FDoubleBufered = v; }
+  // Opened by a right click that no object took (not owned).
+  QPointer<QMenu> PopupMenu;
+  int Cursor = crArrow;
 
   TGutterBands* Bands() const { return FBands.get(); }
   TGutterObjects* Objects() const { return FObjects.get(); }
   TLineNumbers& LineNumbers() { return FLineNumbers; }
   TLineStateDisplay& LineStateDisplay() { return FLineState; }
+  TLineNumbers* LineNumbersObject() { return &FLineNumbers; }
+  TLineStateDisplay* LineStateObject() { return &FLineState; }
   std::vector<QImage> Images;
   // Expanded and collapsed button images side by side; empty: "-" / "+".
   QImage ExpandButtons;
@@ -422,6 +500,9 @@ public:
   void PaintEmpty(QPainter& p, const QRect& rect);
   TGutterHit HitTest(const TGutterLine& line, TBookmarks* bookmarks, const QPoint& at, const QFont& controlFont,
                      TCustomGutterObject** object = nullptr);
+  // The cursor at a point of the line: the object's under it, else the
+  // band's, else the gutter's.
+  int CursorAt(const TGutterLine& line, TBookmarks* bookmarks, const QPoint& at, const QFont& controlFont);
 
   std::function<void(int Line, std::vector<TCustomGutterObject*>& List)> OnGetGutterImage;
   std::function<void()> OnChange;
@@ -435,6 +516,8 @@ private:
   const std::vector<QImage>& ImagesOf(const TCustomGutterObject* o) const { return o->ImageList ? *o->ImageList : Images; }
   void PaintBands(QPainter& p, const QRect& rect, int lineState);
   void PaintFolding(QPainter& p, const TGutterLine& line, const QFont& controlFont);
+  // One half of ExpandButtons with its transparent colour made clear.
+  const QImage& ButtonImage(bool collapsed);
 
   bool FVisible = true;
   int FWidth = 30;
@@ -446,6 +529,10 @@ private:
   bool FAutoSize = false;
   bool FMouseMoveCaret = false;
   int FLineBreakObj = -1;
+  bool FDoubleBufered = true;
+  // ButtonImage's halves and the bitmap they were cut from.
+  QImage FButtons[2];
+  qint64 FButtonsKey = 0;
   std::unique_ptr<TGutterBands> FBands;
   std::unique_ptr<TGutterObjects> FObjects;
   TLineNumbers FLineNumbers;

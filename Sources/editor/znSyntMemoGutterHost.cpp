@@ -1,9 +1,12 @@
 #include "editor/znSyntMemoGutterHost.h"
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoFolding.h"
+#include "editor/znSyntMemoHints.h"
+#include "editor/znSyntMemoMarkers.h"
 #include "platform/znGraphics.h"
 #include "text/znMemoStrings.h"
 #include <QPainter>
+#include <cmath>
 
 namespace zn {
 
@@ -34,14 +37,43 @@ std::vector<QImage> NumberedSquares()
 
 } // namespace
 
-TSyntMemoGutterPart::TSyntMemoGutterPart(TCustomSyntaxMemo& memo) : FMemo(memo), FBookmarkImages(NumberedSquares())
+TSyntMemoGutterPart::TSyntMemoGutterPart(TCustomSyntaxMemo& memo)
+  : FMemo(memo), FBookmarkImages(NumberedSquares()), FHints(std::make_unique<TSyntMemoHints>(memo)),
+    FAnimator(std::make_unique<TSyntMemoAnimator>(memo))
 {
   Bookmarks.LineOfPos = [m = &memo](int pos) { return m->StrPosToCaretPos(pos).Y; };
+  MakeDefaultBands();
   Gutter.OnChange = [m = &memo] {
     m->Layout().InvalidateLines(false, 0, -1);
     m->UpdateScrollBars();
     m->viewport()->update();
   };
+  Gutter.LineNumbers().OnFontChange = [this] {
+    AutoSizeNumbers();
+    FMemo.viewport()->update();
+  };
+}
+
+TSyntMemoGutterPart::~TSyntMemoGutterPart() = default;
+
+void TSyntMemoGutterPart::MakeDefaultBands()
+{
+  TGutterBands& bands = *Gutter.Bands();
+  const int imageWidth = FBookmarkImages.front().width() + 3;
+  const int buttonWidth = Gutter.ExpandButtons.width() / 2 + 3;
+  bands.Add()->SetWidth(imageWidth);
+  bands.Add();
+  bands.Add()->SetWidth(3);
+  bands.Add()->SetWidth(buttonWidth);
+  Gutter.LineNumbers().SetBand(1);
+  Gutter.LineNumbers().SetAutoSize(true);
+  // Images and buttons have bands of their own: numbers beside them stay.
+  Gutter.LineNumbers().SetUnderColor(Gutter.LineNumbers().Font.Color());
+  Gutter.LineStateDisplay().SetBand(2);
+  Gutter.SetExpBtnBand(3);
+  Gutter.SetAutoSize(true);
+  // Sized again for the text once it is there.
+  bands.Items(1)->SetWidth(Gutter.AutoSizeWidth(1, FontToQFont(Gutter.LineNumbers().Font)));
 }
 
 void TSyntMemoGutterPart::GiveBookmarkImages()
@@ -75,37 +107,112 @@ TGutterLine TSyntMemoGutterPart::LineOf(int line, const QRect& band) const
 void TSyntMemoGutterPart::Paint(QPainter& canvas, const QRect& band, int line)
 {
   const int width = Width();
-  if (width <= 0)
+  if (width <= 0 || band.height() <= 0)
     return;
   canvas.save();
-  canvas.setClipRect(QRect(0, band.top(), width, band.height()), Qt::IntersectClip);
-  if (line < 0) {
-    Gutter.PaintEmpty(canvas, QRect(0, band.top(), width, band.height()));
+  canvas.setClipRect(QRect(0, band.top(), Share(), band.height()), Qt::IntersectClip);
+  const auto draw = [&](QPainter& p, const QRect& rect) {
+    if (line < 0) {
+      Gutter.PaintEmpty(p, QRect(0, rect.top(), width, rect.height()));
+    } else {
+      GiveBookmarkImages();
+      Gutter.PaintLine(p, LineOf(line, rect), &Bookmarks, FMemo.ZoomedFont());
+    }
+  };
+  if (Gutter.DoubleBufered()) {
+    const qreal ratio = canvas.device() ? canvas.device()->devicePixelRatioF() : 1.0;
+    const QSize size(int(std::ceil(width * ratio)), int(std::ceil(band.height() * ratio)));
+    if (FBuffer.width() < size.width() || FBuffer.height() < size.height())
+      FBuffer = QImage(size.expandedTo(FBuffer.size()), QImage::Format_ARGB32_Premultiplied);
+    FBuffer.setDevicePixelRatio(ratio);
+    {
+      QPainter p(&FBuffer);
+      draw(p, QRect(0, 0, width, band.height()));
+    }
+    canvas.drawImage(QRectF(0, band.top(), width, band.height()), FBuffer, QRectF(0, 0, size.width(), size.height()));
   } else {
-    GiveBookmarkImages();
-    Gutter.PaintLine(canvas, LineOf(line, band), &Bookmarks, FMemo.ZoomedFont());
+    draw(canvas, band);
   }
-  if (Gutter.ShowSeparator()) {
-    canvas.setPen(ColorToQColor(Gutter.SeparatorColor()));
-    canvas.drawLine(width - 1, band.top(), width - 1, band.bottom());
-  }
+  PaintSeparator(canvas, band);
   canvas.restore();
+}
+
+// A line in the separator colour on the gutter's right edge, and one in
+// the text's colour beside it.
+void TSyntMemoGutterPart::PaintSeparator(QPainter& canvas, const QRect& band)
+{
+  if (!Gutter.ShowSeparator())
+    return;
+  const int x = Width();
+  canvas.setPen(ColorToQColor(Gutter.SeparatorColor()));
+  canvas.drawLine(x, band.top(), x, band.bottom());
+  canvas.setPen(ColorToQColor(clWindow));
+  canvas.drawLine(x + 1, band.top(), x + 1, band.bottom());
+}
+
+int TSyntMemoGutterPart::GutterLineAt(const QPoint& pt, TGutterLine& g)
+{
+  const int line = LineAt(pt.y());
+  if (line < 0 || line >= FMemo.LineCount())
+    return -1;
+  const int top = FMemo.CaretToClient({0, line}).y();
+  int height = 0;
+  for (int sub = 0; sub < FMemo.Layout().SubLineCount(line); ++sub)
+    height += FMemo.Layout().SubLineHeight(line, sub);
+  g = LineOf(line, QRect(0, top, Width(), std::max(1, height)));
+  GiveBookmarkImages();
+  return line;
+}
+
+TGutterHit TSyntMemoGutterPart::HintTarget(const QPoint& pt, int& line, TCustomGutterObject*& object, QRect& area)
+{
+  object = nullptr;
+  TGutterLine g;
+  line = pt.x() >= 0 && pt.x() < Width() && FMemo.LineCount() > 0 ? GutterLineAt(pt, g) : -1;
+  if (line < 0)
+    return ghNone;
+  const QFont font = FMemo.ZoomedFont();
+  if (Gutter.HitTest(g, &Bookmarks, pt, font) == ghExpandButton) {
+    area = Gutter.ExpandButtonRect(g.Rect.top(), g.Rect.bottom() + 1, font);
+    return ghExpandButton;
+  }
+  // Collected once more: temporary objects live until the next line is
+  // collected. Objects on every continuation sub-line count with each
+  // image.
+  for (const TPlacedObject& o : Gutter.ObjectsOfLine(g, &Bookmarks)) {
+    for (int sub = o.SubLine == -2 ? 1 : 0; sub < (o.SubLine == -2 ? g.SubLineCount : 1); ++sub) {
+      const QRect r = o.Rect.translated(0, o.SubLine == -2 ? (sub - 1) * g.SubLineHeight : 0);
+      if (!r.isEmpty() && r.contains(pt)) {
+        object = o.Object;
+        area = r;
+        return ghObject;
+      }
+    }
+  }
+  return ghBand;
+}
+
+void TSyntMemoGutterPart::UpdateCursor(const QPoint& pt)
+{
+  int cursor = Gutter.Cursor;
+  TGutterLine g;
+  if (pt.x() >= 0 && pt.x() < Width() && FMemo.LineCount() > 0 && GutterLineAt(pt, g) >= 0)
+    cursor = Gutter.CursorAt(g, &Bookmarks, pt, FMemo.ZoomedFont());
+  const Qt::CursorShape shape = CursorShapeOf(cursor);
+  if (FMemo.viewport()->cursor().shape() != shape)
+    FMemo.viewport()->setCursor(shape);
 }
 
 bool TSyntMemoGutterPart::MousePress(const QPoint& pt, Qt::MouseButton button, Qt::KeyboardModifiers mods)
 {
   FSelectFrom = -1;
+  FRightTaken = false;
   if (pt.x() < 0 || pt.x() >= Width() || FMemo.LineCount() == 0)
     return false;
-  const int line = LineAt(pt.y());
-  if (line < 0 || line >= FMemo.LineCount())
+  TGutterLine g;
+  const int line = GutterLineAt(pt, g);
+  if (line < 0)
     return true;
-  const int top = FMemo.CaretToClient({0, line}).y();
-  int height = 0;
-  for (int sub = 0; sub < FMemo.Layout().SubLineCount(line); ++sub)
-    height += FMemo.Layout().SubLineHeight(line, sub);
-  const TGutterLine g = LineOf(line, QRect(0, top, Width(), std::max(1, height)));
-  GiveBookmarkImages();
   TCustomGutterObject* object = nullptr;
   const TGutterHit hit = Gutter.HitTest(g, &Bookmarks, pt, FMemo.ZoomedFont(), &object);
   if (hit == ghExpandButton && button == Qt::LeftButton) {
@@ -113,9 +220,19 @@ bool TSyntMemoGutterPart::MousePress(const QPoint& pt, Qt::MouseButton button, Q
     if (mods.testFlag(Qt::ControlModifier) ? folding.ToggleNested(line) : folding.ToggleCollapse(line))
       return true;
   }
+  const QPoint global = FMemo.viewport()->mapToGlobal(pt);
   if (hit == ghObject && object) {
-    if (button == Qt::LeftButton && object->OnClick)
+    if (button == Qt::RightButton && object->PopupMenu) {
+      object->PopupMenu->popup(global);
+      FRightTaken = true;
+    }
+    else if (button == Qt::LeftButton && object->OnClick)
       object->OnClick(object, line);
+    return true;
+  }
+  if (button == Qt::RightButton && Gutter.PopupMenu) {
+    Gutter.PopupMenu->popup(global);
+    FRightTaken = true;
     return true;
   }
   if (FMemo.OnGutterClick)
@@ -206,7 +323,17 @@ TGutter& TCustomSyntaxMemo::Gutter() const { return FGutter->Gutter; }
 TBookmarks& TCustomSyntaxMemo::Bookmarks() const { return FGutter->Bookmarks; }
 TMarkers& TCustomSyntaxMemo::Markers() const { return FGutter->Markers; }
 TSyntMemoGutterPart& TCustomSyntaxMemo::GutterPart() const { return *FGutter; }
-int TCustomSyntaxMemo::GutterWidth() const { return FGutter ? FGutter->Width() : 0; }
+int TCustomSyntaxMemo::GutterWidth() const { return FGutter ? FGutter->Share() : 0; }
+TGutter* TCustomSyntaxMemo::GutterObject() const { return &FGutter->Gutter; }
+THintProps* TCustomSyntaxMemo::HintPropsObject() const { return &FGutter->Hints().Props; }
+TSyntAnimation* TCustomSyntaxMemo::AnimationObject() const { return &FGutter->Animator().Settings; }
+TLineNumbers* TCustomSyntaxMemo::LineNumbersObject() const { return &FGutter->Gutter.LineNumbers(); }
+TLineStateDisplay* TCustomSyntaxMemo::LineStateObject() const { return &FGutter->Gutter.LineStateDisplay(); }
+THintProps& TCustomSyntaxMemo::HintProps() const { return FGutter->Hints().Props; }
+TSyntMemoHints& TCustomSyntaxMemo::Hints() const { return FGutter->Hints(); }
+TSyntAnimation& TCustomSyntaxMemo::Animation() const { return FGutter->Animator().Settings; }
+TSyntMemoAnimator& TCustomSyntaxMemo::Animator() const { return FGutter->Animator(); }
+void TCustomSyntaxMemo::DrawMarker(QPainter& Canvas, int X, int Bottom) { DrawMarkerTriangle(Canvas, X, Bottom); }
 
 // ------------------------------------------------------------ bookmark and marker commands
 
@@ -233,6 +360,7 @@ bool TCustomSyntaxMemo::MarkCommand(int Command, void* Data)
     if (pos >= 0) {
       ResetSelection();
       SetCaretStrPos(std::min(pos, TextLength()));
+      part.Animator().Play(part.Animator().Settings.BookmarkAnim);
     }
   } else if (Command >= smToggleBookmark0 && Command <= smToggleBookmark9) {
     TBookmarks& bookmarks = part.Bookmarks;
@@ -256,12 +384,17 @@ bool TCustomSyntaxMemo::MarkCommand(int Command, void* Data)
       marker.TextPos = CaretPosToStrPos(*at);
     }
     part.Markers.Drop(marker);
+    part.Animator().Play(part.Animator().Settings.MarkerAnim);
   } else if (Command == smCollectMarker) {
-    if (TMarker marker; part.Markers.Collect(marker))
+    if (TMarker marker; part.Markers.Collect(marker)) {
       part.RestoreMarker(marker);
+      part.Animator().Play(part.Animator().Settings.MarkerAnim);
+    }
   } else if (Command == smSwapMarker) {
-    if (TMarker marker; part.Markers.Swap(part.CurrentMarker(), marker))
+    if (TMarker marker; part.Markers.Swap(part.CurrentMarker(), marker)) {
       part.RestoreMarker(marker);
+      part.Animator().Play(part.Animator().Settings.MarkerAnim);
+    }
   } else {
     return false;
   }

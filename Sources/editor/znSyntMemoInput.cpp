@@ -16,62 +16,46 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QTextCharFormat>
 #include <QScrollBar>
 #include <QStyleHints>
 
 namespace zn {
 
-// The basic keys of the default key list, for an editor without a key
-// mapping.
-int TCustomSyntaxMemo::DefaultKeyCommand(quint16 Key) const
+namespace {
+
+// Constant-initialized, so it is set before any static initializer of a
+// higher layer installs its factory.
+TDefaultKeyCommandsFactory gDefaultKeyCommands = nullptr;
+
+} // namespace
+
+void SetDefaultKeyCommandsFactory(TDefaultKeyCommandsFactory factory) { gDefaultKeyCommands = factory; }
+TDefaultKeyCommandsFactory DefaultKeyCommandsFactory() { return gDefaultKeyCommands; }
+
+ISyntKeyCommands* TCustomSyntaxMemo::KeysInUse() const
 {
-  const uint8_t vk = ShortCutKey(Key);
-  const TShortCut mods = Key & (scShift | scCtrl | scAlt);
-  // A move, its selecting form with Shift, its column form with Shift+Alt.
-  auto nav = [&](int plain, int ctrl) -> int {
-    const int base = (mods & scCtrl) ? ctrl : plain;
-    if (!base)
-      return 0;
-    if ((mods & (scShift | scAlt)) == (scShift | scAlt))
-      return base + smColumnSelection;
-    if (mods & scAlt)
-      return 0;
-    return (mods & scShift) ? base + smSelection : base;
-  };
-  switch (vk) {
-  case VK_LEFT: return nav(smLeft, smWordLeft);
-  case VK_RIGHT: return nav(smRight, smWordRight);
-  case VK_UP: return mods == scCtrl ? smScrollUp : nav(smUp, 0);
-  case VK_DOWN: return mods == scCtrl ? smScrollDown : nav(smDown, 0);
-  case VK_PRIOR: return nav(smPageUp, smPageTop);
-  case VK_NEXT: return nav(smPageDown, smPageBottom);
-  case VK_HOME: return nav(smFirstChar, smEditorTop);
-  case VK_END: return nav(smLastChar, smEditorBottom);
-  default: break;
-  }
-  switch (Key) {
-  case VK_BACK: return smDeleteLastChar;
-  case VK_DELETE: return smDeleteChar;
-  case VK_RETURN: return smLineBreak;
-  case VK_TAB: return smTab;
-  case VK_TAB | scShift: return smBlockUnindent;
-  case VK_INSERT: return smToggleMode;
-  case VK_ESCAPE: return smResetSelection;
-  case 'Z' | scCtrl: case VK_BACK | scAlt: return smUndo;
-  case 'Z' | scCtrl | scShift: return smRedo;
-  case 'Y' | scCtrl: return smDeleteLine;
-  case 'C' | scCtrl: case VK_INSERT | scCtrl: return smCopy;
-  case 'X' | scCtrl: case VK_DELETE | scShift: return smCut;
-  case 'V' | scCtrl: case VK_INSERT | scShift: return smPaste;
-  case 'A' | scCtrl: return smSelectAll;
-  case VK_DELETE | scCtrl: return smClearSelection;
-  default: return 0;
-  }
+  if (FKeyMapping)
+    return FKeyMapping.get();
+  // Made on first use and kept: it holds this editor's key queue.
+  if (!FDefaultKeys && gDefaultKeyCommands)
+    FDefaultKeys = gDefaultKeyCommands();
+  return FDefaultKeys.get();
 }
 
 int TCustomSyntaxMemo::PeekKeyCommand(quint16 Key) const
 {
-  return FKeyMapping ? FKeyMapping->PeekCommand(const_cast<TCustomSyntaxMemo*>(this), Key) : DefaultKeyCommand(Key);
+  ISyntKeyCommands* keys = KeysInUse();
+  return keys ? keys->PeekCommand(const_cast<TCustomSyntaxMemo*>(this), Key) : 0;
+}
+
+int TCustomSyntaxMemo::StandardEditCommandOf(const QKeyEvent& Event)
+{
+  for (QKeySequence::StandardKey action : {QKeySequence::Cut, QKeySequence::Copy, QKeySequence::Paste,
+                                           QKeySequence::Delete, QKeySequence::Undo, QKeySequence::SelectAll})
+    if (Event.matches(action))
+      return StandardEditCommand(action);
+  return 0;
 }
 
 // -- keyboard
@@ -88,12 +72,17 @@ void TCustomSyntaxMemo::keyPressEvent(QKeyEvent* event)
   const quint16 key = event->key() == Qt::Key_Backtab ? MakeShortCut(VK_TAB, ModifierBits(event->modifiers()) | scShift)
                                                        : ShortCutFromKeyEvent(*event);
   bool taken = false;
+  ISyntKeyCommands* keys = KeysInUse();
   if (key) {
-    if (FKeyMapping)
-      FKeyMapping->AddKey(this, key);
+    if (keys)
+      keys->AddKey(this, key);
     FPlugins.ForEach<IKeyMouseHandler>([&](IKeyMouseHandler* h) { return taken = h->HandleKey(key); });
     if (!taken) {
-      const int command = FKeyMapping ? FKeyMapping->QueueCommand(this) : DefaultKeyCommand(key);
+      // The mapping first; a platform key of a standard edit action that
+      // it leaves unbound still runs that action.
+      int command = keys ? keys->QueueCommand(this) : 0;
+      if (!command)
+        command = StandardEditCommandOf(*event);
       if (command) {
         ExecCommand(command);
         taken = true;
@@ -139,11 +128,12 @@ bool TCustomSyntaxMemo::focusNextPrevChild(bool next)
 
 bool TCustomSyntaxMemo::event(QEvent* event)
 {
-  // Keys that are commands here win over the window's shortcuts.
+  // Keys that are commands here, and the platform's keys of the standard
+  // edit actions, win over the window's shortcuts.
   if (event->type() == QEvent::ShortcutOverride) {
     const auto* ke = static_cast<const QKeyEvent*>(event);
     const quint16 key = ShortCutFromKeyEvent(*ke);
-    if (key && PeekKeyCommand(key)) {
+    if ((key && PeekKeyCommand(key)) || StandardEditCommandOf(*ke)) {
       event->accept();
       return true;
     }
@@ -159,10 +149,24 @@ void TCustomSyntaxMemo::inputMethodEvent(QInputMethodEvent* event)
     char16_t ch = c.unicode();
     ExecCommand(smChar, &ch);
   }
-  if (FPreedit != event->preeditString()) {
-    FPreedit = event->preeditString();
-    RepaintLines(FCaretPos.Y, FCaretPos.Y);
+  // The composition is drawn at the caret in the formats the input method
+  // gives; its cursor is shown unless the method hides it.
+  TPreedit preedit;
+  preedit.Text = event->preeditString();
+  preedit.Cursor = int(preedit.Text.size());
+  for (const QInputMethodEvent::Attribute& a : event->attributes()) {
+    if (a.type == QInputMethodEvent::TextFormat) {
+      const QTextCharFormat format = a.value.value<QTextFormat>().toCharFormat();
+      if (format.isValid() && a.length > 0)
+        preedit.Formats.push_back({a.start, a.length, format});
+    } else if (a.type == QInputMethodEvent::Cursor) {
+      preedit.Cursor = a.length > 0 ? a.start : -1;
+    }
   }
+  const bool changed = !preedit.Text.isEmpty() || !FPreedit.Text.isEmpty();
+  FPreedit = std::move(preedit);
+  if (changed)
+    RepaintLines(FCaretPos.Y, FCaretPos.Y);
   event->accept();
 }
 
@@ -335,8 +339,11 @@ void TCustomSyntaxMemo::TokenClicked(const QPoint& pt, Qt::MouseButton button, Q
 // dragged; plug-ins have the last word.
 void TCustomSyntaxMemo::UpdateMouseCursor(const QPoint& pt, Qt::KeyboardModifiers mods)
 {
-  if (!TextArea().contains(pt))
+  if (!TextArea().contains(pt)) {
+    if (pt.x() < GutterWidth())
+      FGutter->UpdateCursor(pt);
     return;
+  }
   Qt::CursorShape shape = Qt::IBeamCursor;
   if (FOptions.testFlag(soDragText) && HaveSelection() && FSelecting == selNone &&
       IsInSelection(ClientToCaret(pt.x(), pt.y())))
@@ -396,6 +403,11 @@ void TCustomSyntaxMemo::wheelEvent(QWheelEvent* event)
 
 void TCustomSyntaxMemo::contextMenuEvent(QContextMenuEvent* event)
 {
+  // A menu of the gutter's own answered the press already.
+  if (event->reason() == QContextMenuEvent::Mouse && FGutter->TakeRightClick()) {
+    event->accept();
+    return;
+  }
   if (!FDefaultPopup || contextMenuPolicy() != Qt::DefaultContextMenu) {
     QAbstractScrollArea::contextMenuEvent(event);
     return;
@@ -408,9 +420,10 @@ void TCustomSyntaxMemo::contextMenuEvent(QContextMenuEvent* event)
       menu->addSeparator();
       continue;
     }
-    // Only the commands the key mapping in use has an item for.
+    // Only the commands the key mapping in use has an item for, with its
+    // captions.
     QString caption = CommandCaption(command);
-    if (FKeyMapping && !FKeyMapping->CommandItemCaption(command, caption))
+    if (ISyntKeyCommands* keys = KeysInUse(); keys && !keys->CommandItemCaption(command, caption))
       continue;
     QAction* action = menu->addAction(caption);
     action->setEnabled(IsCommandEnabled(command, nullptr));

@@ -161,8 +161,9 @@ void TMemoLayout::Recount()
 {
   FExtra = 0;
   FNonUnit = 0;
+  const bool folds = FHost.HasFoldedLines();
   for (size_t i = 0; i < FSlots.size(); ++i)
-    if (FSlots[i]) {
+    if (FSlots[i] && !(folds && FHost.LineFolded(int(i)))) {
       const int c = CountOf(FSlots[i].get(), int(i));
       FExtra += c - 1;
       FNonUnit += int(c != 1);
@@ -276,12 +277,8 @@ void TMemoLayout::Clear()
 int TMemoLayout::TotalScreenLines() const
 {
   const int count = FHost.LayoutLineCount();
-  if (!FHost.HasFoldedLines())
-    return int(std::max(0LL, count + FExtra));
-  int total = 0;
-  for (int line = 0; line < count; ++line)
-    total += ScreenLinesOfLine(line);
-  return total;
+  const int folded = FHost.HasFoldedLines() ? FHost.FoldedTotal() : 0;
+  return int(std::max(0LL, count - folded + FExtra));
 }
 
 int TMemoLayout::ScreenLineOf(int line, int sub) const
@@ -289,8 +286,8 @@ int TMemoLayout::ScreenLineOf(int line, int sub) const
   const int count = FHost.LayoutLineCount();
   const int own = ScreenLinesOfLine(line);
   const int s = sub >= 0 && sub < own ? sub : 0;
-  if (FNonUnit == 0 && !FHost.HasFoldedLines())
-    return line + s;
+  if (FNonUnit == 0)
+    return FHost.HasFoldedLines() ? line - FHost.FoldedBefore(std::clamp(line, 0, count)) + s : line + s;
   const int target = std::clamp(line, 0, count);
   if (target < FAnchorLine / 2)
     ResetAnchor();
@@ -311,8 +308,14 @@ void TMemoLayout::LineOfScreenLine(int screenLine, int& line, int& sub) const
   const int count = FHost.LayoutLineCount();
   screenLine = std::max(0, screenLine);
   sub = 0;
-  if (FNonUnit == 0 && !FHost.HasFoldedLines()) {
-    line = screenLine;
+  if (FNonUnit == 0) {
+    if (!FHost.HasFoldedLines()) {
+      line = screenLine;
+      return;
+    }
+    // Beyond the shown lines each screen line is one more (virtual) line.
+    const int shown = count - FHost.FoldedTotal();
+    line = screenLine < shown ? FHost.UnfoldedLine(screenLine) : count + (screenLine - shown);
     return;
   }
   if (screenLine < FAnchorScreen)

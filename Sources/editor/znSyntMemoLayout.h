@@ -12,6 +12,9 @@
 // are not folded away, of (sub-line count - 1), a hidden line counting 0
 // sub-lines; FNonUnit is the number of those lines whose count is not 1.
 // Lines without a layout count as one screen line of the default height.
+// So the screen lines are the lines not folded away plus FExtra, and while
+// FNonUnit is 0 a line's screen line is its number less the folded lines
+// before it.
 #include "platform/znTypes.h"
 #include <QObject>
 #include <QRect>
@@ -102,6 +105,12 @@ public:
   // Folding hides lines; the defaults know of none.
   virtual bool HasFoldedLines() { return false; }
   virtual bool LineFolded(int /*line*/) { return false; }
+  // Lines folded away in all and before a line; the line shown n-th (from
+  // 0); the first line at or after line that is not folded away.
+  virtual int FoldedTotal() { return 0; }
+  virtual int FoldedBefore(int /*line*/) { return 0; }
+  virtual int UnfoldedLine(int n) { return n; }
+  virtual int NextUnfolded(int line) { return line; }
   // After a layout was computed (handlers may change it).
   virtual void AfterCalcLineInfo(TLineInfo& /*info*/, int /*line*/) {}
   // The total of screen lines changed.
@@ -158,6 +167,8 @@ public:
   void LineOfScreenLine(int screenLine, int& line, int& sub) const;
   // Screen lines of a line: 0 when hidden or folded, 1 without a layout.
   int ScreenLinesOfLine(int line) const;
+  // The first line at or after line that folding does not hide.
+  int NextUnfoldedLine(int line) const { return FHost.NextUnfolded(line); }
 
   // -- view position (kept by the editor)
   int TopLine() const { return FHost.LayoutTopLine(); }

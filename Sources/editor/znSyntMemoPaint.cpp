@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QGlyphRun>
 #include <cmath>
+#include <span>
 
 namespace zn {
 
@@ -105,6 +106,7 @@ struct TSyntMemoPainter::TLineData
   TRunStyle EndStyle;
   const TFontCache::TEntry* EndFont = nullptr;
   bool AnyVisible = false;
+  TCollapseMark Mark;
   int SegmentOf(int index) const
   {
     for (size_t k = 0; k < Segments.size(); ++k)
@@ -518,42 +520,147 @@ bool TSyntMemoPainter::RunGlyphs(const TLineData& d, const TSegment& s, int from
 
 namespace {
 
-Qt::PenStyle PenStyleOf(TBorderLineType type)
+// On and off lengths of the dashed line kinds, in pixels.
+constexpr int kDash[] = {18, 6};
+constexpr int kDot[] = {3, 3};
+constexpr int kDashDot[] = {9, 6, 3, 6};
+constexpr int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
+
+std::span<const int> BorderPattern(TBorderLineType type)
 {
   switch (type) {
-  case blDash: return Qt::DashLine;
-  case blDot:
-  case blWavyLine: return Qt::DotLine;
-  case blDashDot: return Qt::DashDotLine;
-  case blDashDotDot: return Qt::DashDotDotLine;
-  default: return Qt::SolidLine;
+  case blDash: return kDash;
+  case blDot: return kDot;
+  case blDashDot: return kDashDot;
+  case blDashDotDot: return kDashDotDot;
+  default: return {};
   }
 }
 
-void DrawBorderLine(QPainter& p, TBorderLineType type, const QColor& color, QPointF a, QPointF b)
+std::span<const int> PenPattern(TPenStyle style)
 {
-  if (type == blNone)
+  switch (style) {
+  case psDash: return kDash;
+  case psDot: return kDot;
+  case psDashDot: return kDashDot;
+  case psDashDotDot: return kDashDotDot;
+  default: return {};
+  }
+}
+
+// Whether the pixel at coordinate c of a line lies on a dash. The phase
+// is taken from the absolute coordinate, so that a line drawn in pieces
+// (run by run, line by line) keeps one pattern.
+bool OnDash(std::span<const int> pattern, int c)
+{
+  int period = 0;
+  for (int n : pattern)
+    period += n;
+  int at = ((c % period) + period) % period;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (at < pattern[i])
+      return i % 2 == 0;
+    at -= pattern[i];
+  }
+  return false;
+}
+
+// A line thickness pixels thick from (x, y) along length pixels, to the
+// right (horizontal) or downwards, solid or with its dashes.
+void FillLine(QPainter& p, const QColor& color, bool horizontal, int x, int y, int length, int thickness,
+              std::span<const int> pattern)
+{
+  const auto fill = [&](int from, int count) {
+    if (horizontal)
+      p.fillRect(from, y, count, thickness, color);
+    else
+      p.fillRect(x, from, thickness, count, color);
+  };
+  const int start = horizontal ? x : y;
+  if (pattern.empty()) {
+    if (length > 0)
+      fill(start, length);
     return;
-  QPen pen(color);
-  pen.setStyle(PenStyleOf(type));
-  pen.setWidth(type == blDouble ? 1 : BorderLineWidth(type));
-  pen.setCapStyle(Qt::FlatCap);
-  p.setPen(pen);
-  p.drawLine(a, b);
-  if (type == blDouble) {
-    const QPointF shift = a.x() == b.x() ? QPointF(2, 0) : QPointF(0, 2);
-    p.drawLine(a + shift, b + shift);
+  }
+  for (int c = start; c < start + length;) {
+    int run = 0;
+    const bool on = OnDash(pattern, c);
+    while (c + run < start + length && OnDash(pattern, c + run) == on)
+      ++run;
+    if (on)
+      fill(c, run);
+    c += run;
   }
 }
 
 } // namespace
 
+void DrawStyleBorder(QPainter& p, TBorderLineType type, const QColor& color, const QRect& rect,
+                     TSyntaxFormat::TBorderSide side)
+{
+  using enum TSyntaxFormat::TBorderSide;
+  if (type == blNone || rect.isEmpty())
+    return;
+  const bool horizontal = side == bsTop || side == bsBottom;
+  const int length = horizontal ? rect.width() : rect.height();
+  const int along = horizontal ? rect.left() : rect.top();
+  // The coordinate of the line's outer edge and the way into the rectangle.
+  const int edge = side == bsTop ? rect.top() : side == bsBottom ? rect.bottom() : side == bsLeft ? rect.left() : rect.right();
+  const int inward = side == bsTop || side == bsLeft ? 1 : -1;
+  const auto at = [&](int depth, int thickness) {
+    // The first pixel of a band thickness deep, depth pixels inside.
+    return inward > 0 ? edge + depth : edge - depth - thickness + 1;
+  };
+  const auto band = [&](int depth, int thickness, std::span<const int> pattern) {
+    const int c = at(depth, thickness);
+    if (horizontal)
+      FillLine(p, color, true, along, c, length, thickness, pattern);
+    else
+      FillLine(p, color, false, c, along, length, thickness, pattern);
+  };
+  switch (type) {
+  case blSolid2: band(0, 2, {}); break;
+  case blSolid3: band(0, 3, {}); break;
+  case blDouble:
+    band(0, 1, {});
+    band(2, 1, {});
+    break;
+  case blWavyLine: {
+    // A zig-zag of period 4 between the edge and 2 pixels inside.
+    static constexpr int kWave[] = {0, 1, 2, 1};
+    for (int i = 0; i < length; ++i) {
+      const int c = along + i;
+      const int depth = kWave[((c % 4) + 4) % 4];
+      if (horizontal)
+        p.fillRect(c, at(depth, 1), 1, 1, color);
+      else
+        p.fillRect(at(depth, 1), c, 1, 1, color);
+    }
+    break;
+  }
+  default: band(0, 1, BorderPattern(type)); break;
+  }
+}
+
+bool TSyntMemoPainter::PreFilled() const { return !FBackGround->IsPlain() || FOptions.DoubleBuffered; }
+
+bool TSyntMemoPainter::ShowsThrough(TColor color) const
+{
+  return (PreFilled() || FOptions.Transparent) && color == FHost.BaseColor();
+}
+
+void TSyntMemoPainter::FillBackground(QPainter& p, const QRectF& rect, TColor color, int line)
+{
+  if (ShowsThrough(color) || FHost.DrawBackground(p, rect.toAlignedRect(), line))
+    return;
+  p.fillRect(rect, QColorOf(color));
+}
+
 void TSyntMemoPainter::FillRun(QPainter& p, TLineData& d, const TSegment& s, int from, int to, qreal x, int top,
                                int height)
 {
   const TColor brush = s.Style.Canvas.BrushColor;
-  const bool prefilled = !FBackGround->IsPlain() || FOptions.DoubleBuffered;
-  if (!(prefilled && brush == FHost.BaseColor()) && brush != clNone)
+  if (!ShowsThrough(brush) && brush != clNone)
     p.fillRect(QRectF(x, top, d.X[size_t(to)] - d.X[size_t(from)], height), QColorOf(brush));
 }
 
@@ -603,17 +710,17 @@ void TSyntMemoPainter::PaintRun(QPainter& p, TLineData& d, const TSegment& s, in
       p.drawText(origin, text);
     }
   }
-  // Borders of the entries that begin, end or run through here.
+  // Borders of the entries that begin, end or run through here, inside
+  // the run's whole-pixel rectangle.
+  const QRect box(int(std::lround(x)), top, int(std::lround(x + w)) - int(std::lround(x)), height);
   for (const TStyleEntry& e : s.Style.BorderEntries) {
     const TSyntaxFormat& f = *e.Style;
-    const qreal bottom = top + height - 1;
-    const qreal right = x + w - 1;
-    DrawBorderLine(p, f.BorderTypeTop(), QColorOf(f.BorderColorTop()), {x, qreal(top)}, {right, qreal(top)});
-    DrawBorderLine(p, f.BorderTypeBottom(), QColorOf(f.BorderColorBottom()), {x, bottom}, {right, bottom});
+    DrawStyleBorder(p, f.BorderTypeTop(), QColorOf(f.BorderColorTop()), box, TSyntaxFormat::bsTop);
+    DrawStyleBorder(p, f.BorderTypeBottom(), QColorOf(f.BorderColorBottom()), box, TSyntaxFormat::bsBottom);
     if (d.Start + from <= e.StartPos)
-      DrawBorderLine(p, f.BorderTypeLeft(), QColorOf(f.BorderColorLeft()), {x, qreal(top)}, {x, bottom});
+      DrawStyleBorder(p, f.BorderTypeLeft(), QColorOf(f.BorderColorLeft()), box, TSyntaxFormat::bsLeft);
     if (d.Start + to >= e.EndPos)
-      DrawBorderLine(p, f.BorderTypeRight(), QColorOf(f.BorderColorRight()), {right, qreal(top)}, {right, bottom});
+      DrawStyleBorder(p, f.BorderTypeRight(), QColorOf(f.BorderColorRight()), box, TSyntaxFormat::bsRight);
   }
   if (FNonPrinted->Visible()) {
     const TFontCache::TEntry& np = FNonPrinted->UseFont() ? FFonts.Get(FNonPrinted->Font()) : *s.Font;
@@ -641,20 +748,14 @@ void TSyntMemoPainter::PaintLineEnd(QPainter& p, TLineData& d, qreal x, int top,
   const QRect area = FHost.PaintTextArea();
   const TLineStyleContext& c = d.Context;
   const qreal right = area.right() + 1;
-  const bool prefilled = !FBackGround->IsPlain() || o.DoubleBuffered;
   const TColor base = d.EndStyle.Canvas.BrushColor;
   const qreal space = d.EndFont ? d.EndFont->SpaceWidth : DefTextExt().width();
   TRunStyle selected = d.EndStyle;
   if (TSyntaxFormat* sel = FComposer.SelectionStyle(FHost.PaintSource() ? FHost.PaintSource()->LexerAt(d.Start + d.Length) : nullptr))
     sel->ApplyTo(selected.Canvas, false);
   const auto fill = [&](qreal from, qreal to, TColor color) {
-    if (to <= from)
-      return;
-    if (prefilled && color == FHost.BaseColor())
-      return;
-    if (FHost.DrawBackground(p, QRectF(from, top, to - from, height).toAlignedRect(), d.Line))
-      return;
-    p.fillRect(QRectF(from, top, to - from, height), QColorOf(color));
+    if (to > from)
+      FillBackground(p, QRectF(from, top, to - from, height), color, d.Line);
   };
   qreal at = x;
   const bool drawSel = FHost.DrawSelection();
@@ -692,17 +793,27 @@ void TSyntMemoPainter::PaintLineText(TLineRoutineArgs& a, TLineData& d)
   const TLineInfo& info = *a.Info;
   const QRect area = FHost.PaintTextArea();
   const QRect clip = p.clipBoundingRect().toAlignedRect();
+  d.Mark = FHost.CollapseMark(d.Line);
+  // The text from the collapse mark on is not drawn.
+  const int markSub = d.Mark.CharIndex >= 0 ? info.SubLineOf(d.Mark.CharIndex) : INT_MAX;
   int top = a.Rect.top();
   for (int sub = a.FirstSubLine; sub < info.SubLineCount(); ++sub) {
     const int height = info.Height(sub);
     if (!clip.isEmpty() && top > clip.bottom())
       break;
+    if (sub > markSub) {
+      const QRect rest(a.Rect.left(), top, area.right() + 1 - a.Rect.left(), height);
+      if (!FHost.DrawBackground(p, rest, d.Line))
+        p.fillRect(rest, QColorOf(d.EndStyle.Canvas.BrushColor));
+      top += height;
+      continue;
+    }
     const int from = info.SubLineStart(sub);
-    const int to = sub + 1 < info.SubLineCount() ? info.SubLineStart(sub + 1) : d.Length;
+    const int to = sub == markSub ? d.Mark.CharIndex : sub + 1 < info.SubLineCount() ? info.SubLineStart(sub + 1) : d.Length;
     const qreal offset = SubLineOffset(d, info, sub, area.width());
     const qreal x0 = a.Rect.left() + offset;
-    if (offset > 0 && !FHost.DrawBackground(p, QRect(a.Rect.left(), top, int(offset), height), d.Line))
-      p.fillRect(QRectF(a.Rect.left(), top, offset, height), QColorOf(FHost.BaseColor()));
+    if (offset > 0)
+      FillBackground(p, QRectF(a.Rect.left(), top, offset, height), FHost.BaseColor(), d.Line);
     // Backgrounds first, then the text over them, so that no fill cuts
     // into a glyph that reaches past its cell (an italic overhang).
     for (bool fills : {true, false}) {
@@ -724,17 +835,120 @@ void TSyntMemoPainter::PaintLineText(TLineRoutineArgs& a, TLineData& d)
       if (!fills)
         break;
       const qreal endX = x0 + d.X[size_t(to)] - d.X[size_t(from)];
-      if (sub + 1 == info.SubLineCount()) {
+      if (sub == markSub) {
+        PaintLineEnd(p, d, endX + CollapseMarkWidth(d), top, height);
+      } else if (sub + 1 == info.SubLineCount()) {
         PaintLineEnd(p, d, endX, top, height);
       } else {
-        const QRectF rest(endX, top, area.right() + 1 - endX, height);
-        if (!FHost.DrawBackground(p, rest.toAlignedRect(), d.Line))
-          p.fillRect(rest, QColorOf(d.EndStyle.Canvas.BrushColor));
+        FillBackground(p, QRectF(endX, top, area.right() + 1 - endX, height), d.EndStyle.Canvas.BrushColor, d.Line);
       }
     }
+    if (sub == markSub)
+      PaintCollapseMark(p, d, x0 + d.X[size_t(to)] - d.X[size_t(from)], top, height);
     top += height;
   }
-  PaintStaples(p, d, a.Rect.left(), a.Rect.top(), top);
+  if (!d.Mark.Header)
+    PaintStaples(p, d, a.Rect.left(), a.Rect.top(), top);
+  PaintMarkers(p, d, a);
+}
+
+TRunStyle TSyntMemoPainter::CollapseMarkStyle(const TLineData& d, const TSyntaxFormat*& format)
+{
+  const int at = d.Start + d.Mark.CharIndex;
+  TRunStyle style = d.EndStyle;
+  style.BorderEntries.clear();
+  style.CaseEntries.clear();
+  TSyntAnalyzer* lexer = FHost.PaintSource() ? FHost.PaintSource()->LexerAt(at) : nullptr;
+  format = FComposer.CollapseMarkStyle(lexer);
+  if (format)
+    format->ApplyTo(style.Canvas, true);
+  if (FHost.DrawSelection() && FComposer.IsSelected(d.Context, at))
+    if (const TSyntaxFormat* sel = FComposer.SelectionStyle(lexer))
+      sel->ApplyTo(style.Canvas, false);
+  return style;
+}
+
+namespace {
+// Room between a collapse mark's frame and its text.
+constexpr int kMarkPadding = 2;
+} // namespace
+
+qreal TSyntMemoPainter::CollapseMarkWidth(const TLineData& d)
+{
+  const TSyntaxFormat* format = nullptr;
+  const TFontCache::TEntry& font = FFonts.Get(CollapseMarkStyle(d, format).Canvas.Font);
+  return font.IntMetrics.horizontalAdvance(d.Mark.Text) + 2 * kMarkPadding;
+}
+
+qreal TSyntMemoPainter::PaintCollapseMark(QPainter& p, TLineData& d, qreal x, int top, int height)
+{
+  const TSyntaxFormat* format = nullptr;
+  const TRunStyle style = CollapseMarkStyle(d, format);
+  const TFontCache::TEntry& font = FFonts.Get(style.Canvas.Font);
+  const qreal w = font.IntMetrics.horizontalAdvance(d.Mark.Text) + 2 * kMarkPadding;
+  const QRectF rect(x, top, w, height);
+  if (style.Canvas.BrushColor != clNone && !FHost.DrawBackground(p, rect.toAlignedRect(), d.Line))
+    p.fillRect(rect, QColorOf(style.Canvas.BrushColor));
+  p.setFont(font.Font);
+  p.setPen(QColorOf(style.Canvas.Font.Color()));
+  const qreal avail = height - FLayout.LineSpacing() - FLayout.LineSpacingBefore() - FLayout.LineSpacingAfter();
+  const qreal ty = top + FLayout.LineSpacingBefore() + (avail - font.Height) / 2;
+  p.drawText(QPointF(x + kMarkPadding, std::round(ty + font.Ascent)), d.Mark.Text);
+  if (format) {
+    const QRect box = rect.toAlignedRect();
+    for (auto side : {TSyntaxFormat::bsTop, TSyntaxFormat::bsBottom, TSyntaxFormat::bsLeft, TSyntaxFormat::bsRight})
+      DrawStyleBorder(p, format->BorderType(side), QColorOf(format->BorderColor(side)), box, side);
+  }
+  return w;
+}
+
+// Markers stand at their character's left edge on the bottom of its
+// sub-line; beyond the line's end they count in default cells.
+void TSyntMemoPainter::PaintMarkers(QPainter& p, TLineData& d, const TLineRoutineArgs& a)
+{
+  std::vector<int>& indexes = FMarkerIndexes;
+  indexes.clear();
+  FHost.MarkersOfLine(d.Line, indexes);
+  if (indexes.empty())
+    return;
+  const TLineInfo& info = *a.Info;
+  const int areaWidth = FHost.PaintTextArea().width();
+  const int cell = DefTextExt().width();
+  for (const int index : indexes) {
+    const int at = std::max(0, index);
+    const int sub = info.SubLineOf(std::min(at, d.Length));
+    if (sub < a.FirstSubLine)
+      continue;
+    int top = a.Rect.top();
+    for (int s = a.FirstSubLine; s < sub; ++s)
+      top += info.Height(s);
+    const int from = info.SubLineStart(sub);
+    const double x = at <= d.Length ? d.X[size_t(at)] - d.X[size_t(from)]
+                                    : d.X[size_t(d.Length)] - d.X[size_t(from)] + double(at - d.Length) * cell;
+    FHost.DrawMarker(p, a.Rect.left() + int(std::lround(x + SubLineOffset(d, info, sub, areaWidth))),
+                     top + info.Height(sub) - 1);
+  }
+}
+
+QRect TSyntMemoPainter::CollapseMarkRect(int line)
+{
+  Refresh();
+  const TCollapseMark mark = FHost.CollapseMark(line);
+  if (mark.CharIndex < 0 || line < 0 || line >= FHost.StyleLines().GetCount())
+    return {};
+  TLineData& d = *FData;
+  BuildLine(line, false, d);
+  d.Mark = mark;
+  const TLineInfo& info = FLayout.GetLineInfo(line);
+  const QRect area = FHost.PaintTextArea();
+  const int sub = info.SubLineOf(std::min(mark.CharIndex, d.Length));
+  int top = area.top() + FLayout.LineTopPixel(line);
+  for (int s = 0; s < sub; ++s)
+    top += info.Height(s);
+  const int from = info.SubLineStart(sub);
+  const double x = area.left() - FLayout.ScrollPosX() * DefTextExt().width() + SubLineOffset(d, info, sub, area.width())
+                   + d.X[size_t(std::min(mark.CharIndex, d.Length))] - d.X[size_t(from)];
+  return QRect(int(std::lround(x)), top, int(std::ceil(CollapseMarkWidth(d))), info.Height(sub));
 }
 
 namespace {
@@ -796,16 +1010,20 @@ void TSyntMemoPainter::PaintStaples(QPainter& p, TLineData& d, int left, int top
       continue;
     TPen pen = s.CustomPen ? s.Pen : FStaplePen;
     FHost.BeforeDrawStaple(p, s, level, pen);
-    // Solid segments as rectangles: whole pixels at any pen width.
+    if (pen.Style() == psClear)
+      continue;
+    // Segments as rectangles: whole pixels at any pen width; dashes keep
+    // their phase from line to line.
     const QColor color = QColorOf(pen.Color());
+    const std::span<const int> pattern = PenPattern(pen.Style());
     const int width = std::max(1, int(std::lround(pen.Width() * scale)));
     const int x = left + xpos - int(std::lround(FStapleOffset * scale));
     const int tick = int(std::lround(10 * scale));
-    p.fillRect(x, top, width, bottom - top, color);
+    FillLine(p, color, false, x, top, bottom - top, width, pattern);
     if (d.Line == first)
-      p.fillRect(x, top, tick, width, color);
+      FillLine(p, color, true, x, top, tick, width, pattern);
     if (d.Line == last)
-      p.fillRect(x, bottom - width, tick, width, color);
+      FillLine(p, color, true, x, bottom - width, tick, width, pattern);
   }
 }
 
@@ -814,6 +1032,10 @@ void TSyntMemoPainter::LineRoutine(TLineRoutineArgs& a)
   Refresh();
   if (a.Mode == lrMeasure) {
     MeasureLine(a.Line, *a.Info);
+    return;
+  }
+  if (a.Mode == lrCollapseMark) {
+    a.Hit = CollapseMarkRect(a.Line).contains(a.Point);
     return;
   }
   TLineData& d = *FData;
@@ -1011,7 +1233,12 @@ void TSyntMemoPainter::DrawLineFrame(QPainter& p, int line, const QRect& band, i
   const QRect area = FHost.PaintTextArea();
   QRect lineBand = band;
   const TColor separator = FHost.LineSeparatorColor(line);
-  if (separator != clNone) {
+  // A collapsed header without a mark shows a line on its last row.
+  if (const TCollapseMark mark = FHost.CollapseMark(line); mark.Header && mark.CharIndex < 0) {
+    p.setPen(QColorOf(FCollapseBreakColor));
+    p.drawLine(area.left(), band.bottom(), area.right(), band.bottom());
+    lineBand.setBottom(band.bottom() - 1);
+  } else if (separator != clNone) {
     p.setPen(QColorOf(separator));
     p.drawLine(area.left(), band.top(), area.right(), band.top());
     lineBand.setTop(band.top() + 1);
@@ -1048,21 +1275,25 @@ void TSyntMemoPainter::Paint(QPainter& p, const QRect& clip)
   const QRect client = FHost.PaintClientRect();
   const QRect area = FHost.PaintTextArea();
   const QColor color = QColorOf(FHost.BaseColor());
-  if (FTextMargin > 0)
+  if (FTextMargin > 0 && !o.Transparent)
     p.fillRect(QRect(area.left() - FTextMargin, area.top(), FTextMargin, client.bottom() - area.top() + 1), color);
   if (FHorzRuler->Visible() && FHorzRuler->Height() > 0 && clip.top() < client.top() + FHorzRuler->Height())
     PaintRuler(p);
   p.save();
   const QRect textClip = clip.intersected(QRect(client.left(), area.top(), client.width(), area.height()));
   p.setClipRect(textClip);
-  const bool prefill = !FBackGround->IsPlain() || o.DoubleBuffered;
-  if (prefill)
+  if (PreFilled())
     FBackGround->FillRect(p, area, FHost.BaseColor());
   TSyntMemoStrings& lines = FHost.StyleLines();
   const int count = o.MultiLine ? lines.GetCount() : std::min(1, lines.GetCount());
   int y = area.top();
   int sub = FLayout.TopSubLine();
   for (int line = FLayout.TopLine(); line < count && y <= textClip.bottom(); ++line, sub = 0) {
+    // Folded lines are passed over unmeasured.
+    if (const int next = FLayout.NextUnfoldedLine(line); next != line) {
+      line = next - 1;
+      continue;
+    }
     const int lineEnd = lines.LineStart(line) - 1 + lines.LineSpace(line);
     if (ISyntPaintSource* source = FHost.PaintSource())
       source->AnalyzeForPaint(lineEnd);
@@ -1080,8 +1311,7 @@ void TSyntMemoPainter::Paint(QPainter& p, const QRect& clip)
   }
   if (y <= textClip.bottom()) {
     const QRect below(area.left(), y, area.width(), area.bottom() - y + 1);
-    if (!prefill && !FHost.DrawBackground(p, below, -1))
-      p.fillRect(below, color);
+    FillBackground(p, below, FHost.BaseColor(), -1);
     const QRect belowBand(client.left(), y, client.width(), client.bottom() - y + 1);
     PaintMargins(p, below);
     FHost.PaintGutter(p, belowBand, -1);
@@ -1095,12 +1325,12 @@ QRect TSyntMemoPainter::CaretRect()
   const IMemoPaintHost::TCaretState state = FHost.CaretState();
   if (!state.Shown)
     return {};
+  const TznCaretShape* shape = CaretShape();
+  if (!shape)
+    return {};
   const TPoint caret = FHost.PaintCaretPos();
   TSyntMemoStrings& lines = FHost.StyleLines();
   const bool inLine = caret.Y < lines.GetCount() && caret.X < lines.LineLength(caret.Y);
-  const TznCaretShape* shape = FCaret->ShapeFor(state.ReadOnly, state.AlwaysShowCaret, state.Overwrite && inLine);
-  if (!shape)
-    return {};
   const QPoint at = CaretToClient(caret);
   int lineHeight = FLayout.DefaultLineHeight();
   if (caret.Y >= 0 && caret.Y < lines.GetCount()) {
@@ -1114,32 +1344,124 @@ QRect TSyntMemoPainter::CaretRect()
   return QRect(at.x(), at.y() + lineHeight - size.height(), size.width(), size.height());
 }
 
-void TSyntMemoPainter::DrawCaret(QPainter& p)
+const TznCaretShape* TSyntMemoPainter::CaretShape()
 {
-  const QRect r = CaretRect();
-  if (r.isEmpty())
-    return;
   const IMemoPaintHost::TCaretState state = FHost.CaretState();
   const TPoint caret = FHost.PaintCaretPos();
   TSyntMemoStrings& lines = FHost.StyleLines();
   const bool inLine = caret.Y < lines.GetCount() && caret.X < lines.LineLength(caret.Y);
-  const TznCaretShape* shape = FCaret->ShapeFor(state.ReadOnly, state.AlwaysShowCaret, state.Overwrite && inLine);
+  return FCaret->ShapeFor(state.ReadOnly, state.AlwaysShowCaret, state.Overwrite && inLine);
+}
+
+void TSyntMemoPainter::DrawCaretShape(QPainter& p, const TznCaretShape& shape, const QRect& r)
+{
   p.save();
   p.setClipRect(FHost.PaintTextArea());
-  if (!shape->Bitmap().isNull()) {
+  if (!shape.Bitmap().isNull()) {
     p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    if (shape->Stretch())
-      p.drawImage(r, shape->Bitmap());
+    if (shape.Stretch())
+      p.drawImage(r, shape.Bitmap());
     else
-      p.drawImage(r.topLeft(), shape->Bitmap());
-  } else if (shape->Color() == TznCaretShape::SystemCaretColor) {
+      p.drawImage(r.topLeft(), shape.Bitmap());
+  } else if (shape.Color() == TznCaretShape::SystemCaretColor) {
     // The platform caret inverts what it covers.
     p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    p.fillRect(r, shape->IsGray() ? QColor(128, 128, 128) : QColor(255, 255, 255));
+    p.fillRect(r, shape.IsGray() ? QColor(128, 128, 128) : QColor(255, 255, 255));
   } else {
-    p.fillRect(r, QColorOf(shape->Color()));
+    p.fillRect(r, QColorOf(shape.Color()));
   }
   p.restore();
+}
+
+void TSyntMemoPainter::DrawCaret(QPainter& p)
+{
+  Refresh();
+  if (const TPreedit* preedit = FHost.Preedit(); preedit && !preedit->Text.isEmpty()) {
+    DrawPreedit(p, *preedit);
+    return;
+  }
+  const QRect r = CaretRect();
+  if (r.isEmpty())
+    return;
+  DrawCaretShape(p, *CaretShape(), r);
+}
+
+void TSyntMemoPainter::DrawPreedit(QPainter& p, const TPreedit& preedit)
+{
+  const TPoint caret = FHost.PaintCaretPos();
+  TSyntMemoStrings& lines = FHost.StyleLines();
+  if (caret.Y < 0 || caret.Y >= lines.GetCount())
+    return;
+  // The composition takes the look of the text at the caret.
+  TLineData& d = *FData;
+  BuildLine(caret.Y, false, d);
+  const int index = std::min(caret.X, d.Length);
+  const bool inText = index < d.Length;
+  const TRunStyle& style = inText ? d.Segments[size_t(d.SegmentOf(index))].Style : d.EndStyle;
+  const TFontCache::TEntry& font = FFonts.Get(style.Canvas.Font);
+  const TLineInfo& info = FLayout.GetLineInfo(caret.Y);
+  const int height = info.Height(info.SubLineOf(index));
+  const QPoint at = CaretToClient(caret);
+  const QColor text = QColorOf(style.Canvas.Font.Color());
+  const QColor back = QColorOf(style.Canvas.BrushColor == clNone ? FHost.BaseColor() : style.Canvas.BrushColor);
+  const qreal baseline = std::round(at.y() + FLayout.LineSpacingBefore() +
+                                    (height - FLayout.LineSpacing() - FLayout.LineSpacingBefore() - FLayout.LineSpacingAfter() - font.Height) / 2 +
+                                    font.Ascent);
+  // Whole-pixel advances as the line routine uses (the cell in fixed-pitch
+  // mode), so that the composition lines up with the text it covers.
+  std::vector<int> xs(size_t(preedit.Text.size()) + 1, at.x());
+  for (int i = 0; i < preedit.Text.size(); ++i)
+    xs[size_t(i) + 1] = xs[size_t(i)] + font.Advance(preedit.Text.at(i).unicode());
+  const auto xOf = [&](int i) { return xs[size_t(i)]; };
+  p.save();
+  p.setClipRect(FHost.PaintTextArea());
+  p.setFont(font.Font);
+  // Pieces of one format each: the ranges the input method formatted and
+  // the rest between them, which gets a plain underline when nothing is
+  // formatted at all, so that the composition stands out from the text.
+  std::vector<TPreedit::TFormatRange> pieces;
+  int next = 0;
+  std::vector<TPreedit::TFormatRange> formats = preedit.Formats;
+  std::sort(formats.begin(), formats.end(), [](const auto& a, const auto& b) { return a.Start < b.Start; });
+  for (const TPreedit::TFormatRange& f : formats) {
+    const int start = std::clamp(f.Start, next, int(preedit.Text.size()));
+    const int end = std::clamp(f.Start + f.Length, start, int(preedit.Text.size()));
+    if (start > next)
+      pieces.push_back({next, start - next, {}});
+    if (end > start)
+      pieces.push_back({start, end - start, f.Format});
+    next = std::max(next, end);
+  }
+  if (next < preedit.Text.size())
+    pieces.push_back({next, int(preedit.Text.size()) - next, {}});
+  if (formats.empty())
+    pieces.back().Format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+  for (const TPreedit::TFormatRange& piece : pieces) {
+    const int left = xOf(piece.Start);
+    const int right = xOf(piece.Start + piece.Length);
+    const QRect box(left, at.y(), right - left, height);
+    const QTextCharFormat& f = piece.Format;
+    p.fillRect(box, f.hasProperty(QTextFormat::BackgroundBrush) ? f.background().color() : back);
+    const QColor color = f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : text;
+    p.setPen(color);
+    p.drawText(QPointF(left, baseline), preedit.Text.mid(piece.Start, piece.Length));
+    if (f.underlineStyle() != QTextCharFormat::NoUnderline) {
+      const QColor line = f.underlineColor().isValid() ? f.underlineColor() : color;
+      const QRect under(left, int(baseline) + 1, box.width(), box.bottom() - int(baseline));
+      const TBorderLineType type = f.underlineStyle() == QTextCharFormat::WaveUnderline ? blWavyLine
+                                   : f.underlineStyle() == QTextCharFormat::DotLine   ? blDot
+                                   : f.underlineStyle() == QTextCharFormat::DashUnderline ? blDash
+                                                                                          : blSolid;
+      DrawStyleBorder(p, type, line, QRect(under.left(), under.top(), under.width(), 3), TSyntaxFormat::bsTop);
+    }
+  }
+  p.restore();
+  const TznCaretShape* shape = CaretShape();
+  if (preedit.Cursor < 0 || !shape || !FHost.CaretState().Shown)
+    return;
+  const QSize size = shape->SizeFor(std::max(1, font.SpaceWidth), height);
+  DrawCaretShape(p, *shape, QRect(xOf(std::min(preedit.Cursor, int(preedit.Text.size()))),
+                                  at.y() + height - size.height(), size.width(), size.height()));
 }
 
 TScrollBarState TSyntMemoPainter::HorizontalBar()

@@ -3,12 +3,14 @@
 // paints, measures and hit-tests a line (so drawing, layout and the
 // conversions between positions and pixels always agree), non-printed
 // characters, text margins, the horizontal ruler and the caret.
+#include "editor/znSyntMemoFolding.h"
 #include "editor/znSyntMemoLayout.h"
 #include "editor/znSyntMemoStyles.h"
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRawFont>
+#include <QTextCharFormat>
 #include <array>
 
 namespace zn {
@@ -41,8 +43,25 @@ struct TPaintOptions
   bool MultiLine = true;
   bool Focused = false;
   bool DoubleBuffered = false;
+  // The parent shows through wherever the control's own colour would be.
+  bool Transparent = false;
   TAlignment Alignment = taLeftJustify;
   TEditCharCase CharCase = ecNormal;
+};
+
+// The text an input method is composing at the caret: the formats it
+// gives ranges of it and the place of its own cursor (-1: hidden).
+struct TPreedit
+{
+  struct TFormatRange
+  {
+    int Start = 0;
+    int Length = 0;
+    QTextCharFormat Format;
+  };
+  QString Text;
+  std::vector<TFormatRange> Formats;
+  int Cursor = -1;
 };
 
 // What painting asks of the editor beyond style composition.
@@ -67,6 +86,12 @@ public:
   virtual void BeforeDrawStaple(QPainter& /*canvas*/, const TPaintStaple& /*staple*/, int /*level*/, TPen& /*pen*/) {}
   // Line-break separator above a line (clNone: none).
   virtual TColor LineSeparatorColor(int /*line*/) { return clNone; }
+  // What a collapsed block shows on its header line.
+  virtual TCollapseMark CollapseMark(int /*line*/) { return {}; }
+  // The character indexes of the markers on a line, and their drawing at
+  // the bottom of a sub-line.
+  virtual void MarkersOfLine(int /*line*/, std::vector<int>& /*charIndexes*/) {}
+  virtual void DrawMarker(QPainter& /*canvas*/, int /*x*/, int /*bottom*/) {}
   // The lexer whose styles decide the fixed-pitch mode; null: none.
   virtual TSyntAnalyzer* MainLexer() { return nullptr; }
   // The caret's situation: read-only (or insertion refused at the caret),
@@ -79,6 +104,8 @@ public:
     bool Shown = true;
   };
   virtual TCaretState CaretState() { return {}; }
+  // The composition in progress; null or empty text: none.
+  virtual const TPreedit* Preedit() { return nullptr; }
 
 protected:
   ~IMemoPaintHost() = default;
@@ -197,6 +224,8 @@ public:
 
   // -- the frame
   void Paint(QPainter& canvas, const QRect& clip);
+  // The collapse mark of a line in client coordinates (empty: none).
+  QRect CollapseMarkRect(int line);
   // The caret's rectangle in client coordinates (empty: no caret shown).
   QRect CaretRect();
   void DrawCaret(QPainter& canvas);
@@ -210,11 +239,23 @@ private:
   void WrapLine(TLineData& d, TLineInfo& info, int limit);
   int WrapLimit(const TPaintOptions& o, int areaWidth) const;
   void PaintLineText(TLineRoutineArgs& a, TLineData& d);
+  // The text area is filled by the background before the lines.
+  bool PreFilled() const;
+  // Whether a fill in color is left out: the control's own colour over a
+  // pre-filled text area or on a transparent control.
+  bool ShowsThrough(TColor color) const;
+  // Fills rect in color unless it shows through or DrawBackground paints it.
+  void FillBackground(QPainter& p, const QRectF& rect, TColor color, int line);
   void FillRun(QPainter& p, TLineData& d, const TSegment& s, int from, int to, qreal x, int top, int height);
   void PaintRun(QPainter& p, TLineData& d, const TSegment& s, int from, int to, qreal x, int top, int height, int sub);
   void PaintLineEnd(QPainter& p, TLineData& d, qreal x, int top, int height);
   void PaintMargins(QPainter& p, const QRect& band);
   void PaintStaples(QPainter& p, TLineData& d, int left, int top, int bottom);
+  // The collapse mark's style and its drawing at x; answers its width.
+  TRunStyle CollapseMarkStyle(const TLineData& d, const TSyntaxFormat*& format);
+  qreal CollapseMarkWidth(const TLineData& d);
+  qreal PaintCollapseMark(QPainter& p, TLineData& d, qreal x, int top, int height);
+  void PaintMarkers(QPainter& p, TLineData& d, const TLineRoutineArgs& a);
   void PaintRuler(QPainter& p);
   void DrawLineFrame(QPainter& p, int line, const QRect& band, int firstSub);
   qreal SubLineOffset(const TLineData& d, const TLineInfo& info, int sub, int areaWidth) const;
@@ -227,6 +268,11 @@ private:
   // Takes the editor's options for one call of the painter.
   void Refresh();
   QColor QColorOf(TColor color);
+  // The caret's shape where it is drawn now; null when none is shown.
+  const TznCaretShape* CaretShape();
+  void DrawCaretShape(QPainter& p, const TznCaretShape& shape, const QRect& r);
+  // The composition drawn over the text at the caret, with its cursor.
+  void DrawPreedit(QPainter& p, const TPreedit& preedit);
 
   IMemoPaintHost& FHost;
   TMemoLayout& FLayout;
@@ -248,6 +294,7 @@ private:
   QSize FCell;
   std::unique_ptr<TLineData> FData;
   std::vector<TPaintStaple> FStaples;
+  std::vector<int> FMarkerIndexes;
   TPaintOptions FOptions;
   std::array<QColor, 32> FSystemColors;
   bool FSystemColorsValid = false;
@@ -255,6 +302,13 @@ private:
   QList<quint32> FRunGlyphs;
   QList<QPointF> FRunPositions;
 };
+
+// Draws a style's frame line of the type along one side of rect, inside
+// it: solid lines 1, 2 or 3 pixels thick, dashed lines of width 1, a
+// zig-zag of period 4 over 3 rows and two parallel lines 2 pixels apart.
+// Dashes and the zig-zag take their phase from the absolute coordinate.
+void DrawStyleBorder(QPainter& p, TBorderLineType type, const QColor& color, const QRect& rect,
+                     TSyntaxFormat::TBorderSide side);
 
 class TCustomSyntaxMemo;
 

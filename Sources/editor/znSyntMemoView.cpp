@@ -2,7 +2,9 @@
 // editor control: the control sees them through its three seams.
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoFolding.h"
+#include "editor/znSyntMemoFoldingHost.h"
 #include "editor/znSyntMemoGutterHost.h"
+#include "editor/znSyntMemoMarkers.h"
 #include "editor/znSyntMemoMarks.h"
 #include "editor/znSyntMemoPaint.h"
 #include "platform/znGraphics.h"
@@ -25,6 +27,7 @@ public:
 
   TMemoLayout& Layout() { return FLayout; }
   TSyntMemoPainter& Painter() { return FPainter; }
+  TCustomSyntaxMemo& Memo() { return FMemo; }
 
   // Picks up font, zoom and lexer changes of the control.
   void Sync()
@@ -156,6 +159,8 @@ public:
     p.AllowZeroTab = x.testFlag(soAllowZeroTab);
     p.MultiLine = FMemo.MultiLine();
     p.Focused = FMemo.hasFocus();
+    p.DoubleBuffered = FMemo.DoubleBuffered();
+    p.Transparent = FMemo.Transparent();
     p.Alignment = FMemo.Alignment();
     p.CharCase = FMemo.CharCase();
     return p;
@@ -174,6 +179,9 @@ public:
   {
     SyntMemoPaintGutter(FMemo, canvas, band, line);
   }
+  TCollapseMark CollapseMark(int line) override { return SyntMemoCollapseMark(FMemo, line); }
+  void MarkersOfLine(int line, std::vector<int>& indexes) override { MarkerIndexesOfLine(FMemo, line, indexes); }
+  void DrawMarker(QPainter& canvas, int x, int bottom) override { FMemo.DrawMarker(canvas, x, bottom); }
   int NextTabStop(int column, bool zeroAllowed) override { return FMemo.TabList()->NextTab(column, zeroAllowed); }
   TPoint PaintCaretPos() override { return FMemo.CaretPos(); }
   TSyntAnalyzer* MainLexer() override { return FMemo.SyntaxAnalyzer(); }
@@ -186,6 +194,7 @@ public:
     s.Shown = FMemo.CaretShown();
     return s;
   }
+  const TPreedit* Preedit() override { return &FMemo.Preedit(); }
 
   // -- ILayoutHost
   int LayoutLineCount() override { return FMemo.LineCount(); }
@@ -194,6 +203,10 @@ public:
   QRect LayoutTextArea() override { return PaintTextArea(); }
   bool HasFoldedLines() override { return FMemo.Folding().HiddenCount() > 0; }
   bool LineFolded(int line) override { return FMemo.Folding().IsHidden(line); }
+  int FoldedTotal() override { return FMemo.Folding().HiddenCount(); }
+  int FoldedBefore(int line) override { return FMemo.Folding().HiddenBefore(line); }
+  int UnfoldedLine(int n) override { return FMemo.Folding().VisibleToLine(n); }
+  int NextUnfolded(int line) override { return FMemo.Folding().NextVisible(line); }
   void ScreenLinesChanged() override { FBarsDirty = true; }
   // A new layout of the caret's line may hide the character under it:
   // the caret is validated again once the current work is done.
@@ -318,6 +331,7 @@ public:
       FView->Sync();
       FView->Painter().Paint(Canvas, Rect);
       FView->Painter().DrawCaret(Canvas);
+      SyntMemoPaintAnimation(FView->Memo(), Canvas);
     } catch (const std::exception&) {
     }
     FView->RequestScrollBars();
@@ -454,6 +468,56 @@ void TCustomSyntaxMemo::SetCharCase(TEditCharCase value)
 {
   FCharCase = value;
   viewport()->update();
+}
+void TCustomSyntaxMemo::SetTransparent(bool value)
+{
+  FTransparent = value;
+  // What the control leaves unpainted shows the parent's image.
+  viewport()->setAutoFillBackground(!value);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent, !value);
+  viewport()->update();
+}
+void TCustomSyntaxMemo::SetDoubleBuffered(bool value)
+{
+  FDoubleBuffered = value;
+  viewport()->update();
+}
+
+void TCustomSyntaxMemo::ScrollView(int OldX, int OldTopLine, int OldTopSubLine)
+{
+  QWidget* view = viewport();
+  const int lines = ScrollPosY() - FLayout->ScreenLineOf(OldTopLine, OldTopSubLine);
+  const bool columns = OldX != FScrollPosX;
+  // Pixels move only where they belong to the text: not over a background
+  // fixed to the window, not over the parent's image, and not while the
+  // current line's frame spans the text area.
+  TSyntMemoPainter* painter = SyntMemoPainter(*this);
+  const bool movable = painter && !FTransparent && painter->BackGround()->IsPlain() &&
+                       (!HorzRuler()->Visible() || HorzRuler()->BackGround()->IsPlain()) &&
+                       !FOptions.testFlag(soDrawCurLineFocus) && FUpdateCount == 0 && view->isVisible();
+  if (!movable || std::abs(lines) >= 21 || (lines != 0 && columns)) {
+    view->update();
+    return;
+  }
+  const QRect area = TextArea();
+  if (columns) {
+    view->scroll((OldX - FScrollPosX) * DefTextExt().width(), 0, area);
+    // The ruler's ticks and the text margin strip (where staples of column
+    // 0 stand) do not move with the text.
+    view->update(QRect(0, 0, view->width(), area.top()));
+    view->update(QRect(area.left() - TextMargin(), area.top(), TextMargin(), area.height()));
+    return;
+  }
+  // The pixel height of the screen lines passed over.
+  const int now = ScrollPosY(), before = now - lines;
+  int dy = 0;
+  for (int s = std::min(before, now); s < std::max(before, now); ++s) {
+    const TPoint ls = FLayout->LineOfScreenLine(s);
+    dy += FLayout->SubLineHeight(ls.Y, ls.X);
+  }
+  // Everything below the ruler moves; the gutter is drawn anew.
+  view->scroll(0, lines > 0 ? -dy : dy, QRect(0, area.top(), view->width(), area.height()));
+  view->update(QRect(0, area.top(), area.left(), area.height()));
 }
 TColor TCustomSyntaxMemo::CollapseBreakColor() const { return Painter().CollapseBreakColor(); }
 void TCustomSyntaxMemo::SetCollapseBreakColor(TColor value)

@@ -29,6 +29,9 @@ public:
 
   virtual int TextLength() const = 0;
   virtual QString Text(int offset, int count) const = 0;
+  // Text into a string the exporter keeps, so that the walk allocates
+  // nothing per piece.
+  virtual void CopyText(int offset, int count, QString& into) const { into = Text(offset, count); }
   virtual int LineCount() const = 0;
   virtual int LineStart(int line) const = 0;
   // Without the line break.

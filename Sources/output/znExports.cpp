@@ -121,6 +121,7 @@ void TPlainTextSyntExport::RunChosenExport()
 void TPlainTextSyntExport::Walk(int start, int end)
 {
   IExportSource* source = LiveSource();
+  FWalkSource = source;
   start = std::max(start, 0);
   end = std::min(end, source->TextLength());
   if (source->HasAnalysis())
@@ -135,11 +136,12 @@ void TPlainTextSyntExport::Walk(int start, int end)
     WritePiece(pos, next);
     pos = next;
   }
+  FWalkSource = nullptr;
 }
 
 void TPlainTextSyntExport::MoveCursorTo(int line)
 {
-  IExportSource* source = LiveSource();
+  IExportSource* source = FWalkSource;
   FCursor.Line = line;
   FCursor.Start = source->LineStart(line);
   FCursor.Length = source->LineLength(line);
@@ -151,7 +153,7 @@ void TPlainTextSyntExport::MoveCursorTo(int line)
 TPoint TPlainTextSyntExport::Locate(int offset)
 {
   if (FCursor.Line < 0 || offset < FCursor.Start) {
-    const TPoint caret = LiveSource()->OffsetToCaret(offset);
+    const TPoint caret = FWalkSource->OffsetToCaret(offset);
     MoveCursorTo(caret.Y);
     return caret;
   }
@@ -162,7 +164,7 @@ TPoint TPlainTextSyntExport::Locate(int offset)
 
 void TPlainTextSyntExport::WritePiece(int from, int to)
 {
-  IExportSource* source = LiveSource();
+  IExportSource* source = FWalkSource;
   const TPoint first = Locate(from);
   const TPoint last = Locate(to);
   if (first.Y == last.Y) {
@@ -178,14 +180,16 @@ void TPlainTextSyntExport::WritePiece(int from, int to)
   WriteLinePart(last.Y, 0, last.X);
 }
 
+// The cursor's line is the one asked for in all but the first piece of a
+// multi-line stretch, and it knows its start and length.
 void TPlainTextSyntExport::WriteLinePart(int line, int from, int to)
 {
-  IExportSource* source = LiveSource();
-  const int length = source->LineLength(line);
+  const bool known = line == FCursor.Line;
+  const int length = known ? FCursor.Length : FWalkSource->LineLength(line);
   from = std::min(from, length);
   to = std::min(to, length);
   if (to > from)
-    WriteText(GetText(source->LineStart(line) + from, to - from));
+    WriteText(GetText((known ? FCursor.Start : FWalkSource->LineStart(line)) + from, to - from));
 }
 
 int TPlainTextSyntExport::CollectStyles(int pos, TStyleEntries& list)
@@ -220,20 +224,24 @@ void TPlainTextSyntExport::BeginExport()
 
 void TPlainTextSyntExport::EndExport() {}
 
-void TPlainTextSyntExport::WriteText(const QString& text)
+void TPlainTextSyntExport::WriteText(QStringView text)
 {
   FBody += text;
 }
 
-QString TPlainTextSyntExport::GetText(int start, int count)
+QStringView TPlainTextSyntExport::GetText(int start, int count)
 {
-  IExportSource* source = LiveSource();
-  return source ? source->Text(start, count) : QString();
+  IExportSource* source = FWalkSource ? FWalkSource : LiveSource();
+  if (source)
+    source->CopyText(start, count, FPiece);
+  else
+    FPiece.clear();
+  return FPiece;
 }
 
 void TPlainTextSyntExport::WriteLineBreak()
 {
-  FBody += QLatin1String("\r\n");
+  FBody += u"\r\n";
 }
 
 QString TPlainTextSyntExport::GetHeader() const { return {}; }
@@ -323,12 +331,13 @@ bool TBaseFormattedExport::IsHidden() const
   return false;
 }
 
-QString TBaseFormattedExport::GetText(int start, int count)
+QStringView TBaseFormattedExport::GetText(int start, int count)
 {
-  QString text = TPlainTextSyntExport::GetText(start, count);
+  const QStringView piece = TPlainTextSyntExport::GetText(start, count);
   IExportSource* source = LiveSource();
   if (!source || !(FUseCaseFormatting || source->UseCaseFormat()))
-    return text;
+    return piece;
+  QString& text = PieceText();
   text = ChangeCase(text, source->CharCase());
   for (const TStyleEntry& entry : FStyles) {
     const TChangeCase mode = entry.Style->Enabled() ? entry.Style->ChangeCase() : ccNone;

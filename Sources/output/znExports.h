@@ -71,8 +71,10 @@ public:
   virtual int NextStylePos(int& pos);
   virtual void BeginExport();
   virtual void EndExport();
-  virtual void WriteText(const QString& text);
-  virtual QString GetText(int start, int count);
+  virtual void WriteText(QStringView text);
+  // The text of a piece, as it is to be written; the view lasts until the
+  // next call.
+  virtual QStringView GetText(int start, int count);
   virtual void WriteLineBreak();
   virtual QString GetHeader() const;
   virtual QString GetBody() const;
@@ -89,6 +91,8 @@ protected:
   // text beside an RTF one.
   const QString& PlainBody() const { return FBody; }
   QString& Body() { return FBody; }
+  // The buffer GetText fills.
+  QString& PieceText() { return FPiece; }
   // Clipboard forms of the plain text: 8-bit in the editor's charset,
   // UTF-16, and the block-type byte.
   void PutTextOnClipboard(const QString& text) const;
@@ -117,11 +121,15 @@ private:
   void MoveCursorTo(int line);
 
   std::unique_ptr<IExportSource> FSource;
+  // The source during a walk, checked alive once when the walk starts.
+  IExportSource* FWalkSource = nullptr;
   TLineCursor FCursor;
   TExportType FExportType = etCustom;
   uint8_t FBlockType = kRangeBlockType;
   // The lines of the body, joined with CR LF.
   QString FBody;
+  // The last piece read from the source.
+  QString FPiece;
 };
 
 // Formatted exports: the styles at the current position and the case
@@ -140,10 +148,11 @@ public:
   const TStyleEntries& Styles() const { return FStyles; }
 
   int NextStylePos(int& pos) override;
-  QString GetText(int start, int count) override;
+  QStringView GetText(int start, int count) override;
 
 protected:
   TStyleEntries& StyleList() { return FStyles; }
+
 
 private:
   bool IsHidden() const;
@@ -173,7 +182,7 @@ public:
   int NextStylePos(int& pos) override;
   void BeginExport() override;
   void EndExport() override;
-  void WriteText(const QString& text) override;
+  void WriteText(QStringView text) override;
   void WriteLineBreak() override;
   QString GetHeader() const override;
   QString GetFooter() const override;
@@ -217,7 +226,7 @@ public:
 
   int NextStylePos(int& pos) override;
   void BeginExport() override;
-  void WriteText(const QString& text) override;
+  void WriteText(QStringView text) override;
   void WriteLineBreak() override;
   QString GetHeader() const override;
   QString GetBody() const override;

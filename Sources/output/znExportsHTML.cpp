@@ -119,7 +119,7 @@ void THTMLSyntExport::ReserveFor(int length)
 void THTMLSyntExport::CloseSpans()
 {
   for (size_t i = 0; i < StyleList().size(); ++i)
-    Body() += QLatin1String("</span>");
+    Body() += u"</span>";
 }
 
 int THTMLSyntExport::NextStylePos(int& pos)
@@ -143,10 +143,10 @@ void THTMLSyntExport::EndExport()
 // character it encodes), as well as the characters from 128 that the
 // system code page has no byte for. Runs that need nothing are copied
 // whole.
-void THTMLSyntExport::WriteText(const QString& text)
+void THTMLSyntExport::WriteText(QStringView text)
 {
   QString& body = Body();
-  const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+  const char16_t* p = text.utf16();
   const qsizetype n = text.size();
   qsizetype run = 0;
   auto flush = [&](qsizetype i) {
@@ -155,21 +155,21 @@ void THTMLSyntExport::WriteText(const QString& text)
   };
   for (qsizetype i = 0; i < n; ++i) {
     const char16_t c = p[i];
-    const char* escape = nullptr;
+    const char16_t* escape = nullptr;
     switch (c) {
-    case u'&': escape = "&amp;"; break;
-    case u'<': escape = "&lt;"; break;
-    case u'>': escape = "&gt;"; break;
+    case u'&': escape = u"&amp;"; break;
+    case u'<': escape = u"&lt;"; break;
+    case u'>': escape = u"&gt;"; break;
     case u' ':
       if (i > 0 && p[i - 1] == u' ')
-        escape = "&nbsp;";
+        escape = u"&nbsp;";
       break;
     default:
       break;
     }
     if (escape) {
       flush(i);
-      body += QLatin1String(escape);
+      body += QStringView(escape);
       run = i + 1;
     } else if (c > 255 || (c >= 128 && !FEncodable[c - 128])) {
       flush(i);
@@ -189,7 +189,7 @@ void THTMLSyntExport::WriteText(const QString& text)
 
 void THTMLSyntExport::WriteLineBreak()
 {
-  Body() += QLatin1String("<br>\r\n");
+  Body() += u"<br>\r\n";
 }
 
 QStringList THTMLSyntExport::StyleSheet() const

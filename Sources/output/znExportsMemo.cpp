@@ -18,6 +18,14 @@ QString TSyntMemoExportSource::Text(int offset, int count) const
   return FMemo ? FMemo->Lines().SubText(offset + 1, count) : QString();
 }
 
+void TSyntMemoExportSource::CopyText(int offset, int count, QString& into) const
+{
+  if (FMemo)
+    FMemo->Lines().SubTextInto(offset + 1, count, into);
+  else
+    into.clear();
+}
+
 int TSyntMemoExportSource::LineCount() const { return FMemo ? FMemo->LineCount() : 0; }
 
 int TSyntMemoExportSource::LineStart(int line) const

@@ -20,6 +20,7 @@ public:
   QObject* Component() const override;
   int TextLength() const override;
   QString Text(int offset, int count) const override;
+  void CopyText(int offset, int count, QString& into) const override;
   int LineCount() const override;
   int LineStart(int line) const override;
   int LineLength(int line) const override;

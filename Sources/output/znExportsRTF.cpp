@@ -155,11 +155,11 @@ void TRTFSyntExport::ReserveFor(int length)
   Reserve(FRtf, qsizetype(length) * 4);
 }
 
-void TRTFSyntExport::WriteText(const QString& text)
+void TRTFSyntExport::WriteText(QStringView text)
 {
   TBaseFormattedExport::WriteText(text);
   FHasRtfLine = true;
-  const QChar* p = text.constData();
+  const QChar* p = text.data();
   const qsizetype n = text.size();
   qsizetype run = 0;
   for (qsizetype i = 0; i < n; ++i) {

@@ -33,6 +33,14 @@ QString TTextSourceExportSource::Text(int offset, int count) const
   return FSource ? FSource->Lines().SubText(offset + 1, count) : QString();
 }
 
+void TTextSourceExportSource::CopyText(int offset, int count, QString& into) const
+{
+  if (FSource)
+    FSource->Lines().SubTextInto(offset + 1, count, into);
+  else
+    into.clear();
+}
+
 int TTextSourceExportSource::LineCount() const
 {
   return FSource ? FSource->Lines().Count() : 0;

@@ -602,17 +602,22 @@ char16_t TSyntMemoStrings::CharAt(int index) const
 
 QString TSyntMemoStrings::SubText(int index, int count) const
 {
+  QString text;
+  SubTextInto(index, count, text);
+  return text;
+}
+
+void TSyntMemoStrings::SubTextInto(int index, int count, QString& into) const
+{
   int start = index - 1;
   if (start < 0) {
     count += start;
     start = 0;
   }
-  count = std::min(count, TextLength() - start);
-  if (count <= 0)
-    return {};
-  QString text(count, Qt::Uninitialized);
-  FText.Copy(start, count, reinterpret_cast<char16_t*>(text.data()));
-  return text;
+  count = std::max(std::min(count, TextLength() - start), 0);
+  into.resize(count);
+  if (count > 0)
+    FText.Copy(start, count, reinterpret_cast<char16_t*>(into.data()));
 }
 
 int TSyntMemoStrings::CaretToOffset(TPoint caret) const

@@ -82,6 +82,8 @@ public:
   int LineSpace(int line) const;   // with the line break
   char16_t CharAt(int index) const; // 1-based; 0 outside the text
   QString SubText(int index, int count) const; // 1-based start
+  // SubText into a caller's string, whose memory is reused.
+  void SubTextInto(int index, int count, QString& into) const;
   int TextLength() const { return FText.Length(); }
   int CaretToOffset(TPoint caret) const;
   TPoint OffsetToCaret(int offset) const;

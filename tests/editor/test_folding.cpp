@@ -68,6 +68,50 @@ TEST_F(Folding, CollapsingHidesTheBodyAndKeepsTheHeader)
   EXPECT_FALSE(folds.ToggleCollapse(0)) << "no block starts there";
 }
 
+// The span walk, the shown-line lookup and the per-line queries agree,
+// forwards and backwards from every line, with nested and neighbouring
+// folds and with none.
+TEST_F(Folding, WalksAndLookupsAgreeWithTheHiddenLines)
+{
+  host.Load("{\n{\nx\n}\ny\n}\n{\nz\n}\n{\nw\n}\nend");
+  const int lines = 13;
+  for (int round = 0; round < 3; ++round) {
+    if (round == 1) {
+      ASSERT_TRUE(folds.ToggleCollapse(1));
+      ASSERT_TRUE(folds.ToggleCollapse(0));
+      ASSERT_TRUE(folds.ToggleCollapse(6));
+      ASSERT_TRUE(folds.ToggleCollapse(9));
+    }
+    if (round == 2) {
+      ASSERT_TRUE(folds.ToggleCollapse(0));
+    }
+    SCOPED_TRACE(Hidden(folds, lines));
+    std::vector<int> shown;
+    for (int l = 0; l < lines; ++l)
+      if (!folds.IsHidden(l))
+        shown.push_back(l);
+    for (size_t n = 0; n < shown.size(); ++n)
+      EXPECT_EQ(folds.VisibleToLine(int(n)), shown[n]);
+    EXPECT_EQ(folds.VisibleToLine(int(shown.size())), lines + folds.HiddenCount() - (lines - int(shown.size())));
+    for (int start = 0; start < lines; ++start) {
+      std::vector<int> forward, backward, expectF, expectB;
+      EXPECT_EQ(folds.ForEachVisible(start, true, [&](int l) { forward.push_back(l); return true; }), lines);
+      folds.ForEachVisible(start, false, [&](int l) { backward.push_back(l); return true; });
+      for (int l : shown)
+        if (l >= folds.NextVisible(start))
+          expectF.push_back(l);
+      for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+        if (*it <= folds.PrevVisible(start))
+          expectB.push_back(*it);
+      EXPECT_EQ(forward, expectF) << start;
+      EXPECT_EQ(backward, expectB) << start;
+      int seen = 0;
+      EXPECT_EQ(folds.ForEachVisible(start, true, [&](int) { return ++seen < 2; }),
+                expectF.size() >= 2 ? expectF[1] : lines) << "stops where the visitor says";
+    }
+  }
+}
+
 TEST_F(Folding, SelectionsEmptyLinesAndEndsAtColumnZero)
 {
   host.Load("{\nx\n}\n\n\ny");

@@ -193,5 +193,39 @@ TEST_F(EditorFolding, FoldingCommandsAndTheirEnabledState)
   EXPECT_EQ(Folds().Count(), 0);
 }
 
+// The screen-line mapping with folds, found from the folds alone while no
+// line wraps, matches the line-by-line count, wrapped or not.
+TEST_F(EditorFolding, ScreenLinesWithFoldsMatchTheLineByLineCount)
+{
+  Load("{\nlong line long line long line long line\n{\ny\n}\n}\nb\n{\nc\n}\nd");
+  ISyntMemoLayout& layout = Memo->Layout();
+  for (bool wrap : {false, true}) {
+    Memo->SetWordWrap(wrap);
+    Memo->resize(wrap ? 150 : 400, 300);
+    for (int step = 0; step < 3; ++step) {
+      if (step == 1) {
+        ASSERT_TRUE(Folds().ToggleCollapse(2));
+        ASSERT_TRUE(Folds().ToggleCollapse(7));
+      }
+      if (step == 2) {
+        ASSERT_TRUE(Folds().ToggleCollapse(0));
+      }
+      SCOPED_TRACE(testing::Message() << "wrap " << wrap << " step " << step);
+      int screen = 0;
+      for (int line = 0; line < Memo->LineCount(); ++line) {
+        EXPECT_EQ(layout.ScreenLineOf(line, 0), screen) << line;
+        const int own = Folds().IsHidden(line) ? 0 : layout.SubLineCount(line);
+        for (int sub = 0; sub < own; ++sub)
+          EXPECT_EQ(layout.LineOfScreenLine(screen + sub), (TPoint{sub, line})) << line;
+        screen += own;
+      }
+      EXPECT_EQ(layout.ScreenLineCount(), screen);
+      EXPECT_EQ(layout.LineOfScreenLine(screen + 2).Y, Memo->LineCount() + 2) << "virtual lines after the text";
+    }
+    Folds().ExpandAll();
+  }
+  EXPECT_GT(layout.SubLineCount(1), 1) << "the long line wrapped";
+}
+
 } // namespace
 } // namespace zn

@@ -198,5 +198,42 @@ TEST_F(GutterFixture, PaintsNumbersButtonsAndImages)
   EXPECT_EQ(gutter.HitTest(Line(0, -3), &marks, QPoint(10, 10), font), ghBand);
 }
 
+TEST_F(GutterFixture, AssignCopiesSettingsBandsAndSubObjects)
+{
+  gutter.LineNumbers().NumberingStyle = lsEach5;
+  gutter.LineStateDisplay().SetBand(1);
+  gutter.Bands()->Items(1)->SetGradient(true);
+  TGutter copy;
+  copy.Assign(gutter);
+  ASSERT_EQ(copy.Bands()->Count(), 3);
+  EXPECT_EQ(copy.Width(), 64);
+  EXPECT_TRUE(copy.Bands()->Items(1)->Gradient());
+  EXPECT_EQ(copy.ExpBtnBand(), 2);
+  EXPECT_EQ(copy.Color(), gutter.Color());
+  EXPECT_EQ(copy.LineNumbers().NumberingStyle, lsEach5);
+  EXPECT_EQ(copy.LineStateDisplay().Band(), 1);
+  TLineNumbers numbers;
+  EXPECT_THROW(numbers.Assign(copy), EConvertError) << "only like from like";
+}
+
+TEST_F(GutterFixture, DrawnExpandButtons)
+{
+  const QImage& bitmap = StdExpandButtons();
+  ASSERT_EQ(bitmap.width(), 2 * bitmap.height()) << "two square buttons side by side";
+  EXPECT_EQ(gutter.ExpandButtons, bitmap) << "loaded at creation";
+  const QRect button = gutter.ExpandButtonRect(0, 20, font);
+  EXPECT_EQ(button.size(), QSize(bitmap.width() / 2, bitmap.height()));
+  const QImage open = Paint(Line(0, 0)), shut = Paint(Line(0, 1));
+  EXPECT_EQ(open.pixel(button.bottomLeft()), qRgb(255, 255, 255)) << "the bottom-left colour is transparent";
+  EXPECT_EQ(open.pixel(button.center()), qRgb(0, 0, 0)) << "the minus";
+  EXPECT_EQ(shut.pixel(button.center()), qRgb(0, 0, 0));
+  const QPoint bar(button.center().x(), button.center().y() - 2);
+  EXPECT_EQ(open.pixel(bar), qRgb(255, 255, 255));
+  EXPECT_EQ(shut.pixel(bar), qRgb(0, 0, 0)) << "the plus's upright";
+
+  gutter.ExpandButtons = QImage();
+  EXPECT_TRUE(Inked(Paint(Line(0, 1)), gutter.ExpandButtonRect(0, 20, font))) << "\"+\" without a bitmap";
+}
+
 } // namespace
 } // namespace zn

@@ -29,6 +29,10 @@ struct EditorGutter : MemoTest
     Settle(Memo->Source());
     // Bookmarks, numbers and buttons side by side.
     TGutter& g = Memo->Gutter();
+    g.Bands()->Clear();
+    g.SetAutoSize(false);
+    g.LineNumbers().SetAutoSize(false);
+    g.LineStateDisplay().SetBand(-1);
     for (int w : {14, 24, 14})
       g.Bands()->Add()->SetWidth(w);
     g.LineNumbers().SetBand(1);
@@ -55,8 +59,8 @@ TEST_F(EditorGutter, TextAreaStartsRightOfTheGutter)
   ASSERT_TRUE(Memo->Gutter().LineNumbers().Visible());
   Memo->ExecCommand(smToggleLineNumbers);
   EXPECT_FALSE(Memo->Gutter().LineNumbers().Visible());
-  EXPECT_EQ(Memo->GutterWidth(), 52);
-  EXPECT_EQ(Memo->TextArea().left(), 52 + Memo->TextMargin());
+  EXPECT_EQ(Memo->GutterWidth(), 52 + 2) << "with the separator";
+  EXPECT_EQ(Memo->TextArea().left(), 52 + 2 + Memo->TextMargin());
   EXPECT_GE(Memo->CaretToClient({0, 0}).x(), 52);
   Memo->ExecCommand(smToggleLineNumbers);
 
@@ -70,7 +74,7 @@ TEST_F(EditorGutter, TextAreaStartsRightOfTheGutter)
   Memo->InsertText(QString(QStringLiteral("\n")).repeated(95));
   const int wide = Memo->Gutter().Bands()->Items(1)->Width();
   EXPECT_GT(wide, narrow);
-  EXPECT_EQ(Memo->TextArea().left(), 14 + wide + 14 + Memo->TextMargin());
+  EXPECT_EQ(Memo->TextArea().left(), 14 + wide + 14 + 2 + Memo->TextMargin());
 
   Memo->Gutter().SetVisible(false);
   EXPECT_EQ(Memo->TextArea().left(), Memo->TextMargin());

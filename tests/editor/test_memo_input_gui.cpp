@@ -3,7 +3,9 @@
 #include "platform/znClipboard.h"
 #include "text/znClipboardText.h"
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QMimeData>
+#include <QTextCharFormat>
 #include <QTest>
 #include "../syntax/znTestLexer.h"
 
@@ -280,4 +282,28 @@ TEST_F(MemoInput, DraggedDataCarriesEveryForm)
   memo->SetSelection(0, 3);
   data.reset(memo->SelectionMimeData());
   EXPECT_FALSE(data->hasFormat(ClipboardMimeType(BlockTypeClipboardFormat())));
+}
+
+TEST_F(MemoInput, AnInputMethodsCompositionIsShownAtTheCaretUntilItCommits)
+{
+  Memo->SetText(QStringLiteral("abc"));
+  Memo->SetCaretPos({1, 0});
+  QTextCharFormat format;
+  format.setBackground(Qt::yellow);
+  QInputMethodEvent compose(QStringLiteral("XY"), {{QInputMethodEvent::TextFormat, 0, 2, format},
+                                                   {QInputMethodEvent::Cursor, 1, 1, QVariant()}});
+  QApplication::sendEvent(Memo.get(), &compose);
+  EXPECT_EQ(Memo->PreeditText(), QStringLiteral("XY"));
+  ASSERT_EQ(Memo->Preedit().Formats.size(), 1u);
+  EXPECT_EQ(Memo->Preedit().Cursor, 1);
+  EXPECT_EQ(Memo->Text(), QStringLiteral("abc")) << "composing changes no text";
+  const QPoint at = Memo->CaretToClient({1, 0}) + QPoint(Memo->DefTextExt().width() + 3, 1);
+  EXPECT_EQ(Memo->viewport()->grab().toImage().pixelColor(at), QColor(Qt::yellow));
+
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("Z"));
+  QApplication::sendEvent(Memo.get(), &commit);
+  EXPECT_EQ(Memo->Text(), QStringLiteral("aZbc"));
+  EXPECT_TRUE(Memo->PreeditText().isEmpty());
+  EXPECT_NE(Memo->viewport()->grab().toImage().pixelColor(at), QColor(Qt::yellow));
 }

@@ -5,6 +5,9 @@
 #include "znPaintTestHost.h"
 #include "../syntax/znTestLexer.h"
 #include <gtest/gtest.h>
+#include <QTextCharFormat>
+#include <array>
+#include <functional>
 
 namespace zn {
 
@@ -207,6 +210,140 @@ TEST_F(PaintFixture, StaplesStandInTheLeadingWhiteSpaceOfTheirBlock)
   EXPECT_GT(Share(image, QRect(x, 0, 10, 1), gray), 0.99);
   // Nowhere on the line without leading white space after the block.
   EXPECT_LT(Share(image, QRect(x, 3 * h, 1, h), gray), 0.01);
+}
+
+TEST_F(PaintFixture, StaplePenStylesKeepTheirDashesFromLineToLine)
+{
+  test::TTestLexer lexer;
+  lexer.Pair("{", "}", "braces")->SetDrawStaple(true);
+  host.SetText(QStringLiteral("{\n    x\n    y\n}\n"));
+  host.SetLexer(&lexer.lexer);
+  test::Settle(host.Source);
+  host.Painter.FontChanged();
+  const int x = host.TextArea().left() - host.Painter.StapleOffset();
+  const QColor gray = ColorToQColor(clGray);
+  const int h = host.Layout.DefaultLineHeight();
+  TPen pen = host.Painter.StaplePen();
+  pen.SetStyle(psDot);
+  host.Painter.SetStaplePen(pen);
+  QImage image = host.Render();
+  // Three pixels on, three off, counted from the top of the view across
+  // the indented lines.
+  for (int y = h; y < 3 * h; ++y)
+    EXPECT_EQ(image.pixelColor(x, y) == gray, y % 6 < 3) << y;
+  pen.SetStyle(psClear);
+  host.Painter.SetStaplePen(pen);
+  image = host.Render();
+  EXPECT_LT(Share(image, QRect(x, 0, 1, 4 * h), gray), 0.01);
+}
+
+TEST(PaintBorders, EachLineTypeHasItsWidthAndPattern)
+{
+  const QRect rect(12, 10, 48, 20);
+  const QColor red(Qt::red);
+  // Per type, the rows from the bottom edge inwards that carry pixels, and
+  // which columns of the edge row are on.
+  struct
+  {
+    TBorderLineType Type;
+    std::vector<bool> Rows;
+    std::function<bool(int)> EdgeOn;
+  } cases[] = {
+    {blSolid, {true, false}, [](int) { return true; }},
+    {blSolid2, {true, true, false}, [](int) { return true; }},
+    {blSolid3, {true, true, true, false}, [](int) { return true; }},
+    {blDouble, {true, false, true, false}, [](int) { return true; }},
+    {blDash, {true, false}, [](int x) { return x % 24 < 18; }},
+    {blDot, {true, false}, [](int x) { return x % 6 < 3; }},
+    {blDashDot, {true, false}, [](int x) { return x % 24 < 9 || (x % 24 >= 15 && x % 24 < 18); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.Type));
+    QImage image(80, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    DrawStyleBorder(p, c.Type, red, rect, TSyntaxFormat::bsBottom);
+    p.end();
+    // Column 24 starts a dash of every pattern.
+    for (int depth = 0; depth < int(c.Rows.size()); ++depth)
+      EXPECT_EQ(image.pixelColor(24, rect.bottom() - depth) == red, c.Rows[size_t(depth)]) << depth;
+    for (int x = rect.left(); x <= rect.right(); ++x)
+      EXPECT_EQ(image.pixelColor(x, rect.bottom()) == red, c.EdgeOn(x)) << x;
+    EXPECT_NE(image.pixelColor(rect.left() - 1, rect.bottom()), red) << "nothing outside the rectangle";
+    EXPECT_NE(image.pixelColor(rect.right() + 1, rect.bottom()), red);
+  }
+  // The zig-zag: one pixel per column, 0, 1, 2, 1 rows inside the edge.
+  QImage image(80, 40, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  DrawStyleBorder(p, blWavyLine, red, rect, TSyntaxFormat::bsTop);
+  DrawStyleBorder(p, blSolid2, red, rect, TSyntaxFormat::bsLeft);
+  p.end();
+  constexpr std::array<int, 4> wave{0, 1, 2, 1};
+  for (int x = rect.left() + 2; x <= rect.right(); ++x)
+    for (int depth = 0; depth < 4; ++depth)
+      EXPECT_EQ(image.pixelColor(x, rect.top() + depth) == red, depth == wave[size_t(x % 4)]) << x << " " << depth;
+  // A left border runs down the rectangle's first columns.
+  EXPECT_EQ(image.pixelColor(rect.left() + 1, rect.bottom()), red);
+  EXPECT_NE(image.pixelColor(rect.left() + 2, rect.bottom()), red);
+}
+
+TEST_F(PaintFixture, TokenBordersFrameTheirRun)
+{
+  StyledLexer digits("[0-9]+");
+  digits.style->SetBorderTypeBottom(blSolid2);
+  digits.style->SetBorderColorBottom(clRed);
+  digits.style->SetBorderTypeLeft(blSolid);
+  digits.style->SetBorderColorLeft(clBlue);
+  host.SetText(QStringLiteral("ab 123 cd"));
+  host.SetLexer(&digits.lexer);
+  const QImage image = host.Render();
+  const QRect first = CellRect(3, 0), last = CellRect(5, 0);
+  const QColor red(Qt::red), blue(Qt::blue);
+  EXPECT_GT(Share(image, QRect(first.left() + 1, first.bottom() - 1, last.right() - first.left(), 2), red), 0.99);
+  EXPECT_LT(Share(image, QRect(first.left() + 1, first.bottom() - 2, last.right() - first.left(), 1), red), 0.01);
+  EXPECT_GT(Share(image, QRect(first.left(), first.top(), 1, first.height() - 2), blue), 0.99);
+  EXPECT_LT(Share(image, CellRect(7, 0), red), 0.01) << "the letters after the digits keep no border";
+}
+
+TEST_F(PaintFixture, TheCompositionOfAnInputMethodCoversTheTextAtTheCaret)
+{
+  host.SetText(QStringLiteral("abcdef"));
+  host.Caret = {1, 0};
+  host.ShowCaret = true;
+  host.Composing.Text = QStringLiteral("XY");
+  QTextCharFormat format;
+  format.setBackground(Qt::yellow);
+  format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+  format.setUnderlineColor(Qt::red);
+  host.Composing.Formats = {{0, 2, format}};
+  host.Composing.Cursor = 1;
+  // Rows of the rectangle in which every pixel has the colour.
+  const auto fullRows = [](const QImage& image, const QRect& r, const QColor& color) {
+    int rows = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      rows += Share(image, QRect(r.left(), y, r.width(), 1), color) == 1.0;
+    return rows;
+  };
+  const QRect composed = CellRect(1, 0).united(CellRect(2, 0));
+  QImage image = host.Render();
+  EXPECT_GT(Share(image, composed, Qt::yellow), 0.5);
+  // One underline across the composition (the cursor inverts it at the
+  // start of Y).
+  EXPECT_EQ(fullRows(image, CellRect(1, 0), Qt::red), 1);
+  EXPECT_EQ(fullRows(image, CellRect(2, 0).adjusted(2, 0, 0, 0), Qt::red), 1);
+  EXPECT_EQ(Share(image, CellRect(3, 0), Qt::yellow), 0) << "the rest of the line stays";
+  EXPECT_EQ(Share(image, CellRect(3, 0), Qt::red), 0);
+  // Its cursor stands after X: the caret inverts the yellow to blue.
+  EXPECT_EQ(image.pixelColor(CellRect(2, 0).left(), CellRect(2, 0).top() + 1), QColor(Qt::blue));
+  EXPECT_NE(image.pixelColor(CellRect(1, 0).left(), CellRect(1, 0).top() + 1), QColor(Qt::blue));
+  // Without formats it is underlined in the text's colour.
+  host.Composing.Formats.clear();
+  host.Composing.Cursor = -1;
+  image = host.Render();
+  EXPECT_EQ(fullRows(image, composed, Qt::black), 1);
+  EXPECT_EQ(Share(image, composed, Qt::yellow), 0);
+  EXPECT_EQ(Share(image, QRect(composed.left(), composed.top(), 2, 2), Qt::blue), 0) << "a hidden cursor";
 }
 
 TEST_F(PaintFixture, RightAlignedTextEndsAtTheTextMargin)

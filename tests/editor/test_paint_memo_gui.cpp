@@ -3,29 +3,13 @@
 // repaints only the line it changed.
 #include "editor/znSyntMemoPaint.h"
 #include "znMemoFixture.h"
+#include "znPaintSpy.h"
 #include <QMetaProperty>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QTest>
 
 namespace zn::test {
-
-namespace {
-
-// Records the regions the viewport is asked to paint.
-class PaintSpy : public QObject
-{
-public:
-  QRegion Painted;
-  bool eventFilter(QObject*, QEvent* event) override
-  {
-    if (event->type() == QEvent::Paint)
-      Painted += static_cast<QPaintEvent*>(event)->region();
-    return false;
-  }
-};
-
-} // namespace
 
 using MemoPaint = MemoTest;
 

@@ -426,3 +426,49 @@ TEST_F(StateFile, GutterBookmarksAndMarkersRoundTripThroughTheSeam)
   EXPECT_EQ(bookmarks.Count(), 0);
   EXPECT_EQ(markers.Count(), 0);
 }
+
+// A document saved and opened again through two real editors: their own
+// bookmarks, markers, folding switch and user ranges come back from the
+// state file beside it, and the collapsable range folds again. Collapsed
+// blocks themselves are not part of the file.
+TEST(EditorStateFile, ADocumentsMarksComeBackWithIt)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString doc = dir.filePath(QStringLiteral("doc.txt"));
+  const TSaveStateOptions options = kAllParts | ssoAutoSave | ssoAutoLoad;
+  TSyntaxMemo first;
+  first.resize(400, 300);
+  first.show();
+  first.SetSaveState(options);
+  first.SetText(QStringLiteral("a\nbb\nc\nd\ne\nf\ng\nh"));
+  first.SetCaretPos({1, 1});
+  first.ExecCommand(smToggleBookmark2);
+  first.SetCaretPos({0, 6});
+  first.ExecCommand(smDropMarker);
+  first.UserRanges()->AddUserRange(first.CaretPosToStrPos({0, 2}), first.CaretPosToStrPos({0, 5}), lbbTop, QString(), true);
+  ASSERT_TRUE(first.Folding().ToggleCollapse(2));
+  first.SetDisableFolding(true);
+  first.SaveToFile(doc);
+  ASSERT_TRUE(QFile::exists(dir.filePath(QStringLiteral("doc.esi"))));
+
+  TSyntaxMemo second;
+  second.SetSaveState(options);
+  second.LoadFromFile(doc);
+  EXPECT_EQ(second.Bookmarks().GetBookmark(2), first.Bookmarks().GetBookmark(2));
+  EXPECT_EQ(second.Bookmarks().GetBookmark(2), 3);
+  ASSERT_EQ(second.Markers().Count(), 1);
+  EXPECT_EQ(second.Markers().Items(0).CaretPos, (TPoint{0, 6}));
+  EXPECT_EQ(second.Markers().Items(0).TextPos, second.CaretPosToStrPos({0, 6}));
+  EXPECT_TRUE(second.DisableFolding());
+  ASSERT_EQ(second.UserRanges()->Count(), 1);
+  EXPECT_EQ(second.UserRanges()->Items(0)->StartLine(), 2);
+  EXPECT_EQ(second.UserRanges()->Items(0)->EndLine(), 4);
+  EXPECT_EQ(second.UserRanges()->Items(0)->LineBreaks(), TLineBreakBound(lbbTop));
+  EXPECT_EQ(second.Folding().Count(), 0);
+
+  second.SetDisableFolding(false);
+  EXPECT_EQ(second.Folding().GetFoldingState(2), fsStarts);
+  EXPECT_TRUE(second.Folding().ToggleCollapse(2));
+  EXPECT_TRUE(second.Folding().IsHidden(3));
+}

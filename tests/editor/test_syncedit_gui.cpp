@@ -171,6 +171,12 @@ TEST_F(SyncEdit, RangesAndQueries)
   EXPECT_EQ(Sync->SyncRangeEndingOnLine(0), 0);
   EXPECT_EQ(Sync->SyncRangeEndingOnLine(1), 1);
   EXPECT_EQ(Sync->SyncRangeEndingOnLine(2), -1);
+  // A range of whole lines ends behind a line break: on the line of that
+  // break.
+  Sync->RemoveSyncRange(1);
+  ASSERT_TRUE(Sync->AddSyncRange(8, 16));
+  EXPECT_EQ(Sync->SyncRangeEndingOnLine(1), 1);
+  EXPECT_EQ(Sync->SyncRangeEndingOnLine(2), -1);
   // A new range over an old one replaces it.
   ASSERT_TRUE(Sync->AddSyncRange(0, 15));
   EXPECT_EQ(Sync->SyncRangeCount(), 1);

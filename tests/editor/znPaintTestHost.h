@@ -96,6 +96,7 @@ public:
   TPoint PaintCaretPos() override { return Caret; }
   TSyntAnalyzer* MainLexer() override { return Source.SyntaxAnalyzer(); }
   TCaretState CaretState() override { return State; }
+  const TPreedit* Preedit() override { return &Composing; }
 
   // -- ILayoutHost
   int LayoutLineCount() override { return Source.Lines().GetCount(); }
@@ -116,6 +117,7 @@ public:
   QRect Block;
   TPaintOptions Options;
   TCaretState State;
+  TPreedit Composing;
   bool ShowCaret = false;
   int Top = 0, TopSub = 0, ScrollX = 0;
   int Gutter = 0;

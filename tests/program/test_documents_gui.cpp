@@ -1,5 +1,7 @@
 #include "EditFrm.h"
 #include "editor/znSyntMemo.h"
+#include "editor/znUserRanges.h"
+#include "syntax/znSyntManager.h"
 #include "znProgramTestKit.h"
 #include <QAction>
 #include <QLabel>
@@ -355,4 +357,16 @@ TEST(DocumentSet, SaveAsNamesTheDocumentAndEntersTheRecentList)
   EXPECT_EQ(frame->FileName(), f.Folder.Path(QStringLiteral("named.txt")));
   EXPECT_EQ(f.Window->MRU().first(), frame->FileName());
   EXPECT_FALSE(f.Window->SaveDocument(frame, true)) << "a cancelled dialog saves nothing";
+}
+
+// User ranges in every document's editors name the program's user styles.
+TEST(DocumentSet, UserRangesFindTheProgramsUserStyles)
+{
+  TMainWindowFixture f;
+  f.Window->show();
+  auto* style = static_cast<TSyntaxFormat*>(f.Window->SyntStyles()->Styles()->Add());
+  style->SetDisplayName(QStringLiteral("Mine"));
+  TEditorFrame* frame = f.Window->NewDocument();
+  for (TSyntaxMemo* editor : {frame->EditorMaster(), frame->EditorSlave()})
+    EXPECT_EQ(editor->UserRanges()->FindStyle(QStringLiteral("Mine")), style);
 }

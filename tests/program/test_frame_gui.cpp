@@ -1,10 +1,17 @@
 #include "EditFrm.h"
+#include "editor/znSyncEdit.h"
 #include "editor/znSyntMemo.h"
+#include "editor/znSyntMemoGutter.h"
+#include "editor/znSyntMemoHints.h"
+#include "editor/znSyntMemoLayout.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/znMemoStrings.h"
 #include "znProgramTestKit.h"
 #include <QFile>
+#include <QApplication>
 #include <QFileInfo>
+#include <QMouseEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace zn;
@@ -161,4 +168,121 @@ TEST(EditorFrame, DollarAndHashAreWordCharactersOfTheMaster)
   EXPECT_TRUE(frame.EditorMaster()->IsWordChar(u'$'));
   EXPECT_TRUE(frame.EditorMaster()->IsWordChar(u'#'));
   EXPECT_FALSE(frame.EditorMaster()->IsWordChar(u'-'));
+}
+
+// The master's gutter offers a sync range on the line where the selection
+// ends, and its removal on the line where a sync range ends; clicking the
+// button does either.
+TEST(EditorFrame, SyncEditGutterButtons)
+{
+  TEditorFrame frame;
+  frame.resize(500, 400);
+  frame.show();
+  TSyntaxMemo* editor = frame.EditorMaster();
+  editor->SetText(QStringLiteral("a = b\nb = a\nc c\n"));
+  using TButtons = std::vector<std::pair<int, QString>>;
+  auto buttons = [&](int line) {
+    std::vector<TCustomGutterObject*> list;
+    editor->Gutter().OnGetGutterImage(line, list);
+    TButtons result;
+    for (TCustomGutterObject* o : list) {
+      EXPECT_GE(o->ImageIndex(), 0);
+      EXPECT_FALSE(editor->Gutter().Images.at(size_t(o->ImageIndex())).isNull()) << "the image is drawn";
+      result.emplace_back(o->ImageIndex(), o->Hint());
+      delete o;
+    }
+    return result;
+  };
+  auto click = [&](int line) {
+    const int y = editor->CaretToClient({0, line}).y() + editor->Layout().SubLineHeight(line, 0) / 2;
+    QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(4, y));
+  };
+  const TButtons none;
+  const TButtons create{{58, QStringLiteral("Create sync range")}};
+  const TButtons remove{{59, QStringLiteral("Remove sync range")}};
+  EXPECT_EQ(buttons(0), none);
+
+  editor->SetSelection(0, 11);
+  EXPECT_EQ(buttons(0), none);
+  EXPECT_EQ(buttons(1), create) << "on the line where the selection ends";
+  // Resting the mouse on the button names it.
+  editor->HintProps().DelayBefore = 1;
+  const QPoint onButton(4, editor->CaretToClient({0, 1}).y() + editor->Layout().SubLineHeight(1, 0) / 2);
+  QMouseEvent move(QEvent::MouseMove, QPointF(onButton), editor->viewport()->mapToGlobal(QPointF(onButton)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(editor->viewport(), &move);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->Hints().Waiting(); }));
+  EXPECT_EQ(editor->Hints().Text(), QStringLiteral("Create sync range"));
+  click(1);
+  ASSERT_EQ(editor->SyncEditing()->SyncRangeCount(), 1);
+  EXPECT_FALSE(editor->HaveSelection());
+  EXPECT_EQ(buttons(1), remove);
+
+  editor->SetSelection(12, 3);
+  EXPECT_EQ(buttons(2), create);
+  EXPECT_EQ(buttons(1), remove) << "other lines keep their remove button";
+  editor->ResetSelection();
+  click(0);
+  EXPECT_EQ(editor->SyncEditing()->SyncRangeCount(), 1) << "no range ends on line 0";
+  click(1);
+  EXPECT_EQ(editor->SyncEditing()->SyncRangeCount(), 0);
+  EXPECT_EQ(buttons(1), none);
+
+  editor->SetSelection(12, 3);
+  click(2);
+  EXPECT_EQ(editor->SyncEditing()->SyncRangeCount(), 1) << "the selection's words become a sync range";
+}
+
+// The master editor loads and saves the document: its own bookmarks and
+// user ranges go with a loaded file, and its state file follows its
+// SaveState.
+TEST(EditorFrame, TheMasterEditorLoadsAndSavesTheDocument)
+{
+  TProgramFolder folder;
+  TEditorFrame frame;
+  TSyntaxMemo* editor = frame.EditorMaster();
+  editor->SetSaveState(ssoAutoSave | ssoAutoLoad | ssoCaretPos);
+  editor->SetText(QStringLiteral("one\ntwo"));
+  editor->SetCaretPos({2, 1});
+  const QString name = folder.Path(QStringLiteral("d.txt"));
+  ASSERT_TRUE(frame.SaveFile(name));
+  EXPECT_TRUE(QFile::exists(folder.Path(QStringLiteral("d.esi"))));
+
+  editor->SetCaretPos({0, 0});
+  editor->Bookmarks().SetBookmark(1, 2);
+  frame.LoadFile(name);
+  EXPECT_EQ(editor->CaretPos(), (TPoint{2, 1})) << "read back from the state file";
+  EXPECT_EQ(editor->Bookmarks().GetBookmark(1), -1);
+  EXPECT_FALSE(frame.Modified());
+}
+
+// Bookmarks of either editor carry their number in the hint and survive
+// the deletion of their text, moving to the deletion point.
+TEST(EditorFrame, BookmarksSurviveTheirTextAndNameThemselves)
+{
+  TEditorFrame frame;
+  for (TSyntaxMemo* editor : {frame.EditorMaster(), frame.EditorSlave()}) {
+    editor->SetText(QStringLiteral("one\ntwo\nthree"));
+    editor->SetCaretPos({1, 1});
+    editor->ExecCommand(smToggleBookmark3);
+    ASSERT_EQ(editor->Bookmarks().Count(), 1);
+    EXPECT_EQ(editor->Bookmarks().Items(0)->Hint(), QStringLiteral("Bookmark 3"));
+    editor->ReplaceText(3, 6, QString());
+    EXPECT_EQ(editor->Bookmarks().GetBookmark(3), 3) << "moved to the deletion point";
+  }
+}
+
+// Inserting more than 100000 characters leaves the master's caret at the
+// insertion point; anything shorter puts it behind the text as usual.
+TEST(EditorFrame, AHugeInsertionLeavesTheCaretAtItsPoint)
+{
+  TEditorFrame frame;
+  TSyntaxMemo* editor = frame.EditorMaster();
+  for (const int length : {100000, 100001}) {
+    SCOPED_TRACE(length);
+    editor->SetText(QStringLiteral("ab"));
+    editor->SetCaretPos({1, 0});
+    editor->InsertText(QString(length, u'x'));
+    EXPECT_EQ(editor->CaretPos(), (TPoint{length > 100000 ? 1 : 1 + length, 0}));
+  }
 }

@@ -5,8 +5,10 @@
 #include "syntax/znSyntAnal.h"
 #include "syntax/znSyntManager.h"
 #include "znProgramTestKit.h"
+#include "znToolBar.h"
 #include <QAction>
 #include <QFileInfo>
+#include <QLayout>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
@@ -78,6 +80,74 @@ TEST(StartUp, WindowSettingsComeBackOnTheNextStart)
   ASSERT_EQ(second.DocumentCount(), 1);
   EXPECT_EQ(second.Documents(0)->EditorMaster()->UndoLimit(), 77) << "new editors get the template's options";
   second.SetMDIView(false);
+}
+
+// The toolbars' places and visibility are window settings: as the user
+// left them, they come back on the next start; a window that was never
+// shown does not store its toolbars as hidden.
+TEST(StartUp, ToolBarPlacesComeBackOnTheNextStart)
+{
+  using TArrange = std::function<void(QMainWindow&, TznToolBar& edit, TznToolBar& main)>;
+  const struct
+  {
+    const char* Name;
+    TArrange Arrange;
+    bool EditBelow;
+  } cases[] = {
+    {"edit on a row of its own",
+     [](QMainWindow& w, TznToolBar& edit, TznToolBar&) {
+       w.removeToolBar(&edit);
+       w.addToolBarBreak();
+       w.addToolBar(&edit);
+       edit.show();
+     },
+     true},
+    {"edit first in the row",
+     [](QMainWindow& w, TznToolBar& edit, TznToolBar& main) {
+       w.removeToolBar(&edit);
+       w.insertToolBar(&main, &edit);
+       edit.show();
+     },
+     false},
+    {"main hidden", [](QMainWindow&, TznToolBar&, TznToolBar& main) { main.hide(); }, false},
+  };
+  {
+    TMainWindowFixture unshown;
+    ASSERT_TRUE(unshown.Window->close());
+    EXPECT_TRUE(unshown.Folder.Read(kIni).contains("ToolBar1.Visible=True")) << unshown.Folder.Read(kIni).toStdString();
+  }
+  auto bars = [](QMainWindow& w) {
+    return std::pair{w.findChild<TznToolBar*>(QStringLiteral("ToolBar1")), w.findChild<TznToolBar*>(QStringLiteral("ToolBar2"))};
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMainWindowFixture first;
+    first.Window->show();
+    auto [edit, main] = bars(*first.Window);
+    ASSERT_TRUE(edit && main);
+    c.Arrange(*first.Window, *edit, *main);
+    first.Window->layout()->activate();
+    const QPoint editAt = edit->pos(), mainAt = main->pos();
+    EXPECT_EQ(edit->Left(), editAt.x());
+    const bool mainShown = main->Visible();
+    if (mainShown) {
+      EXPECT_EQ(edit->Top() > main->Top(), c.EditBelow);
+      EXPECT_EQ(edit->Left() < main->Left(), !c.EditBelow);
+    }
+    ASSERT_TRUE(first.Window->close());
+    const QByteArray ini = first.Folder.Read(kIni);
+    EXPECT_TRUE(ini.contains("ToolBar1.Top=" + QByteArray::number(edit->Top()))) << ini.toStdString();
+
+    TSyntEditMain second(TProgramFiles(first.Folder.Program()));
+    second.show();
+    second.layout()->activate();
+    auto [edit2, main2] = bars(second);
+    EXPECT_EQ(edit2->pos(), editAt);
+    EXPECT_TRUE(edit2->isVisible());
+    EXPECT_EQ(main2->isVisible(), mainShown);
+    if (mainShown)
+      EXPECT_EQ(main2->pos(), mainAt);
+  }
 }
 
 TEST(StartUp, ShippedLibraryGivesFilesTheirLexer)

@@ -1,5 +1,8 @@
 #include "services/znPropManager.h"
+#include "editor/znSyncEdit.h"
 #include "editor/znSyntMemo.h"
+#include "editor/znUserRanges.h"
+#include "syntax/znSyntAnal.h"
 #include "editor/znTabList.h"
 #include "platform/znFont.h"
 #include "platform/znIniFile.h"
@@ -696,6 +699,49 @@ TEST_F(PropsManagerFiles, EditorOptionsOnRealEditors)
   EXPECT_EQ(loaded.BlockIndent(), 4);
   EXPECT_EQ(loaded.Options(), options);
   EXPECT_EQ(loaded.TabList()->AsString(), QStringLiteral("4 8 12"));
+}
+
+
+// User ranges and synchronized editing are reached by path from the
+// editor: their settings copy to registered editors and survive the file.
+TEST_F(PropsManagerFiles, UserRangesAndSyncEditingByPath)
+{
+  auto configure = [&](TPropsManager& manager, TSyntaxMemo& templ) {
+    templ.setObjectName(QStringLiteral("TemplateEditor"));
+    manager.SetUseRegistry(false);
+    manager.SetIniFileName(IniPath());
+    manager.SetProperties({QStringLiteral("UserRanges.Active"), QStringLiteral("SyncEditing")});
+    manager.SetTemplate(&templ);
+  };
+  QWidget window;
+  TSyntaxMemo templ(&window);
+  TPropsManager manager(&window);
+  configure(manager, templ);
+  templ.UserRanges()->SetActive(false);
+  templ.SyncEditing()->SetEnabled(false);
+  templ.SyncEditing()->SyncRangeStyle()->SetBgColor(0x123456);
+  templ.SyncEditing()->ActiveWordsStyle()->SetBorderTypeLeft(blDot);
+
+  auto expectCopied = [](const TSyntaxMemo& e) {
+    EXPECT_FALSE(e.UserRanges()->Active());
+    EXPECT_FALSE(e.SyncEditing()->Enabled());
+    EXPECT_EQ(e.SyncEditing()->SyncRangeStyle()->BgColor(), 0x123456);
+    EXPECT_EQ(e.SyncEditing()->ActiveWordsStyle()->BorderTypeLeft(), blDot);
+  };
+  TSyntaxMemo document(&window);
+  manager.RegisterComponent(&document);
+  expectCopied(document);
+
+  manager.SaveProps();
+  const QByteArray ini = IniText();
+  EXPECT_TRUE(ini.contains("UserRanges.Active=False")) << ini.toStdString();
+  EXPECT_TRUE(ini.contains("SyncEditing.SyncRangeStyle.BgColor=")) << ini.toStdString();
+  QWidget otherWindow;
+  TSyntaxMemo loaded(&otherWindow);
+  TPropsManager loader(&otherWindow);
+  configure(loader, loaded);
+  loader.LoadProps();
+  expectCopied(loaded);
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 // Renders an editor with folded blocks, bookmarks and line numbers into a
 // PNG, for looking at the gutter and the folds by eye.
-//   zn_fold_shot LIBRARY FILE OUT.png
+//   zn_fold_shot LIBRARY FILE OUT.png [HINT.png]
+// HINT.png receives the hint of the first collapsed block.
 // (docs/folding_gutter.png is tests/tools/fold_sample.cpp under xvfb-run.)
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoFolding.h"
 #include "editor/znSyntMemoGutter.h"
+#include "editor/znSyntMemoHints.h"
+#include "editor/znSyntMemoMarkers.h"
 #include "text/znMemoStrings.h"
 #include "syntax/znSyntClient.h"
 #include "syntax/znSyntManager.h"
@@ -18,8 +21,8 @@ using namespace zn;
 int main(int argc, char** argv)
 {
   QApplication app(argc, argv);
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: zn_fold_shot LIBRARY FILE OUT.png\n");
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: zn_fold_shot LIBRARY FILE OUT.png [HINT.png]\n");
     return 2;
   }
   TSyntaxManager library;
@@ -33,15 +36,9 @@ int main(int argc, char** argv)
     client->CompleteAnalysis();
     client->WaitForFinish();
   }
-  TGutter& gutter = memo.Gutter();
-  for (int w : {16, 30, 14})
-    gutter.Bands()->Add()->SetWidth(w);
-  gutter.LineNumbers().SetBand(1);
-  gutter.SetExpBtnBand(2);
-  gutter.SetWidth(60);
   memo.show();
+  memo.Animation().Enabled = false;
 
-  gutter.LineNumbers().SetUnderColor(clGray);
   // Bookmarks first, on lines that stay visible; then folds at three
   // levels: a struct's body, a method's body inside a class, an if inside
   // a loop inside a function.
@@ -65,11 +62,20 @@ int main(int argc, char** argv)
   foldAfter(QStringLiteral("if (v > hi) {"));
   for (int b = 0; b < memo.Bookmarks().Count(); ++b)
     std::fprintf(stderr, "bookmark %d on line %d\n", memo.Bookmarks().Items(b)->Number(), memo.Bookmarks().Items(b)->Line());
+  // An edited line shows its state; a marker stands in the text.
+  memo.SetCaretPos({0, 2});
+  memo.InsertText(QStringLiteral("// edited"));
+  memo.SetCaretPos({4, marks[1]});
+  memo.ExecCommand(smDropMarker);
   memo.SetCaretPos({0, 0});
   for (int i = 0; i < 5; ++i)
     app.processEvents();
   if (!memo.grab().toImage().save(QString::fromLocal8Bit(argv[3]))) {
     std::fprintf(stderr, "cannot write %s\n", argv[3]);
+    return 1;
+  }
+  if (argc == 5 && !memo.Hints().CollapsedImage(0).save(QString::fromLocal8Bit(argv[4]))) {
+    std::fprintf(stderr, "cannot write %s\n", argv[4]);
     return 1;
   }
   return 0;
