@@ -141,8 +141,10 @@ TCorpus SampleCorpus(const TSyntAnalyzer& lexer)
   return c;
 }
 
-// One full analysis of every file; answers the token count.
-[[gnu::noinline]] qint64 AnalyzeOnce(TSyntAnalyzer* lexer, std::vector<std::unique_ptr<TSyntTextSource>>& sources)
+// One full analysis of every file; answers the token count. With a state,
+// the time of taking the lexer off again is left out.
+qint64 AnalyzeSources(TSyntAnalyzer* lexer, std::vector<std::unique_ptr<TSyntTextSource>>& sources,
+                      benchmark::State* state = nullptr)
 {
   qint64 tokens = 0;
   for (auto& source : sources) {
@@ -151,9 +153,19 @@ TCorpus SampleCorpus(const TSyntAnalyzer& lexer)
     results->CompleteAnalysis();
     results->WaitForFinish();
     tokens += results->TokenCount();
+    if (state)
+      state->PauseTiming();
     source->SetSyntaxAnalyzer(nullptr);
+    if (state)
+      state->ResumeTiming();
   }
   return tokens;
+}
+
+// The same out of line, for a profiler to collect.
+[[gnu::noinline]] qint64 AnalyzeOnce(TSyntAnalyzer* lexer, std::vector<std::unique_ptr<TSyntTextSource>>& sources)
+{
+  return AnalyzeSources(lexer, sources);
 }
 
 std::vector<std::unique_ptr<TSyntTextSource>> MakeSources(const TCorpus& corpus)
@@ -171,19 +183,8 @@ void AnalyzeAll(benchmark::State& state, TSyntAnalyzer* lexer, const TCorpus* co
 {
   std::vector<std::unique_ptr<TSyntTextSource>> sources = MakeSources(*corpus);
   qint64 tokens = 0;
-  for (auto _ : state) {
-    tokens = 0;
-    for (auto& source : sources) {
-      source->SetSyntaxAnalyzer(lexer);
-      TClientSyntAnalyzer* results = source->SyntClient();
-      results->CompleteAnalysis();
-      results->WaitForFinish();
-      tokens += results->TokenCount();
-      state.PauseTiming();
-      source->SetSyntaxAnalyzer(nullptr);
-      state.ResumeTiming();
-    }
-  }
+  for (auto _ : state)
+    tokens = AnalyzeSources(lexer, sources, &state);
   state.SetBytesProcessed(state.iterations() * corpus->Bytes);
   state.counters["files"] = double(corpus->Texts.size());
   state.counters["MB"] = double(corpus->Bytes) / 1e6;
