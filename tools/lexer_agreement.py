@@ -215,7 +215,10 @@ PYGMENTS_TEXT_OVERRIDES = {
 # of markup are no part of a string.
 OUR_OVERRIDES = {'html': {'Escape': 'other'}, 'xml': {'Escape': 'other'}, 'php': {'Escape': 'other'},
                  # Pygments files SQL type names and PowerShell [type] literals under names, not keywords.
-                 'sql': {'Type': 'other'}, 'powershell': {'Type': 'other'},
+                 'sql': {'Type': 'other'},
+                 # Pygments has no number class for PowerShell («$a = 10» gives a
+                 # name 10), so numbers are not compared.
+                 'powershell': {'Type': 'other', 'Number': 'other'},
                  # Pygments files section and table headers under keywords.
                  'ini': {'Label': 'keyword'}, 'toml': {'Label': 'keyword'},
                  'markdown': {'Escape': 'other'},
