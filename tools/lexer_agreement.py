@@ -153,7 +153,7 @@ def _markdown_code_block(ttype, value, text, index):
     «```console») is one string to it, while we highlight the code inside
     (or show a block without language as one string): such blocks are not
     compared."""
-    if ttype is T.String and '\n' in value.strip('\n'):
+    if ttype is T.String:
         return 'skip'
     return None
 
