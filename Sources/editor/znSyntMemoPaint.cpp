@@ -713,13 +713,21 @@ void TSyntMemoPainter::PaintRun(QPainter& p, TLineData& d, const TSegment& s, in
   // Borders of the entries that begin, end or run through here, inside
   // the run's whole-pixel rectangle.
   const QRect box(int(std::lround(x)), top, int(std::lround(x + w)) - int(std::lround(x)), height);
+  // A range framed as one box over several lines has its top on its first
+  // line, its bottom on its last and its sides on every line; otherwise
+  // top and bottom run along it and the sides stand at its ends.
+  const int lineStart = d.Start, lineEnd = d.Start + d.Length;
   for (const TStyleEntry& e : s.Style.BorderEntries) {
     const TSyntaxFormat& f = *e.Style;
-    DrawStyleBorder(p, f.BorderTypeTop(), QColorOf(f.BorderColorTop()), box, TSyntaxFormat::bsTop);
-    DrawStyleBorder(p, f.BorderTypeBottom(), QColorOf(f.BorderColorBottom()), box, TSyntaxFormat::bsBottom);
-    if (d.Start + from <= e.StartPos)
+    const bool oneBox = f.MultiLineBorder();
+    const bool firstLine = e.StartPos >= lineStart, lastLine = e.EndPos <= lineEnd;
+    if (!oneBox || firstLine)
+      DrawStyleBorder(p, f.BorderTypeTop(), QColorOf(f.BorderColorTop()), box, TSyntaxFormat::bsTop);
+    if (!oneBox || lastLine)
+      DrawStyleBorder(p, f.BorderTypeBottom(), QColorOf(f.BorderColorBottom()), box, TSyntaxFormat::bsBottom);
+    if (d.Start + from <= e.StartPos || (oneBox && from == 0))
       DrawStyleBorder(p, f.BorderTypeLeft(), QColorOf(f.BorderColorLeft()), box, TSyntaxFormat::bsLeft);
-    if (d.Start + to >= e.EndPos)
+    if (d.Start + to >= e.EndPos || (oneBox && to == d.Length))
       DrawStyleBorder(p, f.BorderTypeRight(), QColorOf(f.BorderColorRight()), box, TSyntaxFormat::bsRight);
   }
   if (FNonPrinted->Visible()) {
