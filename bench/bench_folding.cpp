@@ -10,7 +10,9 @@
 #include "syntax/znSyntTextSource.h"
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -69,15 +71,30 @@ void BM_ExpandAll100MB(benchmark::State& state)
 }
 BENCHMARK(BM_ExpandAll100MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Folds every step-th analyser block until count are folded; the hidden
-// lines are rebuilt once, with the last.
+// Folds count analyser blocks spread evenly over the text, none inside
+// another (a block inside a folded one adds no hidden line) and none of
+// more than 200 lines (a namespace would hide most of the text); the
+// hidden lines are rebuilt once, with the last.
 template <class Folds>
-void FoldSpread(Folds& folds, TClientSyntAnalyzer& a, int count)
+void FoldSpread(Folds& folds, TClientSyntAnalyzer& a, const TSyntMemoStrings& text, int count)
 {
-  const int step = std::max(a.RangeCount() / count, 1);
+  std::vector<const TTextRange*> fit;
+  int lastEnd = -1;
+  for (int i = 0; i < a.RangeCount(); ++i) {
+    const TTextRange* r = a.Ranges(i);
+    if (!r->IsClosed() || r->StartPos < lastEnd)
+      continue;
+    const int end = a.Tags(r->EndIdx).EndPos;
+    const int lines = text.OffsetToCaret(end).Y - text.OffsetToCaret(r->StartPos).Y;
+    if (lines < 2 || lines > 200)
+      continue;
+    fit.push_back(r);
+    lastEnd = end;
+  }
+  const double step = std::max(double(fit.size()) / count, 1.0);
   std::vector<const TTextRange*> chosen;
-  for (int i = 0; i < a.RangeCount() && int(chosen.size()) < count; i += step)
-    chosen.push_back(a.Ranges(i));
+  for (double i = 0; size_t(i) < fit.size() && int(chosen.size()) < count; i += step)
+    chosen.push_back(fit[size_t(i)]);
   for (size_t i = 0; i < chosen.size(); ++i)
     folds.CollapseRange(chosen[i], i + 1 == chosen.size());
 }
@@ -89,7 +106,7 @@ void BM_WalkVisibleLines(benchmark::State& state)
   TCollapsedRanges folds(host);
   // 10,000 blocks folded, spread over the text.
   if (state.range(0))
-    FoldSpread(folds, *host.source.SyntClient(), 10000);
+    FoldSpread(folds, *host.source.SyntClient(), host.source.Lines(), 10000);
   const int lines = host.source.Lines().Count();
   for (auto _ : state) {
     long long visible = 0;
@@ -143,7 +160,7 @@ void BM_PageDownRepaint(benchmark::State& state)
   TSyntaxMemo& memo = e.memo;
   memo.Folding().ExpandAll();
   if (state.range(0))
-    FoldSpread(memo.Folding(), *dynamic_cast<TClientSyntAnalyzer*>(memo.SyntClient()), 10000);
+    FoldSpread(memo.Folding(), *dynamic_cast<TClientSyntAnalyzer*>(memo.SyntClient()), memo.Lines(), 10000);
   memo.SetCaretPos({0, 0});
   long long pages = 0;
   for (auto _ : state) {

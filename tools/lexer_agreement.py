@@ -11,10 +11,11 @@ styled (tag detection in block analysis).
   tools/lexer_agreement.py [-b BUILD_DIR] [--max-bytes N] [--show N [--ignore CLASS]] [LANGUAGE...]
 
 --show N prints N stretches of disagreement per language, to see what to fix;
---ignore CLASS leaves that class out of them.
+--ignore CLASS leaves that class out of them. --top N prints the N most
+frequent disagreeing (ours, pygments, text) stretches with their characters.
 A dev tool, not part of the test suite.
 """
-import argparse, glob, os, subprocess, sys
+import argparse, glob, os, re, subprocess, sys
 from collections import Counter
 
 try:
@@ -63,7 +64,7 @@ LANGUAGES = {
     'ini': ('INI', 'ini', ['/usr/share/applications/*.desktop', '/usr/share/**/*.ini', '/usr/lib/google-cloud-sdk/**/*.ini']),
     'yaml': ('YAML', 'yaml', ['/usr/share/**/*.yaml', '/usr/lib/google-cloud-sdk/**/*.yaml', HOME + '/.pyenv/**/*.yml']),
     'toml': ('TOML', 'toml', [HOME + '/.pyenv/versions/*/lib/python3*/test/test_tomllib/data/valid/**/*.toml',
-                              '/usr/lib/google-cloud-sdk/**/*.toml']),
+                              '/usr/lib/google-cloud-sdk/**/*.toml', HOME + '/.rustup/**/*.toml']),
     'markdown': ('Markdown', 'markdown', ['/usr/share/doc/**/*.md', HOME + '/.pyenv/**/*.md', '/usr/lib/node_modules/**/*.md']),
     'diff': ('Diff', 'diff', [HOME + '/.pyenv/plugins/python-build/share/python-build/patches/**/*.patch',
                               HOME + '/.pyenv/plugins/python-build/share/python-build/patches/**/*.diff']),
@@ -80,11 +81,135 @@ OUR_CLASSES = {
 }
 
 
-# Where Pygments files comments under another class.
+# Where Pygments files a concept under another class than ours, by token type.
 PYGMENTS_OVERRIDES = {
     'rust': {T.String.Doc: 'comment'},   # doc comments
     'php': {T.String.Doc: 'comment'},    # /** ... */
     'powershell': {T.String.Doc: 'comment'},  # .PARAMETER and friends in <# ... #>
+    # Pygments files the text after __END__ or __DATA__ under preprocessor; it is
+    # data and documentation, no code, which we show as comment and documentation.
+    'perl': {T.Comment.Preproc: 'comment'},
+    # Pygments files every unquoted command argument under strings
+    # («list(APPEND L x)»); only quoted arguments are string literals.
+    'cmake': {T.String.Double: 'string', T.String: 'other'},
+}
+
+
+def _punctuation_keyword(ttype, value, text, index):
+    """Pygments files the delimiters of $(...), $((...)) and ${...} under keywords
+    or string interpolation («$(date)», «${name}»); they are punctuation."""
+    if (ttype in T.Keyword or ttype in T.String.Interpol) and not any(c.isalnum() for c in value):
+        return 'other'
+    return None
+
+
+def _user_type_name(ttype, value, text, index):
+    """User type names are left out on both sides: Pygments marks any name after a
+    parameter's ":" a type («output: TOutput»), but not the same name as a return
+    type («): APIBuilder<T>»), after «extends» or when it is a built-in object
+    («Promise»). Primitive types («string», «boolean») stay keywords."""
+    if ttype in T.Keyword.Type and value[:1].isupper():
+        return 'other'
+    return None
+
+
+def _important(ttype, value, text, index):
+    """«!important» annotates a declaration («margin: 0 !important»); Pygments
+    files it under preprocessor."""
+    return 'keyword' if value == '!important' else None
+
+
+def _recipe_continuation(ttype, value, text, index):
+    """Pygments reads the lines that continue a recipe after a backslash as
+    preprocessor text («\t  echo "a"; \\»); they are shell commands like
+    the recipe's first line, so they are not compared."""
+    if ttype in T.Comment.Preproc and value.startswith('\t'):
+        return 'skip'
+    return _punctuation_keyword(ttype, value, text, index)
+
+
+def _directive_comment(ttype, value, text, index):
+    """Pygments files compiler directives «{$mode objfpc}» under comments; they
+    are preprocessor lines, which count as neither side's comment."""
+    if ttype in T.Comment and (value.startswith('{$') or value.startswith('(*$')):
+        return 'other'
+    return None
+
+
+def _ini_midline_semicolon(ttype, value, text, index):
+    """Pygments starts a comment at any ";", also inside a value; in
+    «MimeType=image/bmp;image/png;» the ";" separates list items (desktop
+    entries), so that stretch is the value's."""
+    if ttype in T.Comment and value.startswith(';'):
+        line_start = text.rfind('\n', 0, index) + 1
+        before = text[line_start:index]
+        if before.strip() and not before[-1].isspace():
+            return 'string'
+    return None
+
+
+def _markdown_code_block(ttype, value, text, index):
+    """A fenced block whose language Pygments does not know («```mjs»,
+    «```console») is one string to it, while we highlight the code inside
+    (or show a block without language as one string): such blocks are not
+    compared."""
+    if ttype is T.String and '\n' in value.strip('\n'):
+        return 'skip'
+    return None
+
+
+def _markdown_html_comments(text, units, theirs):
+    """Pygments' Markdown knows no raw HTML: an HTML comment («<!-- YAML
+    added: v1 -->», all over the Node.js docs) is plain text to it. Where it
+    read such a comment as Markdown text (lists, inline code, but no code
+    block), it counts as comment."""
+    for m in re.finditer(r'<!--[\s\S]*?-->', text):
+        a, b = units[m.start()], units[m.end()]
+        if 'skip' not in theirs[a:b]:
+            theirs[a:b] = ['comment'] * (b - a)
+
+
+def _markdown_plain_blocks(text, units, theirs):
+    """A fenced block that Pygments shows as plain text («```text», output
+    of «```console») is a code block to us, shown as one string: its inside
+    is not compared."""
+    for m in re.finditer(r'^[ \t]*(`{3,}|~{3,})[^\n]*\n([\s\S]*?)^[ \t]*\1[ \t]*$', text, re.M):
+        a, b = units[m.start(2)], units[m.end(2)]
+        if all(c == 'other' for c in theirs[a:b]):
+            theirs[a:b] = ['skip'] * (b - a)
+
+
+def _markdown_post(text, units, theirs):
+    _markdown_html_comments(text, units, theirs)
+    _markdown_plain_blocks(text, units, theirs)
+
+
+def _cmake_lost_step(ttype, value):
+    """Pygments ends a quoted argument at an escaped quote («" -L\\"${dir}\\""»)
+    and reads the rest of the file out of step; it shows when a command
+    with its parenthesis («endforeach(») becomes an argument string."""
+    return ttype is T.String and re.search(r'[A-Za-z_]\w*\(', value) is not None
+
+
+# Signs in Pygments' tokens that it lost its way in a file, which is then left
+# out like a file it cannot lex.
+LOST_STEP = {'cmake': _cmake_lost_step}
+
+
+# Passes over Pygments' classes of a whole file, per language.
+PYGMENTS_POST = {'markdown': _markdown_post}
+
+
+# Where Pygments classes depend on the token's text, per language.
+PYGMENTS_TEXT_OVERRIDES = {
+    'bash': _punctuation_keyword,
+    'makefile': _recipe_continuation,
+    'pascal': _directive_comment,
+    'typescript': _user_type_name,
+    'css': _important,
+    'html': _important,
+    'ini': _ini_midline_semicolon,
+    'markdown': _markdown_code_block,
 }
 # Where our styles mean a class for one language only: character entities
 # of markup are no part of a string.
@@ -93,7 +218,13 @@ OUR_OVERRIDES = {'html': {'Escape': 'other'}, 'xml': {'Escape': 'other'}, 'php':
                  'sql': {'Type': 'other'}, 'powershell': {'Type': 'other'},
                  # Pygments files section and table headers under keywords.
                  'ini': {'Label': 'keyword'}, 'toml': {'Label': 'keyword'},
-                 'markdown': {'Escape': 'other'}}
+                 'markdown': {'Escape': 'other'},
+                 'typescript': {'Type': 'other'},  # see _user_type_name
+                 # Pygments has no keyword class for CMake: «if» and «my_func» are
+                 # both builtins to it, so keywords are not compared.
+                 'cmake': {'Keyword': 'other'}}
+# An attribute value is a string whether quoted or not («<a name=top>»).
+VALUE_IS_STRING = {'html'}
 
 
 def pygments_class(ttype, overrides):
@@ -113,7 +244,21 @@ def pygments_class(ttype, overrides):
     return 'other'
 
 
-def files_of(patterns, max_bytes):
+def shell_script(path):
+    """Whether a file of the bash patterns is a shell script: a .sh file, or one
+    whose first line runs a shell (/usr/bin/z* holds Perl scripts too)."""
+    if path.endswith('.sh'):
+        return True
+    with open(path, 'rb') as f:
+        first = f.readline(200)
+    return first.startswith(b'#!') and any(sh in first for sh in (b'/sh', b'bash', b'dash', b'ksh'))
+
+
+# Files of a language's patterns that are not of the language.
+ACCEPT = {'bash': shell_script}
+
+
+def files_of(patterns, max_bytes, accept=None, rejected=None):
     seen, out, total = set(), [], 0
     for pattern in patterns:
         for path in sorted(glob.glob(pattern, recursive=True)):
@@ -122,6 +267,10 @@ def files_of(patterns, max_bytes):
             seen.add(path)
             size = os.path.getsize(path)
             if size == 0 or size > 400_000:
+                continue
+            if accept and not accept(path):
+                if rejected is not None:
+                    rejected.append(path)
                 continue
             out.append(path)
             total += size
@@ -140,7 +289,8 @@ def utf16_index(text):
     return table
 
 
-def classify(path, lexer_name, pyg_lexer, zn_edit, overrides, our_classes):
+def classify(path, lexer_name, pyg_lexer, zn_edit, overrides, text_override, our_classes, value_is_string,
+             language_post=None, lost_step=None):
     with open(path, 'rb') as f:
         raw = f.read()
     try:
@@ -160,40 +310,59 @@ def classify(path, lexer_name, pyg_lexer, zn_edit, overrides, our_classes):
         if parts[0] == 'range' or len(parts) < 4:
             continue
         cls = our_classes.get(parts[3])
-        if parts[3] == 'Value' and parts[2] == 'String':
+        if parts[3] == 'Value' and (parts[2] == 'String' or value_is_string):
             cls = 'string'  # a quoted value (markup attributes)
         if cls:
             for i in range(int(parts[0]), min(int(parts[1]), n)):
                 ours[i] = cls
     theirs = ['other'] * n
-    for index, ttype, value in pyg_lexer.get_tokens_unprocessed(text):
-        cls = pygments_class(ttype, overrides)
+    # Pygments' line patterns end at LF only; a CR goes to it as a space, which
+    # keeps every offset and is blank on both sides.
+    tokens = list(pyg_lexer.get_tokens_unprocessed(text.replace('\r', ' ')))
+    # Some Pygments lexers report wrong offsets after a sub-lexed block
+    # (Markdown code fences); when the tokens spell the text, their running
+    # length is the offset.
+    running = ''.join(value for _, _, value in tokens) == text.replace('\r', ' ')
+    # A file that Pygments cannot lex (more than 1% of its characters are
+    # errors to it, like the key bindings of GTK's CSS) says nothing.
+    errors = sum(len(value.strip()) for _, ttype, value in tokens if ttype in T.Error)
+    if errors * 100 > len(text.strip()) or (lost_step and any(lost_step(t, v) for _, t, v in tokens)):
+        return 'unlexable'
+    offset = 0
+    for index, ttype, value in tokens:
+        if running:
+            index, offset = offset, offset + len(value)
+        cls = (text_override and text_override(ttype, value, text, index)) or pygments_class(ttype, overrides)
         if cls != 'other':
             for i in range(units[index], units[min(index + len(value), len(text))]):
                 theirs[i] = cls
+    if language_post:
+        language_post(text, units, theirs)
     blank = [False] * n
     for i, ch in enumerate(text):
         if ch.isspace():
             blank[units[i]] = True
+    # Characters that one side cannot judge count as blank.
+    for i in range(n):
+        if theirs[i] == 'skip':
+            blank[i] = True
     return ours, theirs, blank, text, units
 
 
-def show_disagreements(path, ours, theirs, blank, text, units, limit, out, ignore):
+def disagreements(ours, theirs, blank, text, units, ignore):
+    """(line, ours, theirs, text, non-blank characters) per stretch where the classes differ."""
     unit_to_cp = {u: i for i, u in enumerate(units)}
     i, n = 0, len(ours)
-    while i < n and limit > 0:
+    while i < n:
         if not blank[i] and ours[i] != theirs[i] and not ({ours[i], theirs[i]} & ignore):
             j = i
             while j < n and ours[j] == ours[i] and theirs[j] == theirs[i]:
                 j += 1
             a, b = unit_to_cp.get(i, 0), unit_to_cp.get(j, len(text))
-            line = text.count('\n', 0, a) + 1
-            out.append('  %s:%d ours=%s pygments=%s: %r' % (path, line, ours[i], theirs[i], text[a:b][:60]))
-            limit -= 1
+            yield text.count('\n', 0, a) + 1, ours[i], theirs[i], text[a:b], sum(1 for k in range(i, j) if not blank[k])
             i = j
         else:
             i += 1
-    return limit
 
 
 def main():
@@ -201,6 +370,7 @@ def main():
     ap.add_argument('-b', '--build', default=os.path.join(os.path.dirname(__file__), '..', 'build'))
     ap.add_argument('--max-bytes', type=int, default=1_500_000)
     ap.add_argument('--show', type=int, default=0)
+    ap.add_argument('--top', type=int, default=0)
     ap.add_argument('--ignore', action='append', default=[], choices=CLASSES,
                     help='classes whose disagreements --show leaves out')
     ap.add_argument('languages', nargs='*')
@@ -208,23 +378,32 @@ def main():
     zn_edit = os.path.join(args.build, 'editor', 'zn_edit')
     if not os.access(zn_edit, os.X_OK):
         sys.exit('lexer_agreement: %s is not built' % zn_edit)
-    print('%-11s %6s %9s  %-8s %-8s %-8s %-8s %-8s' % ('language', 'files', 'bytes', 'total', *CLASSES))
+    # files and bytes: the files compared; chars: their characters outside white
+    # space; each class: the agreement over the characters either side puts there.
+    print('%-11s %6s %9s %9s  %-8s %-8s %-8s %-8s %-8s' % ('language', 'files', 'bytes', 'chars', 'total', *CLASSES))
     for language in args.languages or LANGUAGES:
         lexer_name, pyg_name, patterns = LANGUAGES[language]
-        paths = files_of(patterns, args.max_bytes)
+        rejected, unlexable = [], []
+        paths = files_of(patterns, args.max_bytes, ACCEPT.get(language), rejected)
         if not paths:
             print('%-11s no source files found on this machine' % language)
             continue
         pyg = get_lexer_by_name(pyg_name, stripnl=False, stripall=False, ensurenl=False)
         both, either = Counter(), Counter()
-        nbytes, shown, left = 0, [], args.show
+        nbytes, nfiles, nchars, shown, left, top = 0, 0, 0, [], args.show, Counter()
         for path in paths:
             result = classify(path, lexer_name, pyg, zn_edit, PYGMENTS_OVERRIDES.get(language, {}),
-                              {**OUR_CLASSES, **OUR_OVERRIDES.get(language, {})})
+                              PYGMENTS_TEXT_OVERRIDES.get(language), {**OUR_CLASSES, **OUR_OVERRIDES.get(language, {})},
+                              language in VALUE_IS_STRING, PYGMENTS_POST.get(language), LOST_STEP.get(language))
+            if result == 'unlexable':
+                unlexable.append(path)
+                continue
             if not result:
                 continue
             ours, theirs, blank, text, units = result
             nbytes += os.path.getsize(path)
+            nfiles += 1
+            nchars += blank.count(False)
             for o, t, b in zip(ours, theirs, blank):
                 if b:
                     continue
@@ -232,15 +411,26 @@ def main():
                     either[cls] += 1
                     if o == t:
                         both[cls] += 1
-            if left > 0:
-                left = show_disagreements(path, ours, theirs, blank, text, units, left, shown, set(args.ignore) | {'skip'})
+            if left > 0 or args.top:
+                for line, o, t, stretch, chars in disagreements(ours, theirs, blank, text, units, set(args.ignore)):
+                    if left > 0:
+                        shown.append('  %s:%d ours=%s pygments=%s: %r' % (path, line, o, t, stretch[:60]))
+                        left -= 1
+                    top[(o, t, stretch.strip()[:40])] += chars
         cells = []
         for cls in CLASSES:
             cells.append('%6.2f%%' % (100.0 * both[cls] / either[cls]) if either[cls] else '     - ')
-        total = 100.0 * sum(both.values()) / max(1, sum(either.values()))
-        print('%-11s %6d %9d  %6.2f%%  %s' % (language, len(paths), nbytes, total, ' '.join(cells)))
+        total = '%6.2f%%' % (100.0 * sum(both.values()) / sum(either.values())) if sum(either.values()) else '     - '
+        print('%-11s %6d %9d %9d  %s  %s' % (language, nfiles, nbytes, nchars, total, ' '.join(cells)))
+        if rejected:
+            print('  %d files left out as not %s: %s' % (len(rejected), language, ' '.join(rejected)))
+        if unlexable:
+            print('  %d files left out as Pygments cannot lex them or loses its way: %s'
+                  % (len(unlexable), ' '.join(unlexable)))
         for line in shown:
             print(line)
+        for (o, t, stretch), chars in top.most_common(args.top):
+            print('  %7d  ours=%s pygments=%s: %r' % (chars, o, t, stretch))
 
 
 if __name__ == '__main__':
