@@ -3,6 +3,7 @@
 #include "text/znUnicode.h"
 #include <QFontInfo>
 #include <QGlyphRun>
+#include <QScopeGuard>
 #include <cmath>
 #include <span>
 
@@ -548,6 +549,27 @@ std::span<const int> PenPattern(TPenStyle style)
   }
 }
 
+// The raster operation of a pen mode: the pen's colour combined with the
+// pixels below.
+QPainter::CompositionMode CompositionOf(TPenMode mode)
+{
+  switch (mode) {
+  case pmNot: return QPainter::RasterOp_NotDestination;
+  case pmNotCopy: return QPainter::RasterOp_NotSource;
+  case pmMergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
+  case pmMaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
+  case pmMergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
+  case pmMaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
+  case pmMerge: return QPainter::RasterOp_SourceOrDestination;
+  case pmNotMerge: return QPainter::RasterOp_NotSourceAndNotDestination;
+  case pmMask: return QPainter::RasterOp_SourceAndDestination;
+  case pmNotMask: return QPainter::RasterOp_NotSourceOrNotDestination;
+  case pmXor: return QPainter::RasterOp_SourceXorDestination;
+  case pmNotXor: return QPainter::RasterOp_NotSourceXorDestination;
+  default: return QPainter::CompositionMode_SourceOver;
+  }
+}
+
 // Whether the pixel at coordinate c of a line lies on a dash. The phase
 // is taken from the absolute coordinate, so that a line drawn in pieces
 // (run by run, line by line) keeps one pattern.
@@ -1018,20 +1040,28 @@ void TSyntMemoPainter::PaintStaples(QPainter& p, TLineData& d, int left, int top
       continue;
     TPen pen = s.CustomPen ? s.Pen : FStaplePen;
     FHost.BeforeDrawStaple(p, s, level, pen);
-    if (pen.Style() == psClear)
+    if (pen.Style() == psClear || pen.Mode() == pmNop)
       continue;
     // Segments as rectangles: whole pixels at any pen width; dashes keep
-    // their phase from line to line.
-    const QColor color = QColorOf(pen.Color());
+    // their phase from line to line; the pen's mode combines them with
+    // what is below.
+    const QColor color = pen.Mode() == pmBlack ? QColor(Qt::black)
+                         : pen.Mode() == pmWhite ? QColor(Qt::white)
+                                                 : QColorOf(pen.Color());
+    const QPainter::CompositionMode composition = p.compositionMode();
+    p.setCompositionMode(CompositionOf(pen.Mode()));
+    const auto restore = qScopeGuard([&] { p.setCompositionMode(composition); });
     const std::span<const int> pattern = PenPattern(pen.Style());
     const int width = std::max(1, int(std::lround(pen.Width() * scale)));
     const int x = left + xpos - int(std::lround(FStapleOffset * scale));
     const int tick = int(std::lround(10 * scale));
+    // The ticks start beside the vertical line: no pixel is drawn twice,
+    // which an inverting mode would undo.
     FillLine(p, color, false, x, top, bottom - top, width, pattern);
     if (d.Line == first)
-      FillLine(p, color, true, x, top, tick, width, pattern);
+      FillLine(p, color, true, x + width, top, tick - width, width, pattern);
     if (d.Line == last)
-      FillLine(p, color, true, x, bottom - width, tick, width, pattern);
+      FillLine(p, color, true, x + width, bottom - width, tick - width, width, pattern);
   }
 }
 

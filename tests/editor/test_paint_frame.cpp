@@ -212,7 +212,7 @@ TEST_F(PaintFixture, StaplesStandInTheLeadingWhiteSpaceOfTheirBlock)
   EXPECT_LT(Share(image, QRect(x, 3 * h, 1, h), gray), 0.01);
 }
 
-TEST_F(PaintFixture, StaplePenStylesKeepTheirDashesFromLineToLine)
+TEST_F(PaintFixture, StaplePenStylesKeepTheirDashesFromLineToLineAndModesCombine)
 {
   test::TTestLexer lexer;
   lexer.Pair("{", "}", "braces")->SetDrawStaple(true);
@@ -235,6 +235,17 @@ TEST_F(PaintFixture, StaplePenStylesKeepTheirDashesFromLineToLine)
   host.Painter.SetStaplePen(pen);
   image = host.Render();
   EXPECT_LT(Share(image, QRect(x, 0, 1, 4 * h), gray), 0.01);
+  // The pen's mode combines it with the pixels below: inverting white.
+  pen.SetStyle(psSolid);
+  pen.SetMode(pmNot);
+  host.Painter.SetStaplePen(pen);
+  image = host.Render();
+  EXPECT_GT(Share(image, QRect(x, h, 1, 2 * h), Qt::black), 0.99);
+  EXPECT_GT(Share(image, QRect(x, 0, 10, 1), Qt::black), 0.99) << "the tick's corner is inverted once";
+  pen.SetMode(pmNop);
+  host.Painter.SetStaplePen(pen);
+  image = host.Render();
+  EXPECT_GT(Share(image, QRect(x, h, 1, 2 * h), Qt::white), 0.99);
 }
 
 TEST(PaintBorders, EachLineTypeHasItsWidthAndPattern)
