@@ -1424,6 +1424,49 @@ void TSyntMemoPainter::DrawCaret(QPainter& p)
   DrawCaretShape(p, *CaretShape(), r);
 }
 
+namespace {
+
+// The composition cut into pieces of one format each: the ranges the input
+// method formatted and the rest between them, which gets a plain underline
+// when nothing is formatted at all, so that the composition stands out
+// from the text.
+std::vector<TPreedit::TFormatRange> PreeditPieces(const TPreedit& preedit)
+{
+  const int size = int(preedit.Text.size());
+  std::vector<TPreedit::TFormatRange> formats = preedit.Formats;
+  std::sort(formats.begin(), formats.end(), [](const auto& a, const auto& b) { return a.Start < b.Start; });
+  std::vector<TPreedit::TFormatRange> pieces;
+  int next = 0;
+  for (const TPreedit::TFormatRange& f : formats) {
+    const int start = std::clamp(f.Start, next, size);
+    const int end = std::clamp(f.Start + f.Length, start, size);
+    if (start > next)
+      pieces.push_back({next, start - next, {}});
+    if (end > start)
+      pieces.push_back({start, end - start, f.Format});
+    next = std::max(next, end);
+  }
+  if (next < size)
+    pieces.push_back({next, size - next, {}});
+  if (formats.empty() && !pieces.empty())
+    pieces.back().Format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+  return pieces;
+}
+
+TBorderLineType UnderlineType(QTextCharFormat::UnderlineStyle style)
+{
+  switch (style) {
+  case QTextCharFormat::WaveUnderline: return blWavyLine;
+  case QTextCharFormat::DotLine: return blDot;
+  case QTextCharFormat::DashUnderline: return blDash;
+  case QTextCharFormat::DashDotLine: return blDashDot;
+  case QTextCharFormat::DashDotDotLine: return blDashDotDot;
+  default: return blSolid;
+  }
+}
+
+} // namespace
+
 void TSyntMemoPainter::DrawPreedit(QPainter& p, const TPreedit& preedit)
 {
   const TPoint caret = FHost.PaintCaretPos();
@@ -1454,26 +1497,7 @@ void TSyntMemoPainter::DrawPreedit(QPainter& p, const TPreedit& preedit)
   p.save();
   p.setClipRect(FHost.PaintTextArea());
   p.setFont(font.Font);
-  // Pieces of one format each: the ranges the input method formatted and
-  // the rest between them, which gets a plain underline when nothing is
-  // formatted at all, so that the composition stands out from the text.
-  std::vector<TPreedit::TFormatRange> pieces;
-  int next = 0;
-  std::vector<TPreedit::TFormatRange> formats = preedit.Formats;
-  std::sort(formats.begin(), formats.end(), [](const auto& a, const auto& b) { return a.Start < b.Start; });
-  for (const TPreedit::TFormatRange& f : formats) {
-    const int start = std::clamp(f.Start, next, int(preedit.Text.size()));
-    const int end = std::clamp(f.Start + f.Length, start, int(preedit.Text.size()));
-    if (start > next)
-      pieces.push_back({next, start - next, {}});
-    if (end > start)
-      pieces.push_back({start, end - start, f.Format});
-    next = std::max(next, end);
-  }
-  if (next < preedit.Text.size())
-    pieces.push_back({next, int(preedit.Text.size()) - next, {}});
-  if (formats.empty())
-    pieces.back().Format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+  const std::vector<TPreedit::TFormatRange> pieces = PreeditPieces(preedit);
   for (const TPreedit::TFormatRange& piece : pieces) {
     const int left = xOf(piece.Start);
     const int right = xOf(piece.Start + piece.Length);
@@ -1485,12 +1509,9 @@ void TSyntMemoPainter::DrawPreedit(QPainter& p, const TPreedit& preedit)
     p.drawText(QPointF(left, baseline), preedit.Text.mid(piece.Start, piece.Length));
     if (f.underlineStyle() != QTextCharFormat::NoUnderline) {
       const QColor line = f.underlineColor().isValid() ? f.underlineColor() : color;
-      const QRect under(left, int(baseline) + 1, box.width(), box.bottom() - int(baseline));
-      const TBorderLineType type = f.underlineStyle() == QTextCharFormat::WaveUnderline ? blWavyLine
-                                   : f.underlineStyle() == QTextCharFormat::DotLine   ? blDot
-                                   : f.underlineStyle() == QTextCharFormat::DashUnderline ? blDash
-                                                                                          : blSolid;
-      DrawStyleBorder(p, type, line, QRect(under.left(), under.top(), under.width(), 3), TSyntaxFormat::bsTop);
+      // Just below the baseline; a zig-zag takes 3 rows there.
+      DrawStyleBorder(p, UnderlineType(f.underlineStyle()), line, QRect(left, int(baseline) + 1, box.width(), 3),
+                      TSyntaxFormat::bsTop);
     }
   }
   p.restore();
