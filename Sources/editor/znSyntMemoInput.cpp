@@ -175,9 +175,12 @@ QVariant TCustomSyntaxMemo::inputMethodQuery(Qt::InputMethodQuery query) const
   switch (query) {
   case Qt::ImCursorRectangle:
   case Qt::ImAnchorRectangle: {
-    // The composition window sits at the caret, kept inside the text area.
+    // The composition window sits at the caret (at the cursor within a
+    // composition), kept inside the text area.
     const QRect area = TextArea();
     QPoint pt = CaretToClient(FCaretPos);
+    if (FPreedit.Cursor > 0)
+      pt.rx() += QFontMetrics(ZoomedFont()).horizontalAdvance(FPreedit.Text.left(FPreedit.Cursor));
     pt.setX(std::clamp(pt.x(), area.left(), area.right()));
     pt.setY(std::clamp(pt.y(), area.top(), area.bottom()));
     return QRect(viewport()->mapTo(this, pt), QSize(1, DefTextExt().height()));

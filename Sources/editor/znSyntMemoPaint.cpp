@@ -3,6 +3,7 @@
 #include "text/znUnicode.h"
 #include <QFontInfo>
 #include <QGlyphRun>
+#include <QScopeGuard>
 #include <cmath>
 #include <span>
 
@@ -548,6 +549,27 @@ std::span<const int> PenPattern(TPenStyle style)
   }
 }
 
+// The raster operation of a pen mode: the pen's colour combined with the
+// pixels below.
+QPainter::CompositionMode CompositionOf(TPenMode mode)
+{
+  switch (mode) {
+  case pmNot: return QPainter::RasterOp_NotDestination;
+  case pmNotCopy: return QPainter::RasterOp_NotSource;
+  case pmMergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
+  case pmMaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
+  case pmMergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
+  case pmMaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
+  case pmMerge: return QPainter::RasterOp_SourceOrDestination;
+  case pmNotMerge: return QPainter::RasterOp_NotSourceAndNotDestination;
+  case pmMask: return QPainter::RasterOp_SourceAndDestination;
+  case pmNotMask: return QPainter::RasterOp_NotSourceOrNotDestination;
+  case pmXor: return QPainter::RasterOp_SourceXorDestination;
+  case pmNotXor: return QPainter::RasterOp_NotSourceXorDestination;
+  default: return QPainter::CompositionMode_SourceOver;
+  }
+}
+
 // Whether the pixel at coordinate c of a line lies on a dash. The phase
 // is taken from the absolute coordinate, so that a line drawn in pieces
 // (run by run, line by line) keeps one pattern.
@@ -713,13 +735,21 @@ void TSyntMemoPainter::PaintRun(QPainter& p, TLineData& d, const TSegment& s, in
   // Borders of the entries that begin, end or run through here, inside
   // the run's whole-pixel rectangle.
   const QRect box(int(std::lround(x)), top, int(std::lround(x + w)) - int(std::lround(x)), height);
+  // A range framed as one box over several lines has its top on its first
+  // line, its bottom on its last and its sides on every line; otherwise
+  // top and bottom run along it and the sides stand at its ends.
+  const int lineStart = d.Start, lineEnd = d.Start + d.Length;
   for (const TStyleEntry& e : s.Style.BorderEntries) {
     const TSyntaxFormat& f = *e.Style;
-    DrawStyleBorder(p, f.BorderTypeTop(), QColorOf(f.BorderColorTop()), box, TSyntaxFormat::bsTop);
-    DrawStyleBorder(p, f.BorderTypeBottom(), QColorOf(f.BorderColorBottom()), box, TSyntaxFormat::bsBottom);
-    if (d.Start + from <= e.StartPos)
+    const bool oneBox = f.MultiLineBorder();
+    const bool firstLine = e.StartPos >= lineStart, lastLine = e.EndPos <= lineEnd;
+    if (!oneBox || firstLine)
+      DrawStyleBorder(p, f.BorderTypeTop(), QColorOf(f.BorderColorTop()), box, TSyntaxFormat::bsTop);
+    if (!oneBox || lastLine)
+      DrawStyleBorder(p, f.BorderTypeBottom(), QColorOf(f.BorderColorBottom()), box, TSyntaxFormat::bsBottom);
+    if (d.Start + from <= e.StartPos || (oneBox && from == 0))
       DrawStyleBorder(p, f.BorderTypeLeft(), QColorOf(f.BorderColorLeft()), box, TSyntaxFormat::bsLeft);
-    if (d.Start + to >= e.EndPos)
+    if (d.Start + to >= e.EndPos || (oneBox && to == d.Length))
       DrawStyleBorder(p, f.BorderTypeRight(), QColorOf(f.BorderColorRight()), box, TSyntaxFormat::bsRight);
   }
   if (FNonPrinted->Visible()) {
@@ -1010,20 +1040,28 @@ void TSyntMemoPainter::PaintStaples(QPainter& p, TLineData& d, int left, int top
       continue;
     TPen pen = s.CustomPen ? s.Pen : FStaplePen;
     FHost.BeforeDrawStaple(p, s, level, pen);
-    if (pen.Style() == psClear)
+    if (pen.Style() == psClear || pen.Mode() == pmNop)
       continue;
     // Segments as rectangles: whole pixels at any pen width; dashes keep
-    // their phase from line to line.
-    const QColor color = QColorOf(pen.Color());
+    // their phase from line to line; the pen's mode combines them with
+    // what is below.
+    const QColor color = pen.Mode() == pmBlack ? QColor(Qt::black)
+                         : pen.Mode() == pmWhite ? QColor(Qt::white)
+                                                 : QColorOf(pen.Color());
+    const QPainter::CompositionMode composition = p.compositionMode();
+    p.setCompositionMode(CompositionOf(pen.Mode()));
+    const auto restore = qScopeGuard([&] { p.setCompositionMode(composition); });
     const std::span<const int> pattern = PenPattern(pen.Style());
     const int width = std::max(1, int(std::lround(pen.Width() * scale)));
     const int x = left + xpos - int(std::lround(FStapleOffset * scale));
     const int tick = int(std::lround(10 * scale));
+    // The ticks start beside the vertical line: no pixel is drawn twice,
+    // which an inverting mode would undo.
     FillLine(p, color, false, x, top, bottom - top, width, pattern);
     if (d.Line == first)
-      FillLine(p, color, true, x, top, tick, width, pattern);
+      FillLine(p, color, true, x + width, top, tick - width, width, pattern);
     if (d.Line == last)
-      FillLine(p, color, true, x, bottom - width, tick, width, pattern);
+      FillLine(p, color, true, x + width, bottom - width, tick - width, width, pattern);
   }
 }
 
@@ -1386,6 +1424,49 @@ void TSyntMemoPainter::DrawCaret(QPainter& p)
   DrawCaretShape(p, *CaretShape(), r);
 }
 
+namespace {
+
+// The composition cut into pieces of one format each: the ranges the input
+// method formatted and the rest between them, which gets a plain underline
+// when nothing is formatted at all, so that the composition stands out
+// from the text.
+std::vector<TPreedit::TFormatRange> PreeditPieces(const TPreedit& preedit)
+{
+  const int size = int(preedit.Text.size());
+  std::vector<TPreedit::TFormatRange> formats = preedit.Formats;
+  std::sort(formats.begin(), formats.end(), [](const auto& a, const auto& b) { return a.Start < b.Start; });
+  std::vector<TPreedit::TFormatRange> pieces;
+  int next = 0;
+  for (const TPreedit::TFormatRange& f : formats) {
+    const int start = std::clamp(f.Start, next, size);
+    const int end = std::clamp(f.Start + f.Length, start, size);
+    if (start > next)
+      pieces.push_back({next, start - next, {}});
+    if (end > start)
+      pieces.push_back({start, end - start, f.Format});
+    next = std::max(next, end);
+  }
+  if (next < size)
+    pieces.push_back({next, size - next, {}});
+  if (formats.empty() && !pieces.empty())
+    pieces.back().Format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+  return pieces;
+}
+
+TBorderLineType UnderlineType(QTextCharFormat::UnderlineStyle style)
+{
+  switch (style) {
+  case QTextCharFormat::WaveUnderline: return blWavyLine;
+  case QTextCharFormat::DotLine: return blDot;
+  case QTextCharFormat::DashUnderline: return blDash;
+  case QTextCharFormat::DashDotLine: return blDashDot;
+  case QTextCharFormat::DashDotDotLine: return blDashDotDot;
+  default: return blSolid;
+  }
+}
+
+} // namespace
+
 void TSyntMemoPainter::DrawPreedit(QPainter& p, const TPreedit& preedit)
 {
   const TPoint caret = FHost.PaintCaretPos();
@@ -1416,26 +1497,7 @@ void TSyntMemoPainter::DrawPreedit(QPainter& p, const TPreedit& preedit)
   p.save();
   p.setClipRect(FHost.PaintTextArea());
   p.setFont(font.Font);
-  // Pieces of one format each: the ranges the input method formatted and
-  // the rest between them, which gets a plain underline when nothing is
-  // formatted at all, so that the composition stands out from the text.
-  std::vector<TPreedit::TFormatRange> pieces;
-  int next = 0;
-  std::vector<TPreedit::TFormatRange> formats = preedit.Formats;
-  std::sort(formats.begin(), formats.end(), [](const auto& a, const auto& b) { return a.Start < b.Start; });
-  for (const TPreedit::TFormatRange& f : formats) {
-    const int start = std::clamp(f.Start, next, int(preedit.Text.size()));
-    const int end = std::clamp(f.Start + f.Length, start, int(preedit.Text.size()));
-    if (start > next)
-      pieces.push_back({next, start - next, {}});
-    if (end > start)
-      pieces.push_back({start, end - start, f.Format});
-    next = std::max(next, end);
-  }
-  if (next < preedit.Text.size())
-    pieces.push_back({next, int(preedit.Text.size()) - next, {}});
-  if (formats.empty())
-    pieces.back().Format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+  const std::vector<TPreedit::TFormatRange> pieces = PreeditPieces(preedit);
   for (const TPreedit::TFormatRange& piece : pieces) {
     const int left = xOf(piece.Start);
     const int right = xOf(piece.Start + piece.Length);
@@ -1447,12 +1509,9 @@ void TSyntMemoPainter::DrawPreedit(QPainter& p, const TPreedit& preedit)
     p.drawText(QPointF(left, baseline), preedit.Text.mid(piece.Start, piece.Length));
     if (f.underlineStyle() != QTextCharFormat::NoUnderline) {
       const QColor line = f.underlineColor().isValid() ? f.underlineColor() : color;
-      const QRect under(left, int(baseline) + 1, box.width(), box.bottom() - int(baseline));
-      const TBorderLineType type = f.underlineStyle() == QTextCharFormat::WaveUnderline ? blWavyLine
-                                   : f.underlineStyle() == QTextCharFormat::DotLine   ? blDot
-                                   : f.underlineStyle() == QTextCharFormat::DashUnderline ? blDash
-                                                                                          : blSolid;
-      DrawStyleBorder(p, type, line, QRect(under.left(), under.top(), under.width(), 3), TSyntaxFormat::bsTop);
+      // Just below the baseline; a zig-zag takes 3 rows there.
+      DrawStyleBorder(p, UnderlineType(f.underlineStyle()), line, QRect(left, int(baseline) + 1, box.width(), 3),
+                      TSyntaxFormat::bsTop);
     }
   }
   p.restore();

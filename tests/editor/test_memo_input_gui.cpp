@@ -299,11 +299,16 @@ TEST_F(MemoInput, AnInputMethodsCompositionIsShownAtTheCaretUntilItCommits)
   EXPECT_EQ(Memo->Text(), QStringLiteral("abc")) << "composing changes no text";
   const QPoint at = Memo->CaretToClient({1, 0}) + QPoint(Memo->DefTextExt().width() + 3, 1);
   EXPECT_EQ(Memo->viewport()->grab().toImage().pixelColor(at), QColor(Qt::yellow));
+  // The input method places its window at the composition's cursor.
+  const int caretX = Memo->viewport()->mapTo(Memo.get(), Memo->CaretToClient({1, 0})).x();
+  EXPECT_GT(static_cast<QWidget*>(Memo.get())->inputMethodQuery(Qt::ImCursorRectangle).toRect().x(), caretX);
 
   QInputMethodEvent commit;
   commit.setCommitString(QStringLiteral("Z"));
   QApplication::sendEvent(Memo.get(), &commit);
   EXPECT_EQ(Memo->Text(), QStringLiteral("aZbc"));
   EXPECT_TRUE(Memo->PreeditText().isEmpty());
+  EXPECT_EQ(static_cast<QWidget*>(Memo.get())->inputMethodQuery(Qt::ImCursorRectangle).toRect().x(),
+            Memo->viewport()->mapTo(Memo.get(), Memo->CaretToClient({2, 0})).x());
   EXPECT_NE(Memo->viewport()->grab().toImage().pixelColor(at), QColor(Qt::yellow));
 }

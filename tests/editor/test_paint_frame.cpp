@@ -212,7 +212,7 @@ TEST_F(PaintFixture, StaplesStandInTheLeadingWhiteSpaceOfTheirBlock)
   EXPECT_LT(Share(image, QRect(x, 3 * h, 1, h), gray), 0.01);
 }
 
-TEST_F(PaintFixture, StaplePenStylesKeepTheirDashesFromLineToLine)
+TEST_F(PaintFixture, StaplePenStylesKeepTheirDashesFromLineToLineAndModesCombine)
 {
   test::TTestLexer lexer;
   lexer.Pair("{", "}", "braces")->SetDrawStaple(true);
@@ -235,6 +235,17 @@ TEST_F(PaintFixture, StaplePenStylesKeepTheirDashesFromLineToLine)
   host.Painter.SetStaplePen(pen);
   image = host.Render();
   EXPECT_LT(Share(image, QRect(x, 0, 1, 4 * h), gray), 0.01);
+  // The pen's mode combines it with the pixels below: inverting white.
+  pen.SetStyle(psSolid);
+  pen.SetMode(pmNot);
+  host.Painter.SetStaplePen(pen);
+  image = host.Render();
+  EXPECT_GT(Share(image, QRect(x, h, 1, 2 * h), Qt::black), 0.99);
+  EXPECT_GT(Share(image, QRect(x, 0, 10, 1), Qt::black), 0.99) << "the tick's corner is inverted once";
+  pen.SetMode(pmNop);
+  host.Painter.SetStaplePen(pen);
+  image = host.Render();
+  EXPECT_GT(Share(image, QRect(x, h, 1, 2 * h), Qt::white), 0.99);
 }
 
 TEST(PaintBorders, EachLineTypeHasItsWidthAndPattern)
@@ -344,6 +355,43 @@ TEST_F(PaintFixture, TheCompositionOfAnInputMethodCoversTheTextAtTheCaret)
   EXPECT_EQ(fullRows(image, composed, Qt::black), 1);
   EXPECT_EQ(Share(image, composed, Qt::yellow), 0);
   EXPECT_EQ(Share(image, QRect(composed.left(), composed.top(), 2, 2), Qt::blue), 0) << "a hidden cursor";
+}
+
+TEST_F(PaintFixture, AFrameOverTwoLinesIsOpenBetweenThemOrOneBox)
+{
+  StyledLexer span("x[^y]*y+");
+  for (auto side : {TSyntaxFormat::bsLeft, TSyntaxFormat::bsTop, TSyntaxFormat::bsRight, TSyntaxFormat::bsBottom}) {
+    span.style->SetBorderType(side, blSolid);
+    span.style->SetBorderColor(side, clRed);
+  }
+  host.SetText(QStringLiteral("ab xx\r\nyy cd"));
+  host.SetLexer(&span.lexer);
+  test::Settle(host.Source);
+  // Per side, on the first line (cells 3 and 4) and the second (cells 0
+  // and 1): whether its frame line shows.
+  struct
+  {
+    bool OneBox;
+    std::array<bool, 4> First, Second; // left, top, right, bottom
+  } cases[] = {
+    {false, {true, true, false, true}, {false, true, true, true}},
+    {true, {true, true, true, false}, {true, false, true, true}},
+  };
+  const QColor red(Qt::red);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.OneBox);
+    span.style->SetMultiLineBorder(c.OneBox);
+    const QImage image = host.Render();
+    for (int line = 0; line < 2; ++line) {
+      const QRect r = line == 0 ? CellRect(3, 0).united(CellRect(4, 0)) : CellRect(0, 1).united(CellRect(1, 1));
+      const std::array<bool, 4>& expected = line == 0 ? c.First : c.Second;
+      const QRect sides[] = {QRect(r.left(), r.top() + 2, 1, r.height() - 4), QRect(r.left() + 2, r.top(), r.width() - 4, 1),
+                             QRect(r.right(), r.top() + 2, 1, r.height() - 4),
+                             QRect(r.left() + 2, r.bottom(), r.width() - 4, 1)};
+      for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(Share(image, sides[k], red) > 0.99, expected[size_t(k)]) << "line " << line << " side " << k;
+    }
+  }
 }
 
 TEST_F(PaintFixture, RightAlignedTextEndsAtTheTextMargin)
