@@ -5,10 +5,12 @@ For each language, every character outside white space is put in one class
 by each side: comment, string, number, keyword or other. The agreement of a
 class is the share of characters where both sides say that class, among the
 characters where either side says it; the total is the same over the four
-classes together. Keyword agreement means something only once keywords are
-styled (tag detection in block analysis).
+classes together. Where Pygments is demonstrably wrong or files a concept
+under another class, a commented mapping below says so, with an example;
+files that it cannot lex, or that are not of the language, are left out and
+listed under the language's row.
 
-  tools/lexer_agreement.py [-b BUILD_DIR] [--max-bytes N] [--show N [--ignore CLASS]] [LANGUAGE...]
+  tools/lexer_agreement.py [-b BUILD_DIR] [--max-bytes N] [--show N] [--top N] [--ignore CLASS] [LANGUAGE...]
 
 --show N prints N stretches of disagreement per language, to see what to fix;
 --ignore CLASS leaves that class out of them. --top N prints the N most
