@@ -49,6 +49,38 @@ TPlanRule MakePlanRule(TTagBlockCondition* r)
   return p;
 }
 
+namespace {
+
+// Files the rule under the first units its condition's tags begin with;
+// a list the index cannot describe leaves the rule a candidate for every
+// unit.
+void IndexByFirstUnit(TBlockPlan& plan, const TPlanCondition& cond, uint64_t bit)
+{
+  if (cond.Type != tcEqual || cond.EmptyList || cond.Mask)
+    return;
+  const TWideStringList* tags = cond.Cond->TagList();
+  const bool ignoreCase = cond.Cond->IgnoreCase();
+  uint64_t units[2] = {};
+  auto put = [&](char16_t u) { units[u >> 6] |= uint64_t(1) << (u & 63); };
+  for (int t = 0; t < tags->Count(); ++t) {
+    const QString& tag = tags->Strings(t);
+    if (tag.isEmpty() || tag[0].unicode() >= 128)
+      return;
+    const char16_t u = tag[0].unicode();
+    put(u);
+    if (ignoreCase && u >= 'a' && u <= 'z')
+      put(char16_t(u - 32));
+    if (ignoreCase && u >= 'A' && u <= 'Z')
+      put(char16_t(u + 32));
+  }
+  plan.UnitFree &= ~bit;
+  for (int u = 0; u < 128; ++u)
+    if (units[u >> 6] >> (u & 63) & 1)
+      plan.ForUnit[u] |= bit;
+}
+
+} // namespace
+
 std::unique_ptr<TBlockPlan> MakeBlockPlan(const TSyntAnalyzer& lexer)
 {
   auto plan = std::make_unique<TBlockPlan>();
@@ -72,6 +104,7 @@ std::unique_ptr<TBlockPlan> MakeBlockPlan(const TSyntAnalyzer& lexer)
     for (int type = 0; type < 32; ++type)
       if (r.Conds[0].Types0 >> type & 1u)
         plan->ForType[type] |= bit;
+    IndexByFirstUnit(*plan, r.Conds[0], bit);
   }
   return plan;
 }

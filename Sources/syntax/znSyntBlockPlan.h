@@ -56,9 +56,21 @@ struct TBlockPlan
   // The enabled tag-detect rules without a parent block name or grammar:
   // the ones the pass right after each token applies.
   uint64_t PlainTagDetect = 0;
+  // Rules whose first condition is a plain tag list are also indexed by
+  // the first code unit of the newest token: a token can carry a listed
+  // tag only if it begins with the first unit of one (in either case for
+  // ASCII letters when the list ignores case). Units from 128 on are not
+  // filtered, since case folding may map them onto ASCII.
+  uint64_t UnitFree = ~uint64_t(0);
+  uint64_t ForUnit[128] = {};
   uint64_t Candidates(int newestType) const
   {
     return Always | (newestType >= 0 && newestType < 64 ? ForType[newestType] : ~uint64_t(0));
+  }
+  uint64_t Candidates(int newestType, char16_t newestUnit) const
+  {
+    const uint64_t byType = Candidates(newestType);
+    return newestUnit < 128 ? byType & (UnitFree | ForUnit[newestUnit]) : byType;
   }
 };
 

@@ -160,7 +160,7 @@ void TClientSyntAnalyzer::BlockPass(TSyntAnalyzer* lexer, int count, bool onlyAl
     if (const uint8_t cancel = FTagCancel[size_t(count - 1)])
       allowed &= (uint64_t(1) << (cancel - 1)) - 1;
   }
-  uint64_t candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType) & allowed;
+  uint64_t candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType, FText.At(FTokens[size_t(count - 1)].StartPos)) & allowed;
   try {
     for (size_t i = NextCandidate(plan, candidates, 0); i < plan.Rules.size(); i = NextCandidate(plan, candidates, i + 1)) {
       const TPlanRule& rule = plan.Rules[i];
@@ -190,7 +190,7 @@ void TClientSyntAnalyzer::BlockPass(TSyntAnalyzer* lexer, int count, bool onlyAl
           ApplyBlock(rule, count, refIdx, ref, ident);
           // Tag detection may have changed the newest token's type.
           if (rule.Type == btTagDetect)
-            candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType) & allowed;
+            candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType, FText.At(FTokens[size_t(count - 1)].StartPos)) & allowed;
         }
       }
       if (rule.CancelNext)
@@ -257,7 +257,7 @@ void TClientSyntAnalyzer::TagDetectPass(TSyntAnalyzer* lexer, bool onlyAlwaysEna
   if (count == 0)
     return;
   const uint64_t tagRules = plan.Indexed ? plan.PlainTagDetect : ~uint64_t(0);
-  uint64_t candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType) & tagRules;
+  uint64_t candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType, FText.At(FTokens[size_t(count - 1)].StartPos)) & tagRules;
   uint8_t cancel = 0;
   for (size_t i = NextCandidate(plan, candidates, 0); i < plan.Rules.size(); i = NextCandidate(plan, candidates, i + 1)) {
     const TPlanRule& rule = plan.Rules[i];
@@ -273,7 +273,7 @@ void TClientSyntAnalyzer::TagDetectPass(TSyntAnalyzer* lexer, bool onlyAlwaysEna
     const int ident = rule.RefToCondEnd ? refIdx - rule.IdentIndex : count - rule.Lookahead - rule.IdentIndex - 1;
     if (ident >= 0 && ident < count) {
       DetectTag(rule.Rule, ident);
-      candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType) & tagRules;
+      candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType, FText.At(FTokens[size_t(count - 1)].StartPos)) & tagRules;
     }
     if (rule.CancelNext) {
       cancel = uint8_t(i + 1);

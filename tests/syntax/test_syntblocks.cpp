@@ -82,6 +82,30 @@ TEST_F(Blocks, EndOfTextCloseAndTagDetect)
   EXPECT_EQ(c.Tags(3).TokenType, tIdent);
 }
 
+// Rules are picked by the first unit of the newest token: a list that
+// ignores case must still be found through either case of its letters,
+// and one that does not must not.
+TEST_F(Blocks, TagDetectFindsTagsInTheCasesItsListAllows)
+{
+  TTagBlockCondition* loose = t.Block(btTagDetect, {{"Begin end", tIdent}}, "loose");
+  loose->ConditionList()->Items(0)->SetIgnoreCase(true);
+  loose->SetTokenType(tKeyword);
+  TTagBlockCondition* strict = t.Block(btTagDetect, {{"only", tIdent}}, "strict");
+  strict->SetTokenType(tKeyword);
+  TClientSyntAnalyzer& c = Run("BEGIN begin End eND only Only x");
+  const std::vector<const TTagBlockCondition*> expected{loose, loose, loose, loose, strict, nullptr, nullptr};
+  ASSERT_EQ(c.TokenCount(), int(expected.size()));
+  for (int i = 0; i < c.TokenCount(); ++i) {
+    const TTagBlockCondition* want = expected[size_t(i)];
+    // An undetected token keeps the token rule that read it.
+    if (want)
+      EXPECT_EQ(c.Tags(i).Rule, want) << "token " << i;
+    else
+      EXPECT_TRUE(c.Tags(i).Rule != loose && c.Tags(i).Rule != strict) << "token " << i;
+    EXPECT_EQ(c.Tags(i).TokenType, want ? tKeyword : tIdent) << "token " << i;
+  }
+}
+
 TEST_F(Blocks, AnalyzeThroughTheTokenPassBaseRunsTheWholeAnalysis)
 {
   t.Pair("{", "}", "br");
