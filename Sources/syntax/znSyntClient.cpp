@@ -80,6 +80,7 @@ void TClientSyntAnalyzer::Clear()
     FTagCancel.clear();
     FActiveRanges.clear();
     FPlans.clear();
+    FLastPlan = nullptr;
     FAnalysedOnce = false;
     FRestart = true;
     FLastPos = 0;

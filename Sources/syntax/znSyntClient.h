@@ -191,6 +191,8 @@ private:
 
   // The block rules of the lexers met so far, read once per definition.
   std::vector<std::unique_ptr<TBlockPlan>> FPlans;
+  // The plan asked for last: passes ask once or twice per token.
+  const TBlockPlan* FLastPlan = nullptr;
   std::unique_ptr<QTimer> FTimer;
   std::shared_ptr<TFinishShared> FShared;
   std::shared_ptr<TSyntFinishThread> FThread;

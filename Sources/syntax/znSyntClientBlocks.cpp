@@ -49,11 +49,13 @@ QStringView TClientSyntAnalyzer::TokenView(int index, QString& scratch) const
 
 const TBlockPlan& TClientSyntAnalyzer::PlanFor(const TSyntAnalyzer* lexer)
 {
+  if (FLastPlan && FLastPlan->Lexer == lexer)
+    return *FLastPlan;
   for (const auto& plan : FPlans)
     if (plan->Lexer == lexer)
-      return *plan;
+      return *(FLastPlan = plan.get());
   FPlans.push_back(MakeBlockPlan(*lexer));
-  return *FPlans.back();
+  return *(FLastPlan = FPlans.back().get());
 }
 
 bool TClientSyntAnalyzer::Accepts(const TPlanCondition& cond, int tokenIndex)
@@ -281,8 +283,13 @@ void TClientSyntAnalyzer::TagDetectPass(TSyntAnalyzer* lexer, bool onlyAlwaysEna
     }
   }
   if (lexer == Lexer() && plan.Indexed) {
-    FTagCancel.resize(size_t(count), 0);
-    FTagCancel[size_t(count - 1)] = cancel;
+    // One more token is the common case: appending keeps it cheap.
+    if (FTagCancel.size() + 1 == size_t(count)) {
+      FTagCancel.push_back(cancel);
+    } else {
+      FTagCancel.resize(size_t(count), 0);
+      FTagCancel[size_t(count - 1)] = cancel;
+    }
   }
 }
 
