@@ -164,9 +164,14 @@ void TClientSyntAnalyzer::RestartTimer()
 void TClientSyntAnalyzer::DeferredBlockStep(int k)
 {
   const TRuleCollectionItem* rule = Tags(k - 1).Rule;
-  TSyntAnalyzer* owner = rule ? rule->SyntOwner() : nullptr;
-  const bool inSub = owner && owner != Lexer();
-  BlockPass(Lexer(), k, inSub);
+  TSyntAnalyzer* main = Lexer();
+  // Most tokens come from the main lexer's own rules: two pointer tests
+  // instead of a cast up the ownership chain.
+  const bool own = rule && main
+                   && (rule->Collection() == main->TokenRules() || rule->Collection() == main->BlockRules());
+  TSyntAnalyzer* owner = own ? main : rule ? rule->SyntOwner() : nullptr;
+  const bool inSub = owner && owner != main;
+  BlockPass(main, k, inSub);
   if (inSub)
     BlockPass(owner, k, false);
 }
