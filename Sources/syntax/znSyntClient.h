@@ -137,7 +137,11 @@ protected:
 private:
   friend class TSyntFinishThread;
 
-  const TBlockPlan& PlanFor(const TSyntAnalyzer* lexer);
+  const TBlockPlan& PlanFor(const TSyntAnalyzer* lexer)
+  {
+    return FLastPlan && lexer == FLastPlanLexer ? *FLastPlan : FindPlan(lexer);
+  }
+  const TBlockPlan& FindPlan(const TSyntAnalyzer* lexer);
   bool Accepts(const TPlanCondition& cond, int tokenIndex);
   bool CheckPlanned(const TPlanRule& rule, int count, int& refIdx);
   bool MatchPlanned(const TPlanRule& rule, int count, int& refIdx);
@@ -193,6 +197,7 @@ private:
   std::vector<std::unique_ptr<TBlockPlan>> FPlans;
   // The plan asked for last: passes ask once or twice per token.
   const TBlockPlan* FLastPlan = nullptr;
+  const TSyntAnalyzer* FLastPlanLexer = nullptr;
   std::unique_ptr<QTimer> FTimer;
   std::shared_ptr<TFinishShared> FShared;
   std::shared_ptr<TSyntFinishThread> FThread;

@@ -47,10 +47,9 @@ QStringView TClientSyntAnalyzer::TokenView(int index, QString& scratch) const
   return scratch;
 }
 
-const TBlockPlan& TClientSyntAnalyzer::PlanFor(const TSyntAnalyzer* lexer)
+const TBlockPlan& TClientSyntAnalyzer::FindPlan(const TSyntAnalyzer* lexer)
 {
-  if (FLastPlan && FLastPlan->Lexer == lexer)
-    return *FLastPlan;
+  FLastPlanLexer = lexer;
   for (const auto& plan : FPlans)
     if (plan->Lexer == lexer)
       return *(FLastPlan = plan.get());

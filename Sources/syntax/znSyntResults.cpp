@@ -31,6 +31,7 @@ QString TParserResults::TokenText(int index) const
 void TParserResults::Clear()
 {
   FRuleIndexes.clear();
+  FLastRuleIndex = nullptr;
   FTokens.clear();
   FSubLexerRanges.clear();
   FStateRecords.clear();
@@ -109,11 +110,11 @@ static int ColumnAt(const TTextView& text, int pos)
   return pos - start;
 }
 
-const TTokenRuleIndex& TParserResults::RuleIndexFor(const TSyntAnalyzer* lexer)
+const TTokenRuleIndex& TParserResults::FindRuleIndex(const TSyntAnalyzer* lexer)
 {
   for (const auto& index : FRuleIndexes)
     if (index->Lexer == lexer)
-      return *index;
+      return *(FLastRuleIndex = index.get());
   auto index = std::make_unique<TTokenRuleIndex>();
   index->Lexer = lexer;
   const TTokenRuleCollection* rules = lexer->TokenRules();
@@ -138,7 +139,7 @@ const TTokenRuleIndex& TParserResults::RuleIndexFor(const TSyntAnalyzer* lexer)
       index->ClassBased |= bit;
   }
   FRuleIndexes.push_back(std::move(index));
-  return *FRuleIndexes.back();
+  return *(FLastRuleIndex = FRuleIndexes.back().get());
 }
 
 // One rule at pos: its match length when it is enabled and its columns

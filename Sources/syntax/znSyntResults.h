@@ -145,7 +145,12 @@ private:
 protected:
   const QString& EventText(const TTextView& text);
   void DropEventText() { FEventText = QString(); FEventView = {}; }
-  const TTokenRuleIndex& RuleIndexFor(const TSyntAnalyzer* lexer);
+  // Asked at every token: the index used last answers without a search.
+  const TTokenRuleIndex& RuleIndexFor(const TSyntAnalyzer* lexer)
+  {
+    return FLastRuleIndex && FLastRuleIndex->Lexer == lexer ? *FLastRuleIndex : FindRuleIndex(lexer);
+  }
+  const TTokenRuleIndex& FindRuleIndex(const TSyntAnalyzer* lexer);
   bool TryTokenRule(TTokenRule* rule, const TTextView& text, bool onlyAlwaysEnabled, int pos, int& column, int& length);
 
   // Cleared when the lexer is destroyed, which then no longer needs to be
@@ -167,6 +172,7 @@ protected:
   QString FEventText;
   TTextView FEventView;
   std::vector<std::unique_ptr<TTokenRuleIndex>> FRuleIndexes;
+  const TTokenRuleIndex* FLastRuleIndex = nullptr;
 };
 
 } // namespace zn
