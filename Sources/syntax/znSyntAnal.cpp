@@ -325,7 +325,7 @@ bool TSyntAnalyzer::ComputeDeferred()
   return true;
 }
 
-bool TSyntAnalyzer::IsDeferredBlockAnalysis()
+bool TSyntAnalyzer::DecideDeferred()
 {
   if (FDeferred == dfComputing)
     return true;

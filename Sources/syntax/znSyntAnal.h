@@ -1060,7 +1060,11 @@ public:
   std::vector<TSyntAnalyzer*> MasterAnalyzers() const;
 
   // Whether block analysis may run behind the token pass (cached).
-  bool IsDeferredBlockAnalysis();
+  // Asked for every token: the decided answer is read inline.
+  bool IsDeferredBlockAnalysis()
+  {
+    return FDeferred == dfDeferred || (FDeferred != dfImmediate && DecideDeferred());
+  }
   void ForgetDeferredDecision();
   void ResetClients();
   void NotifyFormatChanged();
@@ -1084,6 +1088,7 @@ protected:
 
 private:
   enum TDeferred : uint8_t { dfUnknown, dfDeferred, dfImmediate, dfComputing };
+  bool DecideDeferred();
 
   void HookCollections();
   bool Quiet() const { return FSuspended > 0 || FDestroying; }
