@@ -99,9 +99,19 @@ PYGMENTS_OVERRIDES = {
 
 def _punctuation_keyword(ttype, value, text, index):
     """Pygments files the delimiters of $(...), $((...)) and ${...} under keywords
-    or string interpolation («$(date)», «${name}»); they are punctuation."""
+    or string interpolation («$(date)», «${name}»); they are punctuation.
+    It also calls the digits of a pattern's bracket expression numbers
+    («"$name".[0-9][0-9]», «*[1-9]*)» in a case): they stand for one
+    character of a file name or word, no number."""
     if (ttype in T.Keyword or ttype in T.String.Interpol) and not any(c.isalnum() for c in value):
         return 'other'
+    if ttype in T.Number:
+        line_start = text.rfind('\n', 0, index) + 1
+        line_end = text.find('\n', index)
+        before = text[line_start:index]
+        after = text[index:line_end if line_end >= 0 else len(text)]
+        if re.search(r'\[[^\s\[\]]*$', before) and re.match(r'[^\s\[\]]*\]', after):
+            return 'other'
     return None
 
 
@@ -124,10 +134,23 @@ def _important(ttype, value, text, index):
 def _recipe_continuation(ttype, value, text, index):
     """Pygments reads the lines that continue a recipe after a backslash as
     preprocessor text («\t  echo "a"; \\»); they are shell commands like
-    the recipe's first line, so they are not compared."""
+    the recipe's first line, so they are not compared. It calls the digit
+    of a call parameter a number («$(1)», «$(2)»): it names a variable."""
     if ttype in T.Comment.Preproc and value.startswith('\t'):
         return 'skip'
+    if ttype in T.Number and text[index - 2:index] in ('$(', '${') and text[index + len(value):][:1] in (')', '}'):
+        return 'other'
     return _punctuation_keyword(ttype, value, text, index)
+
+
+def _recipe_prefixes(text):
+    """Make strips the prefixes «@», «-» and «+» of a recipe line before the
+    shell sees it; Pygments' shell lexer takes «@for» for one plain word, so
+    they reach it as spaces (same offsets, blank on neither side's account)."""
+    def blank_prefix(m):
+        continued = m.start() >= 2 and text[m.start() - 2] == '\\'
+        return m.group(0) if continued else m.group(1) + ' ' * len(m.group(2))
+    return re.sub(r'(?m)^(\t[ \t]*)([@+\-]+)(?=\w)', blank_prefix, text)
 
 
 def _directive_comment(ttype, value, text, index):
@@ -198,8 +221,46 @@ def _cmake_lost_step(ttype, value):
 LOST_STEP = {'cmake': _cmake_lost_step}
 
 
+def _dotted_numbers(text, units, theirs):
+    """Pygments' shell lexer reads a version in a value («VERSION= 3.10») as
+    the number 3 and the text «.10»; the dotted number is one number."""
+    for m in re.finditer(r'(?<![^\s=(,])\d+(\.\d+)+(?![^\s),;])', text):
+        a, b = units[m.start()], units[m.end()]
+        if theirs[a] == 'number':
+            theirs[a:b] = ['number'] * (b - a)
+
+
+def _make_references_in_strings(text, units, theirs):
+    """Make expands its references before the shell sees a line, also inside
+    shell quotes («CC='$(CC)'»); Pygments' shell lexer shows them as quoted
+    text, like a variable inside double quotes, which it does not count as
+    string: neither do we."""
+    for m in re.finditer(r'\$\([^()\s]*\)|\$\{[^{}\s]*\}', text):
+        a, b = units[m.start()], units[m.end()]
+        if all(c == 'string' for c in theirs[a:b]):
+            theirs[a:b] = ['other'] * (b - a)
+
+
+def _line_continuations(text, units, theirs):
+    """A backslash ending a line continues it; Pygments calls it an escape in
+    a variable's value and plain text on a rule's line, we show it as an
+    escape: such backslashes are not compared."""
+    for m in re.finditer(r'\\(?=\r?\n)', text):
+        theirs[units[m.start()]] = 'skip'
+
+
+def _makefile_post(text, units, theirs):
+    _dotted_numbers(text, units, theirs)
+    _make_references_in_strings(text, units, theirs)
+    _line_continuations(text, units, theirs)
+
+
+# What Pygments is given instead of the file's text, per language (same length).
+PYGMENTS_INPUT = {'makefile': _recipe_prefixes}
+
+
 # Passes over Pygments' classes of a whole file, per language.
-PYGMENTS_POST = {'markdown': _markdown_post}
+PYGMENTS_POST = {'markdown': _markdown_post, 'makefile': _makefile_post}
 
 
 # Where Pygments classes depend on the token's text, per language.
@@ -295,7 +356,7 @@ def utf16_index(text):
 
 
 def classify(path, lexer_name, pyg_lexer, zn_edit, overrides, text_override, our_classes, value_is_string,
-             language_post=None, lost_step=None):
+             language_post=None, lost_step=None, pygments_input=None):
     with open(path, 'rb') as f:
         raw = f.read()
     try:
@@ -323,11 +384,12 @@ def classify(path, lexer_name, pyg_lexer, zn_edit, overrides, text_override, our
     theirs = ['other'] * n
     # Pygments' line patterns end at LF only; a CR goes to it as a space, which
     # keeps every offset and is blank on both sides.
-    tokens = list(pyg_lexer.get_tokens_unprocessed(text.replace('\r', ' ')))
+    given = (pygments_input or (lambda t: t))(text.replace('\r', ' '))
+    tokens = list(pyg_lexer.get_tokens_unprocessed(given))
     # Some Pygments lexers report wrong offsets after a sub-lexed block
     # (Markdown code fences); when the tokens spell the text, their running
     # length is the offset.
-    running = ''.join(value for _, _, value in tokens) == text.replace('\r', ' ')
+    running = ''.join(value for _, _, value in tokens) == given
     # A file that Pygments cannot lex (more than 1% of its characters are
     # errors to it, like the key bindings of GTK's CSS) says nothing.
     errors = sum(len(value.strip()) for _, ttype, value in tokens if ttype in T.Error)
@@ -399,7 +461,8 @@ def main():
         for path in paths:
             result = classify(path, lexer_name, pyg, zn_edit, PYGMENTS_OVERRIDES.get(language, {}),
                               PYGMENTS_TEXT_OVERRIDES.get(language), {**OUR_CLASSES, **OUR_OVERRIDES.get(language, {})},
-                              language in VALUE_IS_STRING, PYGMENTS_POST.get(language), LOST_STEP.get(language))
+                              language in VALUE_IS_STRING, PYGMENTS_POST.get(language), LOST_STEP.get(language),
+                              PYGMENTS_INPUT.get(language))
             if result == 'unlexable':
                 unlexable.append(path)
                 continue

@@ -53,6 +53,7 @@ run_tests() {
   local failed=0 t
   for t in "$BUILD_DIR"/tests/*_tests; do
     [[ -x $t ]] || continue
+    [[ -f $t.in ]] && head -n 5 "$t.in" > /dev/fd/2
     if ! "$t" --gtest_brief=1 > "/tmp/${t##*/}.log" 2>&1; then
       failed=$((failed + 1))
       log WARN "test $t failed (see /tmp/${t##*/}.log)"

@@ -38,6 +38,8 @@ test: all
 install: all
 	install -d $(DESTDIR)$(PREFIX)/bin
 	install -m 0755 build/demo $(DESTDIR)$(PREFIX)/bin/
+	install -m 644 demo.1 $(DESTDIR)$(PREFIX)/man/man1/demo$(VERSION).1
+	@for f in config.h.in; do test -f $$f || exit 1; done
 
 clean:
 	$(RM) -r build  # remove everything
