@@ -94,6 +94,9 @@ PYGMENTS_OVERRIDES = {
     # Pygments files every unquoted command argument under strings
     # («list(APPEND L x)»); only quoted arguments are string literals.
     'cmake': {T.String.Double: 'string', T.String: 'other'},
+    # Pygments files TOML dates and times under a date class of their own; we
+    # show them with the numbers («1979-05-27T07:32:00Z», «07:32:00»).
+    'toml': {T.Literal.Date: 'number'},
 }
 
 
@@ -218,7 +221,15 @@ def _cmake_lost_step(ttype, value):
 
 # Signs in Pygments' tokens that it lost its way in a file, which is then left
 # out like a file it cannot lex.
-LOST_STEP = {'cmake': _cmake_lost_step}
+def _css_lost_step(ttype, value):
+    """After an unquoted «@import url(https://…)» Pygments' CSS lexer stays in
+    selectors and reads the declarations that follow as selectors: it shows
+    when a custom property («--maincolor:#fff») becomes a tag name. The bare
+    «--» of a «<!--» around a style sheet is read as a tag too, but harmlessly."""
+    return ttype in T.Name.Tag and value.startswith('--') and len(value) > 2
+
+
+LOST_STEP = {'cmake': _cmake_lost_step, 'css': _css_lost_step, 'html': _css_lost_step}
 
 
 def _dotted_numbers(text, units, theirs):
