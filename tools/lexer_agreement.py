@@ -164,6 +164,14 @@ def _directive_comment(ttype, value, text, index):
     return None
 
 
+def _perl_data_marker(ttype, value, text, index):
+    """«__END__» itself ends the code like a preprocessor line; the data after
+    it is what counts as comment."""
+    if ttype in T.Comment.Preproc and value == '__END__':
+        return 'other'
+    return None
+
+
 def _ini_midline_semicolon(ttype, value, text, index):
     """Pygments starts a comment at any ";", also inside a value; in
     «MimeType=image/bmp;image/png;» the ";" separates list items (desktop
@@ -229,7 +237,13 @@ def _css_lost_step(ttype, value):
     return ttype in T.Name.Tag and value.startswith('--') and len(value) > 2
 
 
-LOST_STEP = {'cmake': _cmake_lost_step, 'css': _css_lost_step, 'html': _css_lost_step}
+def _perl_lost_step(ttype, value):
+    """Pygments' Perl lexer reads a prototype («sub ord (_);») as an error and
+    then takes the rest of the file for one punctuation token."""
+    return ttype in T.Punctuation and '\n' in value
+
+
+LOST_STEP = {'cmake': _cmake_lost_step, 'css': _css_lost_step, 'html': _css_lost_step, 'perl': _perl_lost_step}
 
 
 def _dotted_numbers(text, units, theirs):
@@ -266,12 +280,57 @@ def _makefile_post(text, units, theirs):
     _line_continuations(text, units, theirs)
 
 
+# A here-document's opening («<<"EOM"») and its body up to the closing line.
+_PERL_HEREDOC = re.compile(r'<<(~)?(["\']?)([A-Za-z_]\w*)\2[^\n]*\n(.*?\n)??(?(1)[ \t]*)\3$', re.S | re.M)
+
+
+def _perl_heredoc_bodies(text):
+    """Pygments knows a here-document only when its line ends right after the
+    opening («warn <<EOM;»), not in «croak(<<EOM);» or «<<~EOM»; it then reads
+    the body as code, where an apostrophe («Can't») opens a string that runs
+    on. The bodies reach it as spaces and count as string (_perl_post)."""
+    def blank(m):
+        a = m.start(4) if m.group(4) else m.end(0) - len(m.group(3))
+        return m.group(0)[:a - m.start()] + re.sub(r'[^\n]', ' ', text[a:m.end()])
+    return _PERL_HEREDOC.sub(blank, text)
+
+
+def _perl_here_documents(text, units, theirs):
+    for m in _PERL_HEREDOC.finditer(text):
+        if theirs[units[m.start()]] == 'comment':
+            continue
+        opening = m.end(2) + len(m.group(3)) + len(m.group(2))
+        body = m.start(4) if m.group(4) else m.end(0) - len(m.group(3))
+        for a, b in ((m.start(), opening), (body, m.end())):
+            theirs[units[a]:units[b]] = ['string'] * (units[b] - units[a])
+
+
+def _perl_unknown_delimiters(text, units, theirs):
+    """Pygments knows no «#», «|», «:» or «,» delimiter after s (nor «#» or
+    «|» after m) and no tr or y operator at all: «s#::#/#g» is the word s and
+    a comment to it, «m|^/|s» plain text, «tr/a-z/A-Z/» a builtin and a
+    pattern. Where the operator's letters are plain text to it, the operator
+    is a pattern."""
+    one = r'(?:\\.|(?!\2)[^\\])*\2'
+    operator = re.compile(r'(?<![\w$@%%&>\-])(s|tr|y)([#|/!:,])%s%s[a-z]*|(?<![\w$@%%&>\-])(m)([#|])%s[a-z]*'
+                          % (one, one, one.replace('2', '4')), re.S)
+    for m in operator.finditer(text):
+        a, b = units[m.start()], units[m.end()]
+        if theirs[a] == 'other' and (m.group(1) != 's' or m.group(2) in '#|:,'):
+            theirs[a:b] = ['string'] * (b - a)
+
+
+def _perl_post(text, units, theirs):
+    _perl_here_documents(text, units, theirs)
+    _perl_unknown_delimiters(text, units, theirs)
+
+
 # What Pygments is given instead of the file's text, per language (same length).
-PYGMENTS_INPUT = {'makefile': _recipe_prefixes}
+PYGMENTS_INPUT = {'makefile': _recipe_prefixes, 'perl': _perl_heredoc_bodies}
 
 
 # Passes over Pygments' classes of a whole file, per language.
-PYGMENTS_POST = {'markdown': _markdown_post, 'makefile': _makefile_post}
+PYGMENTS_POST = {'markdown': _markdown_post, 'makefile': _makefile_post, 'perl': _perl_post}
 
 
 # Where Pygments classes depend on the token's text, per language.
@@ -279,6 +338,7 @@ PYGMENTS_TEXT_OVERRIDES = {
     'bash': _punctuation_keyword,
     'makefile': _recipe_continuation,
     'pascal': _directive_comment,
+    'perl': _perl_data_marker,
     'typescript': _user_type_name,
     'css': _important,
     'html': _important,

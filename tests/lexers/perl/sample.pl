@@ -40,6 +40,9 @@ sub add_line {
     $self->{hosts}->{$host} += 1;
     (my $clean = $host) =~ s/\.example\.org$//i;
     $clean =~ tr/a-z/A-Z/;
+    $clean =~ s<[^\w.\-<>]+><_>g;            # brackets as delimiters, escaped and nested
+    $clean =~ s(\((\d+)\))[#$1]x;
+    $clean =~ s#/+#/#g unless $clean =~ m|^/|;
     $self->{last} = $clean;
     return 1;
 }
