@@ -71,7 +71,7 @@ void TParserResults::RecordParserState()
 {
   const quint32 last = FStateRecords.empty() ? 0 : FStateRecords.back().State;
   if (FState != last)
-    FStateRecords.push_back({TokenCount() - 1, FState});
+    FStateRecords.push_back({int(FTokens.size()) - 1, FState});
 }
 
 void TParserResults::RestoreParserState()
@@ -118,11 +118,16 @@ const TTokenRuleIndex& TParserResults::FindRuleIndex(const TSyntAnalyzer* lexer)
   auto index = std::make_unique<TTokenRuleIndex>();
   index->Lexer = lexer;
   const TTokenRuleCollection* rules = lexer->TokenRules();
-  for (int i = 0; i < rules->Count(); ++i)
-    index->Rules.push_back(rules->Items(i));
+  for (int i = 0; i < rules->Count(); ++i) {
+    TTokenRule* rule = rules->Items(i);
+    const bool plain = !rule->Block() && !rule->StrictParent() && !rule->NotParent() && rule->ColumnFrom() <= 0
+                       && rule->ColumnTo() <= 0;
+    index->Rules.push_back({rule, quint32(rule->StatesPresent()), quint32(rule->StatesAbsent()), rule->Enabled(),
+                            rule->AlwaysEnabled(), plain});
+  }
   index->Indexed = index->Rules.size() <= 64;
   for (size_t i = 0; index->Indexed && i < index->Rules.size(); ++i) {
-    TTokenRule* rule = index->Rules[i];
+    TTokenRule* rule = index->Rules[i].Rule;
     const uint64_t bit = uint64_t(1) << i;
     uint64_t low[4];
     bool high = false, classes = false;
@@ -144,11 +149,18 @@ const TTokenRuleIndex& TParserResults::FindRuleIndex(const TSyntAnalyzer* lexer)
 
 // One rule at pos: its match length when it is enabled and its columns
 // allow pos (column is computed once per position, 0 until then).
-bool TParserResults::TryTokenRule(TTokenRule* rule, const TTextView& text, bool onlyAlwaysEnabled, int pos, int& column, int& length)
+bool TParserResults::TryTokenRule(const TIndexedTokenRule& entry, const TTextView& text, bool onlyAlwaysEnabled, int pos, int& column, int& length)
 {
-  if (!IsEnabled(rule, onlyAlwaysEnabled))
+  TTokenRule* rule = entry.Rule;
+  if (entry.Plain) {
+    // IsEnabled without the parent test, which holds for a rule without a
+    // parent block whatever blocks are open.
+    if (!entry.Enabled || (onlyAlwaysEnabled && !entry.AlwaysEnabled) || (FState & entry.StatesPresent) != entry.StatesPresent
+        || (FState & entry.StatesAbsent) != 0)
+      return false;
+  } else if (!IsEnabled(rule, onlyAlwaysEnabled)) {
     return false;
-  if (rule->ColumnFrom() > 0 || rule->ColumnTo() > 0) {
+  } else if (rule->ColumnFrom() > 0 || rule->ColumnTo() > 0) {
     if (column == 0)
       column = ColumnAt(text, pos);
     if ((rule->ColumnFrom() > 0 && column < rule->ColumnFrom()) || (rule->ColumnTo() > 0 && column > rule->ColumnTo()))
@@ -182,12 +194,12 @@ std::optional<TSyntToken> TParserResults::ParseToken(TSyntAnalyzer* lexer, const
         const int i = __builtin_ctzll(candidates);
         candidates &= candidates - 1;
         if (TryTokenRule(index.Rules[size_t(i)], text, onlyAlwaysEnabled, pos, column, length))
-          winner = index.Rules[size_t(i)];
+          winner = index.Rules[size_t(i)].Rule;
       }
     } else {
-      for (TTokenRule* rule : index.Rules)
-        if (TryTokenRule(rule, text, onlyAlwaysEnabled, pos, column, length)) {
-          winner = rule;
+      for (const TIndexedTokenRule& entry : index.Rules)
+        if (TryTokenRule(entry, text, onlyAlwaysEnabled, pos, column, length)) {
+          winner = entry.Rule;
           break;
         }
     }
@@ -267,9 +279,12 @@ int TParserResults::SkipSpaces(TSyntAnalyzer* lexer, const TTextView& text, int 
   if (!lexer->SkipSpaces())
     return pos;
   const bool keepBreaks = lexer->ParseEndOfLine();
-  while (pos <= text.Length()) {
+  const int length = text.Length();
+  while (pos <= length) {
     const char16_t c = text.At(pos - 1);
-    if (!IsSpaceChar(c) || (keepBreaks && IsLineBreakChar(c)))
+    // ASCII answers inline; the rest asks the character services.
+    const bool space = c < 128 ? c == 32 || (c >= 9 && c <= 13) : IsSpaceChar(c);
+    if (!space || (keepBreaks && IsLineBreakChar(c)))
       break;
     ++pos;
   }
@@ -287,18 +302,24 @@ void TParserResults::CutAtRegionStart(TSyntToken& token) const
 
 bool TParserResults::NextToken(const TTextView& text, int& pos)
 {
-  TSyntAnalyzer* active = CheckRegionEnd(text, pos);
-  StartRegion(active, text, pos);
+  // Without sub-lexer rules and regions the region checks find nothing.
+  TSyntAnalyzer* main = Lexer();
+  const bool regions = !FSubLexerRanges.empty() || main->SubAnalyzers()->Count() > 0;
+  TSyntAnalyzer* active = regions ? CheckRegionEnd(text, pos) : main;
+  if (regions)
+    StartRegion(active, text, pos);
   const int next = SkipSpaces(active, text, pos);
   if (next != pos) {
     pos = next;
-    StartRegion(active, text, pos);
+    if (regions)
+      StartRegion(active, text, pos);
   }
   if (pos > text.Length()) {
     FLastPos = pos;
     return true;
   }
-  active = CheckRegionEnd(text, pos);
+  if (regions)
+    active = CheckRegionEnd(text, pos);
   const bool inSub = active != Lexer();
   std::optional<TSyntToken> token = ParseToken(Lexer(), text, inSub, pos);
   if (!token && inSub)

@@ -15,13 +15,27 @@ namespace zn {
 
 class TSyntMemoStrings;
 
+// A token rule's switches as the token pass tests them at every position,
+// read once with the index (a change of the definition clears it).
+struct TIndexedTokenRule
+{
+  TTokenRule* Rule;
+  quint32 StatesPresent;
+  quint32 StatesAbsent;
+  bool Enabled;
+  bool AlwaysEnabled;
+  // No parent block and no column bounds: whether the rule is tried
+  // follows from the fields above alone.
+  bool Plain;
+};
+
 // The token rules of one lexer indexed by the code unit a match can begin
 // with, so that a position tries only the rules that can match there, in
 // their order. Up to 64 rules are indexed; a lexer with more tries all.
 struct TTokenRuleIndex
 {
   const TSyntAnalyzer* Lexer = nullptr;
-  std::vector<TTokenRule*> Rules;
+  std::vector<TIndexedTokenRule> Rules;
   bool Indexed = false;
   uint64_t ForUnit[256] = {};
   uint64_t ForHigh = 0;
@@ -151,7 +165,7 @@ protected:
     return FLastRuleIndex && FLastRuleIndex->Lexer == lexer ? *FLastRuleIndex : FindRuleIndex(lexer);
   }
   const TTokenRuleIndex& FindRuleIndex(const TSyntAnalyzer* lexer);
-  bool TryTokenRule(TTokenRule* rule, const TTextView& text, bool onlyAlwaysEnabled, int pos, int& column, int& length);
+  bool TryTokenRule(const TIndexedTokenRule& entry, const TTextView& text, bool onlyAlwaysEnabled, int pos, int& column, int& length);
 
   // Cleared when the lexer is destroyed, which then no longer needs to be
   // told that these results go.
