@@ -172,6 +172,16 @@ def _perl_data_marker(ttype, value, text, index):
     return None
 
 
+def _command_name_keyword(ttype, value, text, index):
+    """Pygments' PowerShell lexer finds keywords inside command names: in
+    «ForEach-Object» it shows «ForEach» as the keyword and «-Object» apart;
+    the whole name is one command."""
+    end = index + len(value)
+    if ttype in T.Keyword and text[end:end + 1] == '-' and text[end + 1:end + 2].isalpha():
+        return 'other'
+    return None
+
+
 def _ini_midline_semicolon(ttype, value, text, index):
     """Pygments starts a comment at any ";", also inside a value; in
     «MimeType=image/bmp;image/png;» the ";" separates list items (desktop
@@ -339,6 +349,7 @@ PYGMENTS_TEXT_OVERRIDES = {
     'makefile': _recipe_continuation,
     'pascal': _directive_comment,
     'perl': _perl_data_marker,
+    'powershell': _command_name_keyword,
     'typescript': _user_type_name,
     'css': _important,
     'html': _important,

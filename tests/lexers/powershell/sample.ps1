@@ -4,9 +4,9 @@
 .PARAMETER Root
     The folder to scan.
 #>
-[CmdletBinding()]
+[CmdletBinding(SupportsShouldProcess)]
 param(
-    [Parameter(Mandatory = $true)]
+    [Parameter(Mandatory = $true, Position = 0)]
     [string]$Root,
     [int]$Top = 10,
     [switch]$AsJson
@@ -27,6 +27,10 @@ function Get-FolderSize($Path) {
     $sum = (Get-ChildItem -LiteralPath $Path -Recurse -File -ErrorAction SilentlyContinue |
         Measure-Object -Property Length -Sum).Sum
     [pscustomobject]@{ Path = $Path; Bytes = [long]$sum }
+}
+function global:Reset-Report([string]$Name) {
+    $script:Count = 0
+    $Name | ForEach-Object { Write-Verbose $_ }
 }
 #endregion
 
