@@ -225,9 +225,28 @@ def _markdown_plain_blocks(text, units, theirs):
             theirs[a:b] = ['skip'] * (b - a)
 
 
+def _markdown_code_in_links_and_quotes(text, units, theirs):
+    """Pygments' Markdown finds no inline code inside a link's text
+    («[tag it `glib`](https://…)», «[`Worker`]: worker.md», «[x][`Worker`]»)
+    nor in a block quote («> Example: `python3 x.py`»); it is code there as
+    anywhere."""
+    code = r'``[^`\n]+``|`[^`\n]+`'
+    places = [m.span(1) for m in re.finditer(r'(?m)^[ \t]*((?:>[ \t]?)+.*)$', text)]
+    label = r'((?:[^\[\]\n]|\[[^\[\]\n]*\])*)'
+    # a link's text, and the label of a reference link («[text][`label`]»)
+    places += [m.span(1) for m in re.finditer(r'!?\[%s\](?=[(\[:])' % label, text)]
+    places += [m.span(1) for m in re.finditer(r'(?<=\])\[%s\]' % label, text)]
+    for start, end in places:
+        for m in re.finditer(code, text[start:end]):
+            a, b = units[start + m.start()], units[start + m.end()]
+            if all(c == 'other' for c in theirs[a:b]):
+                theirs[a:b] = ['string'] * (b - a)
+
+
 def _markdown_post(text, units, theirs):
     _markdown_html_comments(text, units, theirs)
     _markdown_plain_blocks(text, units, theirs)
+    _markdown_code_in_links_and_quotes(text, units, theirs)
 
 
 def _cmake_lost_step(ttype, value):
