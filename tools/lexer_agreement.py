@@ -17,7 +17,7 @@ listed under the language's row.
 frequent disagreeing (ours, pygments, text) stretches with their characters.
 A dev tool, not part of the test suite.
 """
-import argparse, glob, os, re, subprocess, sys
+import argparse, fnmatch, glob, os, re, subprocess, sys, zipfile
 from collections import Counter
 
 try:
@@ -33,18 +33,21 @@ LANGUAGES = {
     'cpp': ('C++', 'cpp', ['/usr/include/c++/*/bits/*.h', '/usr/include/c++/*/bits/*.tcc', '/usr/src/googletest/**/*.cc',
                            '/usr/include/x86_64-linux-gnu/qt6/QtCore/*.h', '/usr/include/benchmark/*.h', '/usr/include/unicode/*.h']),
     'csharp': ('C#', 'csharp', ['/usr/lib/node_modules/**/*.cs']),
-    'java': ('Java', 'java', ['/usr/share/doc/source-highlight/*.java', '/usr/lib/node_modules/**/*.java']),
+    'java': ('Java', 'java', ['/usr/share/doc/source-highlight/*.java', '/usr/lib/node_modules/**/*.java',
+                              '/usr/lib/jvm/*/lib/src.zip!java.base/java/util/*.java',
+                              '/usr/lib/jvm/*/lib/src.zip!java.base/java/*/*.java']),
     'javascript': ('JavaScript', 'javascript', ['/usr/lib/node_modules/npm/lib/**/*.js', '/usr/share/javascript/**/*.js',
                                                '/usr/lib/node_modules/npm/node_modules/**/*.js']),
     'typescript': ('TypeScript', 'typescript', ['/usr/lib/node_modules/**/*.ts', '/usr/lib/node_modules/**/*.mts',
-                                               '/usr/lib/node_modules/**/*.cts']),
+                                               '/usr/lib/node_modules/**/*.cts', '/usr/share/nodejs/**/*.ts']),
     'json': ('JSON', 'json', ['/usr/share/**/*.json', '/usr/lib/node_modules/npm/**/*.json']),
     'python': ('Python', 'python', ['/usr/lib/python3/dist-packages/**/*.py', '/usr/lib/python3.*/*.py']),
     'pascal': ('Pascal', 'delphi', ['/usr/share/doc/fp-*/**/*.pas', '/usr/share/doc/fp-*/**/*.pp', '/usr/share/fpcsrc/**/*.pas',
                                     '/usr/share/fpcsrc/**/*.pp']),
-    'go': ('Go', 'go', ['/usr/share/doc/**/*.go', '/usr/lib/go*/src/**/*.go', HOME + '/go/pkg/mod/**/*.go']),
+    'go': ('Go', 'go', ['/usr/share/doc/**/*.go', '/usr/lib/go*/src/**/*.go', HOME + '/go/pkg/mod/**/*.go',
+                        '/usr/share/go-*/src/**/*.go']),
     'rust': ('Rust', 'rust', [HOME + '/.rustup/toolchains/*/lib/rustlib/src/rust/library/**/*.rs', HOME + '/.cargo/registry/src/**/*.rs',
-                              HOME + '/.rustup/**/*.rs']),
+                              HOME + '/.rustup/**/*.rs', '/usr/src/rustc-*/library/**/*.rs']),
     'php': ('PHP', 'php', ['/usr/lib/google-cloud-sdk/**/*.php', '/usr/share/php/**/*.php']),
     'html': ('HTML', 'html', ['/usr/share/doc/**/*.html']),
     'xml': ('XML', 'xml', ['/usr/share/**/*.xml']),
@@ -425,10 +428,32 @@ def shell_script(path):
 ACCEPT = {'bash': shell_script}
 
 
+CACHE = os.path.join(HOME, '.cache', 'zn_lexer_agreement')
+
+
+def paths_of(pattern):
+    """The files of a pattern; «ARCHIVE.zip!MEMBERS» names the members of a
+    source archive (a JDK's src.zip), unpacked once into a cache folder."""
+    if '.zip!' not in pattern:
+        return sorted(glob.glob(pattern, recursive=True))
+    archive_pattern, members = pattern.split('!', 1)
+    paths = []
+    for archive in sorted(glob.glob(archive_pattern)):
+        folder = os.path.join(CACHE, os.path.realpath(archive).strip('/').replace('/', '_'))
+        with zipfile.ZipFile(archive) as z:
+            for name in sorted(z.namelist()):
+                if fnmatch.fnmatch(name, members) and not name.endswith('/'):
+                    target = os.path.join(folder, name)
+                    if not os.path.exists(target):
+                        z.extract(name, folder)
+                    paths.append(target)
+    return paths
+
+
 def files_of(patterns, max_bytes, accept=None, rejected=None):
     seen, out, total = set(), [], 0
     for pattern in patterns:
-        for path in sorted(glob.glob(pattern, recursive=True)):
+        for path in paths_of(pattern):
             if path in seen or not os.path.isfile(path) or os.path.islink(path):
                 continue
             seen.add(path)
