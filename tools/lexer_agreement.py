@@ -185,6 +185,37 @@ def _command_name_keyword(ttype, value, text, index):
     return None
 
 
+_RUST_RESERVED = set('as async await break const continue crate dyn else enum extern false fn for if impl in let loop '
+                     'match mod move mut pub ref return self Self static struct super trait true type unsafe use '
+                     'where while'.split())
+
+
+def _rust_reserved_word(ttype, value, text, index):
+    """Pygments reads a type after «:» or «&» in a mode of its own, where
+    «mut» and «impl» become class names and «&» a keyword («b: &mut
+    Bencher», «iter: impl Iterator»), and it files self and Self under
+    names everywhere: these are reserved words of Rust, and «&» is an
+    operator."""
+    if ttype in T.Keyword.Pseudo and value == '&':
+        return 'other'
+    if ttype in T.Name and value in _RUST_RESERVED and text[index - 1:index] != "'":  # not «'static»
+        return 'keyword'
+    return None
+
+
+_GO_TYPES = set('uint uint8 uint16 uint32 uint64 uintptr int int8 int16 int32 int64 float32 float64 complex64 '
+                 'complex128 byte rune string bool error any comparable'.split())
+
+
+def _go_conversion_type(ttype, value, text, index):
+    """Pygments files a predeclared type under keywords, except before a
+    parenthesis («byte(c)», «[]uint32(nil)»), where it shows it as a builtin
+    function: it is the same type."""
+    if ttype in T.Name.Builtin and value in _GO_TYPES:
+        return 'keyword'
+    return None
+
+
 def _ini_midline_semicolon(ttype, value, text, index):
     """Pygments starts a comment at any ";", also inside a value; in
     «MimeType=image/bmp;image/png;» the ";" separates list items (desktop
@@ -352,6 +383,15 @@ def _perl_unknown_delimiters(text, units, theirs):
             theirs[a:b] = ['string'] * (b - a)
 
 
+def _go_numbers(text, units, theirs):
+    """Pygments' Go lexer knows no binary or 0o literals and no digit
+    separators (Go 1.13): «0b0011» is the number 0 and a name to it."""
+    for m in re.finditer(r'\b(0[bB][01_]+|0[oO][0-7_]+|0[xX][0-9a-fA-F_]+|\d[\d_]*\d)\b', text):
+        a, b = units[m.start()], units[m.end()]
+        if theirs[a] == 'number':
+            theirs[a:b] = ['number'] * (b - a)
+
+
 def _perl_post(text, units, theirs):
     _perl_here_documents(text, units, theirs)
     _perl_unknown_delimiters(text, units, theirs)
@@ -362,16 +402,18 @@ PYGMENTS_INPUT = {'makefile': _recipe_prefixes, 'perl': _perl_heredoc_bodies}
 
 
 # Passes over Pygments' classes of a whole file, per language.
-PYGMENTS_POST = {'markdown': _markdown_post, 'makefile': _makefile_post, 'perl': _perl_post}
+PYGMENTS_POST = {'markdown': _markdown_post, 'makefile': _makefile_post, 'perl': _perl_post, 'go': _go_numbers}
 
 
 # Where Pygments classes depend on the token's text, per language.
 PYGMENTS_TEXT_OVERRIDES = {
     'bash': _punctuation_keyword,
     'makefile': _recipe_continuation,
+    'go': _go_conversion_type,
     'pascal': _directive_comment,
     'perl': _perl_data_marker,
     'powershell': _command_name_keyword,
+    'rust': _rust_reserved_word,
     'typescript': _user_type_name,
     'css': _important,
     'html': _important,

@@ -12,6 +12,9 @@ pub struct Stack<T> {
 }
 
 /** An error of the stack. */
+#[deprecated(since = "0.2.0", note = "use `Shape::area` [instead]")]
+#[cfg_attr(feature = "serde",
+           derive(serde::Serialize))]
 #[derive(Debug)]
 pub enum StackError {
     Full { capacity: usize },
