@@ -392,6 +392,14 @@ def _go_numbers(text, units, theirs):
             theirs[a:b] = ['number'] * (b - a)
 
 
+def _signed_numbers(text, units, theirs):
+    """Pygments' C lexer takes a minus sign into the number that follows it
+    («-1»); it is the unary operator to us. The sign is not compared."""
+    for m in re.finditer(r'-(?=\.?\d)', text):
+        if theirs[units[m.start()]] == 'number':
+            theirs[units[m.start()]] = 'skip'
+
+
 def _perl_post(text, units, theirs):
     _perl_here_documents(text, units, theirs)
     _perl_unknown_delimiters(text, units, theirs)
@@ -402,7 +410,8 @@ PYGMENTS_INPUT = {'makefile': _recipe_prefixes, 'perl': _perl_heredoc_bodies}
 
 
 # Passes over Pygments' classes of a whole file, per language.
-PYGMENTS_POST = {'markdown': _markdown_post, 'makefile': _makefile_post, 'perl': _perl_post, 'go': _go_numbers}
+PYGMENTS_POST = {'markdown': _markdown_post, 'makefile': _makefile_post, 'perl': _perl_post, 'go': _go_numbers,
+                 'c': _signed_numbers, 'cpp': _signed_numbers}
 
 
 # Where Pygments classes depend on the token's text, per language.
