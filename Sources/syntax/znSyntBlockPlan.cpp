@@ -74,9 +74,9 @@ void IndexByFirstUnit(TBlockPlan& plan, const TPlanCondition& cond, uint64_t bit
       put(char16_t(u + 32));
   }
   plan.UnitFree &= ~bit;
-  for (int u = 0; u < 128; ++u)
-    if (units[u >> 6] >> (u & 63) & 1)
-      plan.ForUnit[u] |= bit;
+  for (int word = 0; word < 2; ++word)
+    for (uint64_t set = units[word]; set != 0; set &= set - 1)
+      plan.ForUnit[word * 64 + __builtin_ctzll(set)] |= bit;
 }
 
 } // namespace
@@ -101,9 +101,8 @@ std::unique_ptr<TBlockPlan> MakeBlockPlan(const TSyntAnalyzer& lexer)
       plan->Always |= bit;
       continue;
     }
-    for (int type = 0; type < 32; ++type)
-      if (r.Conds[0].Types0 >> type & 1u)
-        plan->ForType[type] |= bit;
+    for (quint32 types = r.Conds[0].Types0; types != 0; types &= types - 1)
+      plan->ForType[__builtin_ctz(types)] |= bit;
     IndexByFirstUnit(*plan, r.Conds[0], bit);
   }
   return plan;

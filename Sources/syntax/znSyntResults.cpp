@@ -135,9 +135,10 @@ const TTokenRuleIndex& TParserResults::FindRuleIndex(const TSyntAnalyzer* lexer)
       index->Always |= bit;
       continue;
     }
-    for (int c = 0; c < 256; ++c)
-      if (low[c >> 6] >> (c & 63) & 1)
-        index->ForUnit[c] |= bit;
+    // Only the set bits: most rules begin with a handful of code units.
+    for (int word = 0; word < 4; ++word)
+      for (uint64_t units = low[word]; units != 0; units &= units - 1)
+        index->ForUnit[word * 64 + __builtin_ctzll(units)] |= bit;
     if (high)
       index->ForHigh |= bit;
     if (classes)
