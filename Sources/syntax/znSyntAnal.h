@@ -32,7 +32,7 @@ class TSyntAnalyzer;
 class TSyntCollection;
 class TParserResults;
 class TClientSyntAnalyzer;
-class TTextRange;
+struct TTextRange;
 
 // Enumerations and sets stored by member name; used as members of zn.
 namespace SyntAnalTypes {

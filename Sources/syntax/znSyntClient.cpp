@@ -106,11 +106,14 @@ void TClientSyntAnalyzer::Invalidate(int pos)
       if (lexer && lexer->RestartFromLineStart())
         c = std::min(c, lines->LineStart(lines->OffsetToCaret(std::min(pos, lines->TextLength())).Y) - 1);
     }
-    // Regions that start behind the restart point go; closed ones that end
-    // behind it open again; either may move the restart point back.
+    // Regions that start behind the restart point go, and so do those whose
+    // start condition lies at it, which the new pass finds again (a region
+    // from the text's beginning of a text deleted whole would stay
+    // otherwise); closed ones that end behind it open again; either may
+    // move the restart point back.
     for (int i = SubLexerRangeCount() - 1; i >= 0; --i) {
       TSubLexerRange& r = FSubLexerRanges[size_t(i)];
-      if (r.StartPos > c) {
+      if (r.StartPos > c || r.CondStartPos >= c) {
         c = std::min(c, r.CondStartPos);
         FSubLexerRanges.erase(FSubLexerRanges.begin() + i);
       } else if (!r.IsOpen() && r.CondEndPos > c) {

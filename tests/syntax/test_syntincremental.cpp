@@ -132,6 +132,32 @@ INSTANTIATE_TEST_SUITE_P(Modes, Incremental,
                          ::testing::Values(Variant{false, 0, false}, Variant{true, 0, false}, Variant{true, 0, true},
                                            Variant{false, 200, false}));
 
+// A region that begins with the text (a template language's markup) is
+// found again by the pass after an edit at its start; deleting the whole
+// text must not leave it behind, nor must typing again double it.
+TEST(IncrementalRegions, FromTheTextBeginFollowEditsAtTheStart)
+{
+  TTestLexer t, inner;
+  TSubAnalyzerRule* region = t.lexer.SubAnalyzers()->Add();
+  region->SetFromTextBegin(true);
+  region->SetEndExpression(QStringLiteral(R"(<\?)"));
+  region->SetSyntAnalyzer(&inner.lexer);
+  TSyntTextSource source;
+  source.Lines().SetTextStr(QStringLiteral("a b <? c"));
+  source.SetSyntaxAnalyzer(&t.lexer);
+  Settle(source);
+  TSyntMemoStrings& lines = source.Lines();
+  lines.DeleteText(0, lines.TextLength());
+  Settle(source);
+  EXPECT_EQ(Snapshot(*source.SyntClient()), Fresh(t.lexer, QString()));
+  lines.InsertText(QStringLiteral("x <? y"), 0);
+  Settle(source);
+  EXPECT_EQ(Snapshot(*source.SyntClient()), Fresh(t.lexer, lines.Text()));
+  lines.InsertText(QStringLiteral("z "), 0);
+  Settle(source);
+  EXPECT_EQ(Snapshot(*source.SyntClient()), Fresh(t.lexer, lines.Text()));
+}
+
 TEST(IdleAnalysis, RunsInSlicesAndRestartsAfterEdits)
 {
   TRichLexer lexers(false, 0, false);
