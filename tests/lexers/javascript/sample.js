@@ -31,6 +31,11 @@ class EventStore extends Map {
     return this;
   }
 
+  latest(kind) {
+    const found = this.get(this.#count) ?? this.default;
+    return [...new Set([found, kind])].filter((e) => e.delete !== true);
+  }
+
   *[Symbol.iterator]() {
     yield* this.values();
   }
