@@ -1,18 +1,26 @@
 // libFuzzer target for the shipped lexers: analyses a text from the input
 // with one of the lexers of lexers/*.lcf, edits it, and re-analyses. No
-// crash, no hang, and the re-analysis after the edit must give exactly what
-// a fresh analysis of the edited text gives (tokens, their rules, and the
-// block ranges).
+// crash, no hang, tokens in order within the text, and the re-analysis must
+// give exactly what a fresh analysis of the edited text gives (tokens, their
+// rules, block ranges, regions and state):
+// - always when the lexer re-analyses the whole text after an edit (as it
+//   does for texts below its FullRefreshSize);
+// - when it re-analyses from the edited line, as long as no token spans a
+//   line break. A token that does (a tag or a here-document over several
+//   lines) may begin to match on an earlier line only once a later line is
+//   typed, which a pass from the edited line does not see.
 //
 // Input: byte 0 picks the lexer, bytes 1 and 2 the edit's position (a share
-// of the text), byte 3 the edit (even: insert, odd: delete that many units
-// up to 15), then the text as UTF-8, a 0x01 byte, and the inserted text.
+// of the text), byte 3 the edit (bit 7: whole-text re-analysis; bit 0:
+// delete, up to 15 units, else insert), then the text as UTF-8, a 0x01
+// byte, and the inserted text.
 #include "../tests/syntax/znTestLexer.h"
 #include "platform/znErrors.h"
 #include "syntax/znSyntManager.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -60,14 +68,55 @@ TLibrary& Library()
   return library;
 }
 
-std::string Fresh(TSyntAnalyzer& lexer, const QString& text)
+[[noreturn]] void Fail(const TSyntAnalyzer& lexer, const char* what)
+{
+  std::fprintf(stderr, "fuzz_lexers: %s: %s\n", qPrintable(lexer.Name()), what);
+  std::abort();
+}
+
+// Tokens in order, not overlapping, within the text; answers whether one
+// of them spans a line break.
+bool CheckTokens(const TClientSyntAnalyzer& c, const QString& text)
+{
+  bool multiLine = false;
+  int end = 0;
+  for (int i = 0; i < c.TokenCount(); ++i) {
+    const TSyntToken& t = c.Tags(i);
+    if (t.StartPos < end || t.EndPos < t.StartPos || t.EndPos > text.size())
+      Fail(*c.Lexer(), "tokens out of order or outside the text");
+    const QStringView body = QStringView(text).mid(t.StartPos, t.EndPos - t.StartPos);
+    multiLine = multiLine || body.contains(QLatin1Char('\n')) || body.contains(QLatin1Char('\r'));
+    end = t.EndPos;
+  }
+  return multiLine;
+}
+
+struct TFresh
+{
+  std::string Snapshot;
+  bool MultiLine;
+};
+
+TFresh Fresh(TSyntAnalyzer& lexer, const QString& text)
 {
   TSyntTextSource fresh;
   fresh.Lines().SetTextStr(text);
   fresh.SetSyntaxAnalyzer(&lexer);
   test::Settle(fresh);
-  return test::Snapshot(*fresh.SyntClient());
+  return {test::Snapshot(*fresh.SyntClient()), CheckTokens(*fresh.SyntClient(), text)};
 }
+
+// Sets the lexer's FullRefreshSize for one input.
+struct TRefreshSize
+{
+  TSyntAnalyzer& Lexer;
+  const int Saved;
+  TRefreshSize(TSyntAnalyzer& lexer, bool whole) : Lexer(lexer), Saved(lexer.FullRefreshSize())
+  {
+    Lexer.SetFullRefreshSize(whole ? INT_MAX : 0);
+  }
+  ~TRefreshSize() { Lexer.SetFullRefreshSize(Saved); }
+};
 
 } // namespace
 
@@ -78,7 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   TLibrary& library = Library();
   TLibSyntAnalyzer* lexer = library.Lexers[data[0] % library.Lexers.size()];
   const int share = data[1] | (data[2] << 8);
-  const int edit = data[3];
+  const bool whole = data[3] & 0x80;
+  const bool deletes = data[3] & 1;
+  const int deleted = (data[3] >> 1) % 15 + 1;
   data += 4;
   size -= 4;
   size_t sep = 0;
@@ -87,29 +138,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(sep));
   const QString inserted = sep < size ? QString::fromUtf8(reinterpret_cast<const char*>(data + sep + 1), qsizetype(size - sep - 1))
                                       : QString();
+  const TRefreshSize refresh(*lexer, whole);
 
   TSyntTextSource source;
   source.Lines().SetTextStr(text);
   source.SetSyntaxAnalyzer(lexer);
   test::Settle(source);
+  const bool multiLineBefore = CheckTokens(*source.SyntClient(), text);
 
   TSyntMemoStrings& lines = source.Lines();
   const int length = lines.TextLength();
   const int pos = int(qint64(share) * length / 65535);
-  if (edit % 2 == 1 && length > 0) {
+  if (deletes && length > 0) {
     const int at = std::min(pos, length - 1);
-    lines.DeleteText(at, std::min(edit / 2 % 15 + 1, length - at));
+    lines.DeleteText(at, std::min(deleted, length - at));
   } else if (!inserted.isEmpty()) {
     lines.InsertText(inserted, pos);
   }
   test::Settle(source);
-  const std::string edited = test::Snapshot(*source.SyntClient());
-  const std::string fresh = Fresh(*lexer, lines.Text());
-  if (edited != fresh) {
-    std::fprintf(stderr, "fuzz_lexers: %s: the re-analysis after an edit differs from a fresh analysis\n"
-                         "after the edit: %.2000s\nfresh:          %.2000s\n",
-                 qPrintable(lexer->Name()), edited.c_str(), fresh.c_str());
-    std::abort();
+  const QString edited = lines.Text();
+  CheckTokens(*source.SyntClient(), edited);
+  const std::string after = test::Snapshot(*source.SyntClient());
+  const TFresh fresh = Fresh(*lexer, edited);
+  if (after != fresh.Snapshot && (whole || !(multiLineBefore || fresh.MultiLine))) {
+    // From a little before the first difference on.
+    size_t at = 0;
+    while (after[at] == fresh.Snapshot[at])
+      ++at;
+    at = at > 200 ? at - 200 : 0;
+    std::fprintf(stderr, "after the edit: ...%.600s\nfresh:          ...%.600s\n", after.c_str() + at,
+                 fresh.Snapshot.c_str() + at);
+    Fail(*lexer, "the re-analysis after an edit differs from a fresh analysis");
   }
   return 0;
 }

@@ -1,7 +1,9 @@
 // The assembled lexer library as the program loads it: every lexer reads
 // without a message, every expression compiles, every rule that styles its
-// tokens has its style, every sub-lexer rule has its lexer, and no two
-// lexers claim one file extension.
+// tokens has its style, every sub-lexer rule has its lexer, no two lexers
+// claim one file extension, and typing a line shows what opening the file
+// would show.
+#include "../syntax/znTestLexer.h"
 #include "znLexerCheck.h"
 #include "platform/znErrors.h"
 #include "syntax/znSyntManager.h"
@@ -65,6 +67,48 @@ TEST_F(LexerLibrary, EachExtensionBelongsToOneLexer)
                          << lexer->LexerName().toStdString();
       EXPECT_EQ(library->FindAnalyzer(QStringLiteral("file.") + ext), lexer);
     }
+  }
+}
+
+// Typed one character at a time at the end of a long file (re-analysed
+// from the edit on, not as a whole), a line must end up highlighted as a
+// fresh analysis highlights it: a token that grows with the next character
+// (1 then 1. then 1.5) must be read again, not kept.
+TEST_F(LexerLibrary, TypingALineGivesWhatOpeningItGives)
+{
+  const struct
+  {
+    const char* Lexer;
+    const char* Line;
+  } cases[] = {
+    {"JavaScript", "let total = 1.5e3 + 0x1F; // done"},
+    {"PowerShell", "$size = 1.5 * 2KB"},
+    {"Python", "ratio = 3.25j if x else 'a'"},
+    {"C++", "auto v = 1.5f + 0x1Fu; /* c */"},
+    {"Rust", "let x = 1.5_f64; // y"},
+    {"Perl", "my $x = 1.5; $s =~ s{a}{b}g;"},
+  };
+  for (const auto& c : cases) {
+    TSyntAnalyzer* lexer = nullptr;
+    for (int i = 0; i < library->Count() && !lexer; ++i)
+      if (library->Items(i)->LexerName() == QLatin1String(c.Lexer))
+        lexer = library->Items(i);
+    ASSERT_NE(lexer, nullptr) << c.Lexer;
+    // Longer than any lexer's whole-text re-analysis size.
+    const QString start(5000, QLatin1Char('\n'));
+    TSyntTextSource typed;
+    typed.Lines().SetTextStr(start);
+    typed.SetSyntaxAnalyzer(lexer);
+    test::Settle(typed);
+    for (const QChar ch : QString::fromUtf8(c.Line)) {
+      typed.Lines().InsertText(QString(ch), typed.Lines().TextLength());
+      test::Settle(typed);
+    }
+    TSyntTextSource opened;
+    opened.Lines().SetTextStr(typed.Lines().Text());
+    opened.SetSyntaxAnalyzer(lexer);
+    test::Settle(opened);
+    EXPECT_EQ(test::Snapshot(*typed.SyntClient()), test::Snapshot(*opened.SyntClient())) << c.Lexer << ": " << c.Line;
   }
 }
 
