@@ -357,6 +357,20 @@ def _perl_post(text, units, theirs):
     _perl_unknown_delimiters(text, units, theirs)
 
 
+def _ruby_reserved_names(ttype, value, text, index):
+    """«self», «defined?», «__FILE__», «__LINE__» and «__ENCODING__» are
+    reserved words of Ruby; Pygments files them under names («self.class»,
+    «def self.load»), and it never finds its keyword «defined?» as it wants a
+    word character after the «?» («defined?(x)» gives the name «defined?»).
+    It calls the methods «new» and «initialize» keywords («builder = new»);
+    they are ordinary method names."""
+    if ttype in T.Name and value in ('self', 'defined?', '__FILE__', '__LINE__', '__ENCODING__'):
+        return 'keyword'
+    if ttype in T.Keyword.Pseudo and value in ('new', 'initialize'):
+        return 'other'
+    return None
+
+
 # What Pygments is given instead of the file's text, per language (same length).
 PYGMENTS_INPUT = {'makefile': _recipe_prefixes, 'perl': _perl_heredoc_bodies}
 
@@ -377,6 +391,7 @@ PYGMENTS_TEXT_OVERRIDES = {
     'html': _important,
     'ini': _ini_midline_semicolon,
     'markdown': _markdown_code_block,
+    'ruby': _ruby_reserved_names,
 }
 # Where our styles mean a class for one language only: character entities
 # of markup are no part of a string.
@@ -392,7 +407,10 @@ OUR_OVERRIDES = {'html': {'Escape': 'other'}, 'xml': {'Escape': 'other'}, 'php':
                  'typescript': {'Type': 'other'},  # see _user_type_name
                  # Pygments has no keyword class for CMake: «if» and «my_func» are
                  # both builtins to it, so keywords are not compared.
-                 'cmake': {'Keyword': 'other'}}
+                 'cmake': {'Keyword': 'other'},
+                 # Our Ruby lexer shows constants («Bundler», «File», «ArgumentError»)
+                 # in the type style; they are names, no keywords, as to Pygments.
+                 'ruby': {'Type': 'other'}}
 # An attribute value is a string whether quoted or not («<a name=top>»).
 VALUE_IS_STRING = {'html'}
 

@@ -30,6 +30,17 @@ module Inventory
     def <=>(other)
       total <=> other.total
     end
+
+    # methods named like keywords: no keywords after a dot
+    def kind
+      self.class.name.downcase
+    end
+
+    def last = (1..qty).end
+
+    private
+
+    attr_writer :qty
   end
 
   class Store
