@@ -27,6 +27,9 @@ module Inventory
       "#{name} x#{qty} @ #{'%.2f' % price}"
     end
 
+    # code inside an interpolation, with a block and a nested string
+    def tags = "#{name}: #{%w[a b].map { |t| "<#{t}>" }.join(", ")} \#{not code}"
+
     def <=>(other)
       total <=> other.total
     end
@@ -123,5 +126,6 @@ ensure
 end
 value = if words.size > 2 then words.last else words.first end
 puts value, quoted, regex.source, `echo shell`
+puts `echo #{value}`, :"tag_#{i}", %(#{i} items), %q(#{raw})
 __END__
 data section: not code
