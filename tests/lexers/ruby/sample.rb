@@ -81,6 +81,20 @@ module Inventory
       Inventory report (#{Time.now.strftime('%F')})
       -----------------------------------------
     TEXT
+
+    # code after a here-document's opener is code
+    class_eval <<-RUBY.strip, __FILE__, __LINE__ + 1
+      def size = @items.size
+    RUBY
+
+    LINE = /
+      ^(\w+)          # name
+      #{SEP}(\d+)$    # quantity
+    /x
+
+    def self.parse(line)
+      return /\A#/ =~ line ? nil : LINE.match(line)
+    end
   end
 end
 
@@ -91,9 +105,12 @@ store.add('apple', qty: 3, price: 0.5)
 
 words = %w[alpha beta gamma]
 quoted = %q(single 'quoted' text)
-regex = %r{^/api/v\d+/}
+regex = %r{^/api/v\d{1,3}/}
 sym = :status
 hash = { name: 'demo', :legacy => true, 'key' => nil }
+ivars = [:@name, :@@stores, :$stderr, :name=], {:a=>1}
+chars = [?a, ?\n, ?/], x ? 1 : 2
+nested = %(a (b) c), %w[x y]
 
 if store.count > 2
   puts store.report(10)
