@@ -82,6 +82,12 @@ module Inventory
       -----------------------------------------
     TEXT
 
+    # the terminator is case-sensitive: the body's "end" does not close it
+    MIXIN = <<~END
+      class << self
+      end
+    END
+
     # code after a here-document's opener is code
     class_eval <<-RUBY.strip, __FILE__, __LINE__ + 1
       def size = @items.size
