@@ -405,8 +405,16 @@ def _ruby_post(text, units, theirs):
             theirs[a:b] = ['string'] * (b - a)
 
 
+def _lua_long_brackets(text):
+    """Pygments takes a long bracket right after punctuation for more
+    punctuation: in «gsub([[(\\*)"]], …)» the «([[» is one punctuation token
+    to it and the «"» inside opens a string that runs on. The punctuation
+    reaches it as a space (same offsets, neither side's string)."""
+    return re.sub(r'[(){},;](?=\[=*\[)', ' ', text)
+
+
 # What Pygments is given instead of the file's text, per language (same length).
-PYGMENTS_INPUT = {'makefile': _recipe_prefixes, 'perl': _perl_heredoc_bodies}
+PYGMENTS_INPUT = {'makefile': _recipe_prefixes, 'perl': _perl_heredoc_bodies, 'lua': _lua_long_brackets}
 
 
 # Passes over Pygments' classes of a whole file, per language.
