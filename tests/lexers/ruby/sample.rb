@@ -117,6 +117,8 @@ hash = { name: 'demo', :legacy => true, 'key' => nil }
 ivars = [:@name, :@@stores, :$stderr, :name=], {:a=>1}
 chars = [?a, ?\n, ?/], x ? 1 : 2
 nested = %(a (b) c), %w[x y]
+mean = [1, 2].sum { |n| n } / 2
+half = 4 / 2
 
 if store.count > 2
   puts store.report(10)
