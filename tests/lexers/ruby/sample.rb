@@ -114,7 +114,7 @@ quoted = %q(single 'quoted' text)
 regex = %r{^/api/v\d{1,3}/}
 sym = :status
 hash = { name: 'demo', :legacy => true, 'key' => nil }
-ivars = [:@name, :@@stores, :$stderr, :name=], {:a=>1}
+ivars = [:@name, :@@stores, :$stderr, :name=, :<<, :-@], {:a=>1}
 chars = [?a, ?\n, ?/], x ? 1 : 2
 nested = %(a (b) c), %w[x y]
 mean = [1, 2].sum { |n| n } / 2
