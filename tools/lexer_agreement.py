@@ -306,7 +306,15 @@ def _perl_lost_step(ttype, value):
     return ttype in T.Punctuation and '\n' in value
 
 
-LOST_STEP = {'cmake': _cmake_lost_step, 'css': _css_lost_step, 'html': _css_lost_step, 'perl': _perl_lost_step}
+def _ruby_lost_step(ttype, value):
+    """Pygments reads «/=» before a pattern as an operator («find{|x| /=/n.match(x) }»)
+    and the rest of the line as a pattern that runs over the lines of code
+    after it: it shows when a pattern holds a line that starts with a keyword."""
+    return ttype in T.String.Regex and re.search(r'\n[ \t]*(if|else|elsif|end|def|return|unless)\b', value) is not None
+
+
+LOST_STEP = {'cmake': _cmake_lost_step, 'css': _css_lost_step, 'html': _css_lost_step, 'perl': _perl_lost_step,
+             'ruby': _ruby_lost_step}
 
 
 def _dotted_numbers(text, units, theirs):
@@ -405,13 +413,61 @@ def _perl_post(text, units, theirs):
     _perl_unknown_delimiters(text, units, theirs)
 
 
+def _ruby_classes_by_text(ttype, value, text, index):
+    """«self», «defined?», «__FILE__», «__LINE__» and «__ENCODING__» are
+    reserved words of Ruby; Pygments files them under names («self.class»,
+    «def self.load»), and it never finds its keyword «defined?» as it wants a
+    word character after the «?» («defined?(x)» gives the name «defined?»).
+    It calls the methods «new» and «initialize» keywords («builder = new»);
+    they are ordinary method names.
+    It files the label of a hash or keyword argument («verbose: nil»,
+    «{name: 1}») under strings, as a symbol without its colon; the label
+    names a key or parameter, which we show as a label, no string.
+    The «<<~» of a here-document («<<~EOS») is an operator to it; it opens
+    the literal like the «%w» of a percent literal, so it is string."""
+    end = index + len(value)
+    if ttype in T.Name and value in ('self', 'defined?', '__FILE__', '__LINE__', '__ENCODING__'):
+        return 'keyword'
+    if ttype in T.Keyword.Pseudo and value in ('new', 'initialize'):
+        return 'other'
+    if ttype in T.String.Symbol and not value.startswith(':') and text[end:end + 1] == ':':
+        return 'other'
+    if (ttype in T.Operator and value in ('<<', '<<-', '<<~') and not re.match(r'\w', text[index - 1:index])
+            and re.match(r'(["\'`]?)[A-Za-z_]\w*\1', text[end:])):
+        return 'string'
+    return None
+
+
+def _ruby_post(text, units, theirs):
+    """Pygments knows no float and no «0o» literal of Ruby: «0.0» is two numbers
+    around a dot to it, «1.0e-8» ends in the name «e», «0o755» is 0 and the
+    name «o755». Nor does it know the symbol lists «%i[a b]» and «%I[a b]»:
+    the «%» is an operator, the rest code."""
+    for m in re.finditer(r'(?<![\w.])(\d[\d_]*\.\d[\d_]*([eE][+-]?\d+)?|\d[\d_]*[eE][+-]?\d+|0[oO][0-7_]+)', text):
+        a, b = units[m.start()], units[m.end()]
+        if theirs[a] == 'number':
+            theirs[a:b] = ['number'] * (b - a)
+    for m in re.finditer(r'(?<!\w)%[iI](\[[^\]]*\]|\([^)]*\)|\{[^}]*\}|<[^>]*>)', text):
+        a, b = units[m.start()], units[m.end()]
+        if theirs[a] == 'other':
+            theirs[a:b] = ['string'] * (b - a)
+
+
+def _lua_long_brackets(text):
+    """Pygments takes a long bracket right after punctuation for more
+    punctuation: in «gsub([[(\\*)"]], …)» the «([[» is one punctuation token
+    to it and the «"» inside opens a string that runs on. The punctuation
+    reaches it as a space (same offsets, neither side's string)."""
+    return re.sub(r'[(){},;](?=\[=*\[)', ' ', text)
+
+
 # What Pygments is given instead of the file's text, per language (same length).
-PYGMENTS_INPUT = {'makefile': _recipe_prefixes, 'perl': _perl_heredoc_bodies}
+PYGMENTS_INPUT = {'makefile': _recipe_prefixes, 'perl': _perl_heredoc_bodies, 'lua': _lua_long_brackets}
 
 
 # Passes over Pygments' classes of a whole file, per language.
 PYGMENTS_POST = {'markdown': _markdown_post, 'makefile': _makefile_post, 'perl': _perl_post, 'go': _go_numbers,
-                 'c': _signed_numbers, 'cpp': _signed_numbers}
+                 'c': _signed_numbers, 'cpp': _signed_numbers, 'ruby': _ruby_post}
 
 
 # Where Pygments classes depend on the token's text, per language.
@@ -428,6 +484,7 @@ PYGMENTS_TEXT_OVERRIDES = {
     'html': _important,
     'ini': _ini_midline_semicolon,
     'markdown': _markdown_code_block,
+    'ruby': _ruby_classes_by_text,
 }
 # Where our styles mean a class for one language only: character entities
 # of markup are no part of a string.
@@ -443,7 +500,10 @@ OUR_OVERRIDES = {'html': {'Escape': 'other'}, 'xml': {'Escape': 'other'}, 'php':
                  'typescript': {'Type': 'other'},  # see _user_type_name
                  # Pygments has no keyword class for CMake: «if» and «my_func» are
                  # both builtins to it, so keywords are not compared.
-                 'cmake': {'Keyword': 'other'}}
+                 'cmake': {'Keyword': 'other'},
+                 # Our Ruby lexer shows constants («Bundler», «File», «ArgumentError»)
+                 # in the type style; they are names, no keywords, as to Pygments.
+                 'ruby': {'Type': 'other'}}
 # An attribute value is a string whether quoted or not («<a name=top>»).
 VALUE_IS_STRING = {'html'}
 

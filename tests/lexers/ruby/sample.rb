@@ -27,9 +27,23 @@ module Inventory
       "#{name} x#{qty} @ #{'%.2f' % price}"
     end
 
+    # code inside an interpolation, with a block and a nested string
+    def tags = "#{name}: #{%w[a b].map { |t| "<#{t}>" }.join(", ")} \#{not code}"
+
     def <=>(other)
       total <=> other.total
     end
+
+    # methods named like keywords: no keywords after a dot
+    def kind
+      self.class.name.downcase
+    end
+
+    def last = (1..qty).end
+
+    private
+
+    attr_writer :qty
   end
 
   class Store
@@ -67,6 +81,26 @@ module Inventory
       Inventory report (#{Time.now.strftime('%F')})
       -----------------------------------------
     TEXT
+
+    # the terminator is case-sensitive: the body's "end" does not close it
+    MIXIN = <<~END
+      class << self
+      end
+    END
+
+    # code after a here-document's opener is code
+    class_eval <<-RUBY.strip, __FILE__, __LINE__ + 1
+      def size = @items.size
+    RUBY
+
+    LINE = /
+      ^(\w+)          # name
+      #{SEP}(\d+)$    # quantity
+    /x
+
+    def self.parse(line)
+      return /\A#/ =~ line ? nil : LINE.match(line)
+    end
   end
 end
 
@@ -77,9 +111,14 @@ store.add('apple', qty: 3, price: 0.5)
 
 words = %w[alpha beta gamma]
 quoted = %q(single 'quoted' text)
-regex = %r{^/api/v\d+/}
+regex = %r{^/api/v\d{1,3}/}
 sym = :status
 hash = { name: 'demo', :legacy => true, 'key' => nil }
+ivars = [:@name, :@@stores, :$stderr, :name=, :<<, :-@], {:a=>1}
+chars = [?a, ?\n, ?/], x ? 1 : 2
+nested = %(a (b) c), %w[x y]
+mean = [1, 2].sum { |n| n } / 2
+half = 4 / 2
 
 if store.count > 2
   puts store.report(10)
@@ -112,5 +151,6 @@ ensure
 end
 value = if words.size > 2 then words.last else words.first end
 puts value, quoted, regex.source, `echo shell`
+puts `echo #{value}`, :"tag_#{i}", %(#{i} items), %q(#{raw})
 __END__
 data section: not code
