@@ -27,6 +27,8 @@ for %%f in (src\*.c src\*.h) do (
     echo !COUNT!: %%~nxf
 )
 for /f "tokens=1,2 delims==" %%a in (version.txt) do set %%a=%%b
+for /f "tokens=*" %%g in ('where git 2^>nul') do set GIT=%%g
+call :probe go1.17 2>&1
 for /l %%i in (1,1,3) do echo pass %%i
 for /d %%d in (lib\*) do echo library %%~nd
 
