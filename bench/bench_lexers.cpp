@@ -69,7 +69,9 @@ std::map<TSyntAnalyzer*, TCorpus> GatherFiles(const TSyntaxManager& library)
   std::map<TSyntAnalyzer*, TCorpus> corpus;
   const QStringList roots = {QStringLiteral("/usr/include"), QStringLiteral("/usr/share"), QStringLiteral("/usr/lib"),
                              QStringLiteral("/usr/src"), QStringLiteral("/etc"),
-                             QDir::homePath() + QStringLiteral("/.rustup")};
+                             QDir::homePath() + QStringLiteral("/.rustup"),
+                             // sources unpacked from archives by tools/lexer_agreement.py (a JDK's src.zip)
+                             QDir::homePath() + QStringLiteral("/.cache/zn_lexer_agreement")};
   for (const QString& root : roots) {
     QDirIterator it(root, QDir::Files | QDir::NoSymLinks | QDir::Readable, QDirIterator::Subdirectories);
     while (it.hasNext()) {
