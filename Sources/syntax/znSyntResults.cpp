@@ -283,9 +283,7 @@ int TParserResults::SkipSpaces(TSyntAnalyzer* lexer, const TTextView& text, int 
   const int length = text.Length();
   while (pos <= length) {
     const char16_t c = text.At(pos - 1);
-    // ASCII answers inline; the rest asks the character services.
-    const bool space = c < 128 ? c == 32 || (c >= 9 && c <= 13) : IsSpaceChar(c);
-    if (!space || (keepBreaks && IsLineBreakChar(c)))
+    if (!IsSpaceChar(c) || (keepBreaks && IsLineBreakChar(c)))
       break;
     ++pos;
   }

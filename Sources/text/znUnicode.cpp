@@ -4,11 +4,8 @@
 
 namespace zn {
 
-bool IsSpaceChar(char16_t c)
+bool IsNonAsciiSpaceChar(char16_t c)
 {
-  // The ASCII white space of the Unicode property, without a call.
-  if (c < 128)
-    return c == 32 || (c >= 9 && c <= 13);
   return u_isUWhiteSpace(c);
 }
 

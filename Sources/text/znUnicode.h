@@ -8,7 +8,9 @@
 
 namespace zn {
 
-bool IsSpaceChar(char16_t c);
+bool IsNonAsciiSpaceChar(char16_t c);
+// ASCII white space answers inline: tokenizers ask this at every position.
+inline bool IsSpaceChar(char16_t c) { return c < 128 ? c == 32 || (c >= 9 && c <= 13) : IsNonAsciiSpaceChar(c); }
 bool IsLineBreakChar(char16_t c);   // LF VT FF CR NEL LS PS
 bool IsDigitChar(char16_t c);
 bool IsHexDigitChar(char16_t c);
