@@ -104,11 +104,8 @@ TEST_F(LexerLibrary, TypingALineGivesWhatOpeningItGives)
       typed.Lines().InsertText(QString(ch), typed.Lines().TextLength());
       test::Settle(typed);
     }
-    TSyntTextSource opened;
-    opened.Lines().SetTextStr(typed.Lines().Text());
-    opened.SetSyntaxAnalyzer(lexer);
-    test::Settle(opened);
-    EXPECT_EQ(test::Snapshot(*typed.SyntClient()), test::Snapshot(*opened.SyntClient())) << c.Lexer << ": " << c.Line;
+    EXPECT_EQ(test::Snapshot(*typed.SyntClient()), test::FreshSnapshot(*lexer, typed.Lines().Text()))
+        << c.Lexer << ": " << c.Line;
   }
 }
 

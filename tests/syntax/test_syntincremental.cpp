@@ -64,15 +64,6 @@ QString RandomText(std::mt19937& rng, int words)
   return out;
 }
 
-std::string Fresh(TSyntAnalyzer& lexer, const QString& text)
-{
-  TSyntTextSource fresh;
-  fresh.Lines().SetTextStr(text);
-  fresh.SetSyntaxAnalyzer(&lexer);
-  Settle(fresh);
-  return Snapshot(*fresh.SyntClient());
-}
-
 struct Variant
 {
   bool Immediate;
@@ -118,12 +109,12 @@ TEST_P(Incremental, RandomEditsGiveTheFreshAnalysis)
         break;
       default:
         Settle(source);
-        ASSERT_EQ(Snapshot(c), Fresh(lexers.t.lexer, lines.Text())) << "round " << round << " edit " << edit;
+        ASSERT_EQ(Snapshot(c), FreshSnapshot(lexers.t.lexer, lines.Text())) << "round " << round << " edit " << edit;
         ++compared;
       }
     }
     Settle(source);
-    ASSERT_EQ(Snapshot(c), Fresh(lexers.t.lexer, source.Lines().Text())) << "round " << round;
+    ASSERT_EQ(Snapshot(c), FreshSnapshot(lexers.t.lexer, source.Lines().Text())) << "round " << round;
   }
   EXPECT_GT(compared, 50);
 }
@@ -149,13 +140,13 @@ TEST(IncrementalRegions, FromTheTextBeginFollowEditsAtTheStart)
   TSyntMemoStrings& lines = source.Lines();
   lines.DeleteText(0, lines.TextLength());
   Settle(source);
-  EXPECT_EQ(Snapshot(*source.SyntClient()), Fresh(t.lexer, QString()));
+  EXPECT_EQ(Snapshot(*source.SyntClient()), FreshSnapshot(t.lexer, QString()));
   lines.InsertText(QStringLiteral("x <? y"), 0);
   Settle(source);
-  EXPECT_EQ(Snapshot(*source.SyntClient()), Fresh(t.lexer, lines.Text()));
+  EXPECT_EQ(Snapshot(*source.SyntClient()), FreshSnapshot(t.lexer, lines.Text()));
   lines.InsertText(QStringLiteral("z "), 0);
   Settle(source);
-  EXPECT_EQ(Snapshot(*source.SyntClient()), Fresh(t.lexer, lines.Text()));
+  EXPECT_EQ(Snapshot(*source.SyntClient()), FreshSnapshot(t.lexer, lines.Text()));
 }
 
 TEST(IdleAnalysis, RunsInSlicesAndRestartsAfterEdits)
@@ -190,7 +181,7 @@ TEST(IdleAnalysis, RunsInSlicesAndRestartsAfterEdits)
   }
   c.WaitForFinish();
   EXPECT_EQ(c.OldTokenCount(), 0);
-  EXPECT_EQ(Snapshot(c), Fresh(lexers.t.lexer, source.Lines().Text()));
+  EXPECT_EQ(Snapshot(c), FreshSnapshot(lexers.t.lexer, source.Lines().Text()));
 }
 
 TEST(IdleAnalysis, CompletionArrivesThroughTheEventLoopOnlyForLiveTexts)
@@ -239,7 +230,7 @@ TEST(SyntFinishThread, EditsRaceTheFinishThread)
   }
   Settle(source);
   EXPECT_EQ(installed, 4);
-  EXPECT_EQ(Snapshot(c), Fresh(lexers.t.lexer, source.Lines().Text()));
+  EXPECT_EQ(Snapshot(c), FreshSnapshot(lexers.t.lexer, source.Lines().Text()));
 }
 
 } // namespace
@@ -260,7 +251,7 @@ TEST(RuleIndexes, GiveWhatTryingEveryRuleGives)
     }
     std::mt19937 rng(21);
     const QString text = RandomText(rng, 3000);
-    EXPECT_EQ(Fresh(indexed.t.lexer, text), Fresh(plain.t.lexer, text)) << (immediate ? "immediate" : "deferred");
+    EXPECT_EQ(FreshSnapshot(indexed.t.lexer, text), FreshSnapshot(plain.t.lexer, text)) << (immediate ? "immediate" : "deferred");
   }
 }
 

@@ -120,4 +120,15 @@ inline void Settle(TSyntTextSource& source)
   source.SyntClient()->WaitForFinish();
 }
 
+// The snapshot of a fresh, complete analysis of text: what any analysis
+// after edits must come back to.
+inline std::string FreshSnapshot(TSyntAnalyzer& lexer, const QString& text)
+{
+  TSyntTextSource fresh;
+  fresh.Lines().SetTextStr(text);
+  fresh.SetSyntaxAnalyzer(&lexer);
+  Settle(fresh);
+  return Snapshot(*fresh.SyntClient());
+}
+
 } // namespace zn::test
