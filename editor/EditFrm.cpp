@@ -4,7 +4,7 @@
 #include "editor/znSyntMemoGutter.h"
 #include "platform/znErrors.h"
 #include "syntax/znSyntAnal.h"
-#include "znOleDrag.h"
+#include "text/gui/znOleDrag.h"
 #include "znProgramImages.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/znMemoStrings.h"

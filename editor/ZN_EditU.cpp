@@ -2,7 +2,7 @@
 // Qt application object exists, so they work without a display.
 #include "main.h"
 #include "znHeadless.h"
-#include "platform/znDialogs.h"
+#include "platform/gui/znDialogs.h"
 #include <QApplication>
 #include <QIcon>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include "syntax/znSyntAnal.h"
 #include "syntax/znSyntClient.h"
 #include "syntax/znSyntTextSource.h"
-#include "text/znClipboardText.h"
+#include "text/gui/znClipboardText.h"
 #include "text/znMemoStrings.h"
 #include "text/znStrUtils.h"
 #include "text/znUnicode.h"

@@ -5,7 +5,7 @@
 #include "editor/znSyntMemo.h"
 #include "editor/znCmdConst.h"
 #include "editor/znSyntMemoCompanions.h"
-#include "platform/znClipboard.h"
+#include "platform/gui/znClipboard.h"
 #include "syntax/znSyntAnal.h"
 #include "syntax/znSyntClient.h"
 #include "syntax/znSyntTextSource.h"

@@ -5,7 +5,7 @@
 #include "editor/znSyntMemoGutterHost.h"
 #include "syntax/znSyntAnal.h"
 #include "syntax/znSyntTextSource.h"
-#include "text/znClipboardText.h"
+#include "text/gui/znClipboardText.h"
 #include "text/znMemoStrings.h"
 #include "text/znUnicode.h"
 #include <QRegularExpression>

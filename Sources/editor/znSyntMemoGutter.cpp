@@ -1,6 +1,6 @@
 #include "editor/znSyntMemoGutter.h"
 #include "platform/znException.h"
-#include "platform/znGraphics.h"
+#include "platform/gui/znGraphics.h"
 #include <QFontMetrics>
 #include <QMetaProperty>
 #include <QLinearGradient>

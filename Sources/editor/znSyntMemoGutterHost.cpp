@@ -3,7 +3,7 @@
 #include "editor/znSyntMemoFolding.h"
 #include "editor/znSyntMemoHints.h"
 #include "editor/znSyntMemoMarkers.h"
-#include "platform/znGraphics.h"
+#include "platform/gui/znGraphics.h"
 #include "text/znMemoStrings.h"
 #include <QPainter>
 #include <cmath>

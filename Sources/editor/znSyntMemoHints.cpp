@@ -3,7 +3,7 @@
 #include "editor/znSyntMemoFolding.h"
 #include "editor/znSyntMemoGutterHost.h"
 #include "editor/znSyntMemoPaint.h"
-#include "platform/znGraphics.h"
+#include "platform/gui/znGraphics.h"
 #include "syntax/znSyntClient.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/znMemoStrings.h"

@@ -3,12 +3,12 @@
 #include "editor/znSyntMemoGutterHost.h"
 #include "editor/znCmdConst.h"
 #include "editor/znSyntMemoAutoScroll.h"
-#include "platform/znKeys.h"
-#include "platform/znClipboard.h"
+#include "platform/gui/znKeys.h"
+#include "platform/gui/znClipboard.h"
 #include "platform/znCodePages.h"
 #include "syntax/znSyntClient.h"
 #include "syntax/znSyntTextSource.h"
-#include "text/znClipboardText.h"
+#include "text/gui/znClipboardText.h"
 #include "text/znMemoStrings.h"
 #include <QApplication>
 #include <QDrag>

@@ -4,7 +4,7 @@
 #include "editor/znSyntMemoFolding.h"
 #include "editor/znSyntMemoGutter.h"
 #include "editor/znUserRanges.h"
-#include "platform/znKeys.h"
+#include "platform/gui/znKeys.h"
 #include "syntax/znSyntManager.h"
 #include "text/znMemoStrings.h"
 #include "text/znStrUtils.h"

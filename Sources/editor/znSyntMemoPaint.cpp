@@ -1,5 +1,5 @@
 #include "editor/znSyntMemoPaint.h"
-#include "platform/znGraphics.h"
+#include "platform/gui/znGraphics.h"
 #include "text/znUnicode.h"
 #include <QFontInfo>
 #include <QGlyphRun>

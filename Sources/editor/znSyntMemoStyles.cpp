@@ -1,6 +1,6 @@
 #include "editor/znSyntMemoStyles.h"
 #include "platform/znCodePages.h"
-#include "platform/znGraphics.h"
+#include "platform/gui/znGraphics.h"
 
 namespace zn {
 

@@ -7,7 +7,7 @@
 #include "editor/znSyntMemoMarkers.h"
 #include "editor/znSyntMemoMarks.h"
 #include "editor/znSyntMemoPaint.h"
-#include "platform/znGraphics.h"
+#include "platform/gui/znGraphics.h"
 #include <QScrollBar>
 
 namespace zn {

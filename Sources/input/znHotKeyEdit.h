@@ -1,7 +1,7 @@
 #pragma once
 // A one-line edit that captures a key combination instead of text: the
 // key-mapping editor uses it to record keystrokes.
-#include "platform/znKeys.h"
+#include "platform/gui/znKeys.h"
 #include <QLineEdit>
 
 namespace zn {

@@ -7,7 +7,7 @@
 // that queue, the longest match winning.
 #include "editor/znCmdConst.h"
 #include "platform/znException.h"
-#include "platform/znKeys.h"
+#include "platform/gui/znKeys.h"
 #include "platform/znPersistent.h"
 #include "text/znLists.h"
 #include <QList>

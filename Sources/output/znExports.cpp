@@ -2,7 +2,7 @@
 #include "platform/znCodePages.h"
 #include "platform/znSafeFile.h"
 #include "syntax/znSyntAnal.h"
-#include "text/znClipboardText.h"
+#include "text/gui/znClipboardText.h"
 #include <algorithm>
 #include <climits>
 #include <cstring>

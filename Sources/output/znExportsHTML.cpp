@@ -1,6 +1,6 @@
 #include "output/znExports.h"
 #include "platform/znCodePages.h"
-#include "platform/znGraphics.h"
+#include "platform/gui/znGraphics.h"
 #include "syntax/znSyntAnal.h"
 
 namespace zn {

@@ -1,7 +1,7 @@
 #include "output/znExportsMemo.h"
 #include "editor/znSyntMemo.h"
 #include "output/znExports.h"
-#include "platform/znGraphics.h"
+#include "platform/gui/znGraphics.h"
 #include "syntax/znSyntClient.h"
 #include "syntax/znSyntTextSource.h"
 

@@ -1,9 +1,9 @@
 #include "output/znExports.h"
 #include "platform/znCodePages.h"
-#include "platform/znGraphics.h"
+#include "platform/gui/znGraphics.h"
 #include "syntax/znSyntAnal.h"
 #include "editor/znSyntMemoCompanions.h"
-#include "text/znClipboardText.h"
+#include "text/gui/znClipboardText.h"
 
 namespace zn {
 

@@ -4,7 +4,7 @@
 // menu.
 #include "znCommandFixture.h"
 #include "editor/znSyntMemoCompanions.h"
-#include "text/znClipboardText.h"
+#include "text/gui/znClipboardText.h"
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>

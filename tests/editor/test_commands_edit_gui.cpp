@@ -3,9 +3,9 @@
 #include "znCommandFixture.h"
 #include "../syntax/znTestLexer.h"
 #include "editor/znSyntMemoCompanions.h"
-#include "platform/znClipboard.h"
+#include "platform/gui/znClipboard.h"
 #include "syntax/znSyntTextSource.h"
-#include "text/znClipboardText.h"
+#include "text/gui/znClipboardText.h"
 #include "text/znMemoStrings.h"
 
 using namespace zn;

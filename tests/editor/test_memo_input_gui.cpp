@@ -1,7 +1,7 @@
 // Keyboard, mouse and drag-and-drop input, driven by synthesized events.
 #include "znMemoFixture.h"
-#include "platform/znClipboard.h"
-#include "text/znClipboardText.h"
+#include "platform/gui/znClipboard.h"
+#include "text/gui/znClipboardText.h"
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QMimeData>

@@ -2,9 +2,9 @@
 // the paste of embedded objects that a text source may offer.
 #include "znCommandFixture.h"
 #include "editor/znSyntMemoCompanions.h"
-#include "platform/znClipboard.h"
+#include "platform/gui/znClipboard.h"
 #include "syntax/znSyntTextSource.h"
-#include "text/znClipboardText.h"
+#include "text/gui/znClipboardText.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>

@@ -4,7 +4,7 @@
 #include "editor/znSyntMemoFolding.h"
 #include "editor/znSyntMemoGutter.h"
 #include "editor/znUserRanges.h"
-#include "platform/znGraphics.h"
+#include "platform/gui/znGraphics.h"
 #include "syntax/znSyntManager.h"
 #include "znMemoFixture.h"
 #include "../syntax/znTestLexer.h"

@@ -4,7 +4,7 @@
 // columns and a fixed client size, painted into a QImage.
 #include "editor/znSyntMemoLayout.h"
 #include "editor/znSyntMemoPaint.h"
-#include "platform/znGraphics.h"
+#include "platform/gui/znGraphics.h"
 #include "syntax/znSyntTextSource.h"
 #include <QImage>
 

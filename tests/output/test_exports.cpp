@@ -1,7 +1,7 @@
 #include "znExportFixture.h"
 #include "platform/znCodePages.h"
 #include "platform/znException.h"
-#include "text/znClipboardText.h"
+#include "text/gui/znClipboardText.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 #include "editor/znSyntMemo.h"
 #include "editor/znCmdConst.h"
 #include "output/znExportsMemo.h"
-#include "text/znClipboardText.h"
+#include "text/gui/znClipboardText.h"
 #include <gtest/gtest.h>
 
 namespace zn {

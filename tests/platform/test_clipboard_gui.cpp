@@ -1,4 +1,4 @@
-#include "platform/znClipboard.h"
+#include "platform/gui/znClipboard.h"
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>

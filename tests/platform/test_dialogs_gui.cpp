@@ -1,4 +1,4 @@
-#include "platform/znDialogs.h"
+#include "platform/gui/znDialogs.h"
 #include <QAbstractButton>
 #include <QGuiApplication>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "platform/znGraphics.h"
+#include "platform/gui/znGraphics.h"
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/znKeys.h"
+#include "platform/gui/znKeys.h"
 #include <QSet>
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "syntax/znSyntClient.h"
 #include "syntax/znSyntManager.h"
 #include "syntax/znSyntTextSource.h"
-#include "znOleDrag.h"
+#include "text/gui/znOleDrag.h"
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "text/znClipboardText.h"
+#include "text/gui/znClipboardText.h"
 #include "platform/znFont.h"
 #include <QClipboard>
 #include <QGuiApplication>

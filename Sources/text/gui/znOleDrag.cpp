@@ -1,4 +1,4 @@
-#include "znOleDrag.h"
+#include "text/gui/znOleDrag.h"
 #include "platform/znCodePages.h"
 #include <QDragEnterEvent>
 #include <QDropEvent>

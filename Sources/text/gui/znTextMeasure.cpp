@@ -1,4 +1,4 @@
-#include "text/znTextMeasure.h"
+#include "text/gui/znTextMeasure.h"
 #include <QFontMetricsF>
 
 namespace zn {

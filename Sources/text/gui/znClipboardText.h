@@ -1,7 +1,7 @@
 #pragma once
 // Text on the clipboard in both of its forms, the column-block marker other
 // editors share, and the rich-text format.
-#include "platform/znClipboard.h"
+#include "platform/gui/znClipboard.h"
 #include <QString>
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "platform/znKeys.h"
+#include "platform/gui/znKeys.h"
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>

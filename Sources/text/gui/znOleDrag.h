@@ -5,7 +5,7 @@
 // dragged colour. TznDataObject holds its items as numbered formats with
 // their own byte copies; the queries work on any dropped data;
 // TznDragDrop makes any widget a drop target for text.
-#include "platform/znClipboard.h"
+#include "platform/gui/znClipboard.h"
 #include "platform/znPersistent.h"
 #include <QMimeData>
 #include <QPointer>
