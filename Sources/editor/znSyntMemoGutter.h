@@ -488,8 +488,8 @@ public:
   std::pair<int, int> BandBounds(int band) const;
   int BandAt(int x) const;
   QRect ExpandButtonRect(int top, int bottom, const QFont& font) const;
-  // The objects shown on a line, placed (G1 of the design notes: line
-  // break object, own objects, bookmarks, then the event's additions).
+  // The objects shown on a line, placed in drawing order: the line-break
+  // object, the gutter's own objects, bookmarks, then the event's additions.
   std::vector<TPlacedObject> ObjectsOfLine(const TGutterLine& line, TBookmarks* bookmarks);
   // The width that fits the line numbers of a text of lineCount lines.
   int AutoSizeWidth(int lineCount, const QFont& numberFont) const;

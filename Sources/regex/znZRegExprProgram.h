@@ -226,6 +226,4 @@ bool SetMember(const TSetData& set, char16_t c);
 // characters; raises the parser's errors. Shared by the parser and Substitute.
 char16_t ReadHexEscape(const char16_t* e, int len, int& p);
 
-void BuildProgram(const TreRootNode& root, TProgram& program);
-
 } // namespace zn::regex_detail

@@ -2,7 +2,7 @@
 // PNG, for looking at the gutter and the folds by eye.
 //   zn_fold_shot LIBRARY FILE OUT.png [HINT.png]
 // HINT.png receives the hint of the first collapsed block.
-// (docs/folding_gutter.png is tests/tools/fold_sample.cpp under xvfb-run.)
+// (docs/folding_gutter.png is tools/fold_sample.cpp under xvfb-run.)
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoFolding.h"
 #include "editor/znSyntMemoGutter.h"
