@@ -61,6 +61,13 @@ class TGutterBand : public TCollectionItem
   Q_PROPERTY(bool Gradient READ Gradient WRITE SetGradient STORED true)
   Q_PROPERTY(zn::TColor GradientRight READ GradientRight WRITE SetGradientRight STORED true)
   Q_PROPERTY(bool MouseMoveCaret READ MouseMoveCaret WRITE SetMouseMoveCaret STORED true)
+  Q_CLASSINFO("default:Width", "0")
+  Q_CLASSINFO("default:Color", "clNone")
+  Q_CLASSINFO("default:LeftBound", "536870911")
+  Q_CLASSINFO("default:RightBound", "536870911")
+  Q_CLASSINFO("default:Gradient", "False")
+  Q_CLASSINFO("default:GradientRight", "16777215")
+  Q_CLASSINFO("default:MouseMoveCaret", "True")
 
 public:
   Q_INVOKABLE explicit TGutterBand(zn::TCollection* collection = nullptr) : TCollectionItem(collection) {}
@@ -115,6 +122,15 @@ class TCustomGutterObject : public TCollectionItem
   Q_PROPERTY(QString Name READ Name WRITE SetName STORED true)
   Q_PROPERTY(int Line READ Line WRITE SetLine STORED true)
   Q_PROPERTY(int SubLine READ SubLine WRITE SetSubLine STORED true)
+  Q_CLASSINFO("default:ImageIndex", "-1")
+  Q_CLASSINFO("default:Margin", "-1")
+  Q_CLASSINFO("default:Band", "-1")
+  Q_CLASSINFO("default:ForeColor", "clNone")
+  Q_CLASSINFO("default:BgColor", "clNone")
+  Q_CLASSINFO("default:SelInvertColors", "False")
+  Q_CLASSINFO("default:Tag", "0")
+  Q_CLASSINFO("default:Line", "-1")
+  Q_CLASSINFO("default:SubLine", "-1")
 
 public:
   using TOnCheckLine = std::function<void(TCustomGutterObject* Sender, int Line, bool& Show)>;
@@ -186,6 +202,9 @@ class TBookmark : public TCustomGutterObject
   Q_PROPERTY(int Number READ Number WRITE SetNumber STORED true)
   Q_PROPERTY(int Position READ Position WRITE SetPosition STORED true)
   Q_PROPERTY(bool DeleteWithText READ DeleteWithText WRITE SetDeleteWithText STORED true)
+  Q_CLASSINFO("default:Number", "0")
+  Q_CLASSINFO("default:Position", "0")
+  Q_CLASSINFO("default:DeleteWithText", "False")
 
 public:
   Q_INVOKABLE explicit TBookmark(zn::TCollection* collection = nullptr);
@@ -273,6 +292,17 @@ class TLineNumbers : public TPersistent
   Q_PROPERTY(zn::SyntMemoGutterTypes::TGutterAlignment Alignment MEMBER Alignment STORED true)
   Q_PROPERTY(zn::SyntMemoGutterTypes::TGutterVertAlignment VertAlignment MEMBER VertAlignment STORED true)
   Q_PROPERTY(zn::SyntMemoGutterTypes::TLineNumberingStyle NumberingStyle MEMBER NumberingStyle STORED true)
+  Q_CLASSINFO("default:Visible", "True")
+  Q_CLASSINFO("default:UnderColor", "clNone")
+  Q_CLASSINFO("default:Margin", "2")
+  Q_CLASSINFO("default:Band", "-1")
+  Q_CLASSINFO("default:FirstLineNumber", "1")
+  Q_CLASSINFO("default:NumberingStart", "-1")
+  Q_CLASSINFO("default:NumberingEnd", "-1")
+  Q_CLASSINFO("default:AutoSize", "False")
+  Q_CLASSINFO("default:Alignment", "gaRightJustify")
+  Q_CLASSINFO("default:VertAlignment", "gvaCenter")
+  Q_CLASSINFO("default:NumberingStyle", "lsDefault")
 
 public:
   using TGetLineNumberStr = std::function<void(int Line, QString& NumberStr)>;
@@ -333,6 +363,11 @@ class TLineStateDisplay : public TPersistent
   Q_PROPERTY(zn::TColor ModifiedColor MEMBER ModifiedColor STORED true)
   Q_PROPERTY(zn::TColor NewColor MEMBER NewColor STORED true)
   Q_PROPERTY(zn::TColor SavedColor MEMBER SavedColor STORED true)
+  Q_CLASSINFO("default:Band", "-1")
+  Q_CLASSINFO("default:UnchangedColor", "clNone")
+  Q_CLASSINFO("default:ModifiedColor", "clYellow")
+  Q_CLASSINFO("default:NewColor", "clGreen")
+  Q_CLASSINFO("default:SavedColor", "clNavy")
 
 public:
   void Assign(const TPersistent& source) override { AssignStoredProperties(source, *this); }
@@ -360,6 +395,15 @@ class THintProps : public TPersistent
   Q_PROPERTY(zn::TFont Font MEMBER Font STORED true)
   Q_PROPERTY(bool Formated MEMBER Formated STORED true)
   Q_PROPERTY(bool ShowFirstLine MEMBER ShowFirstLine STORED true)
+  Q_CLASSINFO("default:ShowHints", "[shScroll, shCollapsed, shGutter, shTokens]")
+  Q_CLASSINFO("default:DelayBefore", "500")
+  Q_CLASSINFO("default:TimeCollapsed", "10000")
+  Q_CLASSINFO("default:TimeGutter", "5000")
+  Q_CLASSINFO("default:TimeTokens", "10000")
+  Q_CLASSINFO("default:CollapsedLines", "20")
+  Q_CLASSINFO("default:Color", "13041663")
+  Q_CLASSINFO("default:Formated", "False")
+  Q_CLASSINFO("default:ShowFirstLine", "False")
 
 public:
   enum TSyntShowHint : uint8_t { shScroll = 1, shCollapsed = 2, shGutter = 4, shTokens = 8 };
@@ -439,6 +483,17 @@ class TGutter : public TPersistent
   Q_PROPERTY(bool DoubleBufered READ DoubleBufered WRITE SetDoubleBufered STORED true)
   Q_PROPERTY(zn::TLineNumbers* LineNumbers READ LineNumbersObject STORED true)
   Q_PROPERTY(zn::TLineStateDisplay* LineStateDisplay READ LineStateObject STORED true)
+  Q_CLASSINFO("default:Visible", "True")
+  Q_CLASSINFO("default:Width", "30")
+  Q_CLASSINFO("default:Color", "clBtnFace")
+  Q_CLASSINFO("default:ExpBtnBand", "-1")
+  Q_CLASSINFO("default:ShowSeparator", "True")
+  Q_CLASSINFO("default:SeparatorColor", "clGray")
+  Q_CLASSINFO("default:ShowCollapseLine", "True")
+  Q_CLASSINFO("default:AutoSize", "False")
+  Q_CLASSINFO("default:MouseMoveCaret", "False")
+  Q_CLASSINFO("default:LineBreakObj", "-1")
+  Q_CLASSINFO("default:DoubleBufered", "True")
 
 public:
   TGutter();

@@ -654,6 +654,7 @@ struct TPropInfo
   QMetaEnum Enum;          // of pkEnum and pkSet
   bool NarrowList = false; // a list with kind "narrow"
   QVariant Default;        // invalid: no declared default
+  QString DefaultError;    // why a declared default could not be read
   QByteArray Name;
 
   // List types may be registered after the class was first seen.
@@ -819,8 +820,10 @@ TClassProps BuildClassProps(const QMetaObject* mo)
         const QByteArray text = ClassInfo(mo, key).toLatin1();
         TTextParser parser(text, CP_LATIN1);
         info.Default = ConvertValue(parser.Value(), info, CP_LATIN1);
-      } catch (const Exception&) {
-        // A default the reader cannot read is no default.
+      } catch (const Exception& error) {
+        // A default the reader cannot read is no default; the declaration
+        // check reports it.
+        info.DefaultError = error.Message();
       }
     }
     const QString name = QString::fromLatin1(info.Name);
@@ -1451,6 +1454,31 @@ private:
 void ReadComponentText(const QByteArray& text, TComponent& component, TComponent* root, const TReadOptions& options)
 {
   TComponentTextReader(text, component, root, options).Read();
+}
+
+// ---- declared defaults
+
+namespace {
+
+void CheckDefaults(const THolder& h, QStringList& out)
+{
+  for (const TPropInfo& info : PropsOf(h.Meta).Props) {
+    const QString name = QString::fromLatin1(info.Name);
+    if (!info.DefaultError.isEmpty())
+      out << name + QStringLiteral(": the declared default cannot be read: ") + info.DefaultError;
+    if (info.Default.isValid() && info.Default != h.Read(info.Prop))
+      out << name + QStringLiteral(": declared default %1, a fresh object has %2")
+                        .arg(info.Default.toString(), h.Read(info.Prop).toString());
+  }
+}
+
+} // namespace
+
+QStringList DeclaredDefaultMismatches(QObject& fresh)
+{
+  QStringList out;
+  CheckDefaults(HolderOf(&fresh), out);
+  return out;
 }
 
 } // namespace zn

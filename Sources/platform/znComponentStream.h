@@ -135,6 +135,14 @@ void RegisterStringListClass()
 // ---- names of values
 
 // The charset's name ("DEFAULT_CHARSET"), or empty when it has none.
+// Checks the declared defaults of a freshly made object's own properties:
+// one line for each property whose value differs from its declared
+// default, and for each declared default the reader cannot read. Empty
+// when every declaration holds. The objects it holds are checked on their
+// own: an owner may start them with values of its own, which their
+// streams then hold.
+QStringList DeclaredDefaultMismatches(QObject& fresh);
+
 QString CharsetToIdent(int charset);
 // -1 when the name (any case) is no charset name.
 int IdentToCharset(const QString& ident);

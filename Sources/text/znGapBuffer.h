@@ -6,6 +6,7 @@
 // Invariant: FBody[0, FPart1) and FBody[FPart1 + FGap, FSize) hold the
 // FLength = FSize - FGap elements in order; the gap in between is garbage.
 #include "platform/znMemory.h"
+#include <QtGlobal>
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -28,8 +29,16 @@ public:
   TGapBuffer& operator=(TGapBuffer&& other) noexcept { Swap(other); return *this; }
 
   int Length() const { return FLength; }
-  T At(int pos) const { return pos < FPart1 ? FBody[pos] : FBody[pos + FGap]; }
-  void Set(int pos, T value) { (pos < FPart1 ? FBody[pos] : FBody[pos + FGap]) = value; }
+  T At(int pos) const
+  {
+    Q_ASSERT(pos >= 0 && pos < FLength);
+    return pos < FPart1 ? FBody[pos] : FBody[pos + FGap];
+  }
+  void Set(int pos, T value)
+  {
+    Q_ASSERT(pos >= 0 && pos < FLength);
+    (pos < FPart1 ? FBody[pos] : FBody[pos + FGap]) = value;
+  }
 
   // The two runs around the gap, for readers that walk the whole content.
   const T* Part1() const { return FBody.get(); }
@@ -41,6 +50,7 @@ public:
   {
     if (count <= 0)
       return;
+    Q_ASSERT(pos >= 0 && pos <= FLength);
     RoomFor(count);
     MoveGapTo(pos);
     std::memcpy(FBody.get() + FPart1, values, sizeof(T) * size_t(count));
@@ -51,6 +61,7 @@ public:
   {
     if (count <= 0)
       return;
+    Q_ASSERT(pos >= 0 && pos <= FLength);
     RoomFor(count);
     MoveGapTo(pos);
     std::fill_n(FBody.get() + FPart1, count, value);
@@ -61,6 +72,7 @@ public:
   {
     if (count <= 0)
       return;
+    Q_ASSERT(pos >= 0 && count <= FLength - pos);
     if (pos == 0 && count == FLength) {
       Clear();
       return;
@@ -68,6 +80,7 @@ public:
     MoveGapTo(pos);
     FGap += count;
     FLength -= count;
+    AssertInvariant();
   }
 
   void Clear()
@@ -81,6 +94,7 @@ public:
   {
     if (count <= 0)
       return;
+    Q_ASSERT(pos >= 0 && count <= FLength - pos);
     const int first = std::clamp(FPart1 - pos, 0, count);
     if (first > 0)
       std::memcpy(out, FBody.get() + pos, sizeof(T) * size_t(first));
@@ -92,6 +106,7 @@ public:
   // the range only when it lies inside it.
   T* RangePointer(int pos, int count)
   {
+    Q_ASSERT(pos >= 0 && count >= 0 && count <= FLength - pos);
     if (pos < FPart1 && pos + count > FPart1)
       MoveGapTo(pos);
     return pos < FPart1 ? FBody.get() + pos : FBody.get() + pos + FGap;
@@ -111,6 +126,7 @@ public:
 
   void Truncate(int length)
   {
+    Q_ASSERT(length >= 0);
     if (length >= FLength)
       return;
     MoveGapTo(length);
@@ -133,6 +149,12 @@ private:
     FPart1 += count;
     FGap -= count;
     FLength += count;
+    AssertInvariant();
+  }
+
+  void AssertInvariant() const
+  {
+    Q_ASSERT(FGap >= 0 && FPart1 >= 0 && FPart1 <= FLength && FLength + FGap == FSize);
   }
 
   void MoveGapTo(int pos)
@@ -141,6 +163,7 @@ private:
       FPart1 = pos;
       return;
     }
+    Q_ASSERT(pos >= 0 && pos <= FLength);
     T* body = FBody.get();
     if (pos < FPart1)
       std::memmove(body + pos + FGap, body + pos, sizeof(T) * size_t(FPart1 - pos));

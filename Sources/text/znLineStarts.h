@@ -29,6 +29,7 @@ public:
 
   int Start(int line) const
   {
+    Q_ASSERT(line >= 0 && line < Count());
     const int stored = FStarts.At(line);
     return line > FStepLine ? stored + FStepLength : stored;
   }
@@ -74,6 +75,7 @@ public:
     }
     FStepLine = line;
     FStepLength += delta;
+    Q_ASSERT(Start(line + 1) >= Start(line));
   }
 
   void InsertLine(int line, int start)
@@ -83,6 +85,8 @@ public:
       ApplyStep(line - 1);
     FStarts.Insert(line, &start, 1);
     ++FStepLine;
+    Q_ASSERT(line == 0 || Start(line - 1) <= start);
+    Q_ASSERT(line == Count() - 1 || start <= Start(line + 1));
   }
 
   void RemoveLines(int line, int count)
@@ -103,6 +107,10 @@ public:
     FStarts.Insert(0, starts, count);
     FStepLine = count - 1;
     FStepLength = 0;
+#ifndef QT_NO_DEBUG
+    for (int i = 1; i < count; ++i)
+      Q_ASSERT(starts[i - 1] <= starts[i]);
+#endif
   }
 
   void Clear() { Assign(nullptr, 0); }

@@ -2,6 +2,8 @@
 
 #include "platform/znException.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 
 namespace zn {
@@ -54,6 +56,8 @@ int TSortedList::Add(TSortedItem* item)
   }
   const int index = PriorAt(key) + 1;
   FItems.insert(FItems.begin() + index, std::move(held));
+  Q_ASSERT(index == 0 || FItems[index - 1]->GetKey() <= key);
+  Q_ASSERT(index + 1 == Count() || key <= FItems[index + 1]->GetKey());
   return index;
 }
 
@@ -109,6 +113,18 @@ void TRangeList::Delete(int index)
 {
   CheckIndex(index);
   FItems.erase(FItems.begin() + index);
+}
+
+void TRangeList::AssertPlaced(int index) const
+{
+#ifndef QT_NO_DEBUG
+  if (index > 0 && index < Count())
+    Q_ASSERT(FItems[index - 1]->EndPos <= FItems[index]->StartPos);
+  if (index >= 0 && index + 1 < Count())
+    Q_ASSERT(FItems[index]->EndPos <= FItems[index + 1]->StartPos);
+#else
+  Q_UNUSED(index);
+#endif
 }
 
 void TRangeList::Erase(int first, int last)
@@ -176,6 +192,7 @@ int TRangeList::Add(std::unique_ptr<TRange> range)
 {
   if (FItems.empty() || FItems.back()->EndPos < range->StartPos) {
     FItems.push_back(std::move(range));
+    AssertPlaced(Count() - 1);
     return Count() - 1;
   }
   const int prior = PriorAt(range->StartPos);
@@ -184,6 +201,7 @@ int TRangeList::Add(std::unique_ptr<TRange> range)
   int index = mergesPrior ? MergeWithNext(prior) : prior + 1;
   while (index + 1 < Count() && Overlaps(*FItems[index], *FItems[index + 1]))
     index = MergeWithNext(index);
+  AssertPlaced(index);
   return index;
 }
 
@@ -200,9 +218,11 @@ bool TRangeList::TryInsert(std::unique_ptr<TRange>& range)
     if (next > 0 && range->StartPos < FItems[next - 1]->EndPos)
       return false;
     Insert(next, std::move(range));
+    AssertPlaced(next);
     return true;
   }
   FItems.push_back(std::move(range));
+  AssertPlaced(Count() - 1);
   return true;
 }
 
@@ -226,6 +246,7 @@ bool TRangeList::Shift(int pos, int delta)
     FItems[i]->StartPos += delta;
     FItems[i]->EndPos += delta;
   }
+  AssertPlaced(index);
   return true;
 }
 

@@ -186,6 +186,9 @@ protected:
 private:
   void CheckIndex(int index) const;
   void Erase(int first, int last);
+  // Debug builds check the order and disjointness of index and its
+  // neighbours after every change that places a range.
+  void AssertPlaced(int index) const;
 
   bool FTouchMerges;
   std::vector<std::unique_ptr<TRange>> FItems;
