@@ -20,7 +20,7 @@ constexpr const char* kUsage =
   "\n"
   "Options:\n"
   "  --dump-tokens FILE   analyse FILE and print its tokens (start, end,\n"
-  "                       token type, style), tab-separated\n"
+  "                       token type, style, escaped text), tab-separated\n"
   "  --export FORMAT FILE  write FILE, highlighted, as an HTML page, an RTF\n"
   "                       document or plain text to the file given by -o\n"
   "  --lexer NAME         use the lexer NAME instead of the one for the\n"

@@ -93,15 +93,44 @@ QString TokenTypeName(const TSyntAnalyzer& lexer, int type)
   return QString::number(type);
 }
 
-void PrintTokens(const TClientSyntAnalyzer& results, const TSyntAnalyzer& lexer)
+// A token's text on one line of the dump: backslash, tab, line breaks and
+// the other control characters escaped, everything else as UTF-8.
+void AppendEscaped(QByteArray& out, const QString& text)
+{
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    switch (u) {
+    case '\\': out += "\\\\"; break;
+    case '\t': out += "\\t"; break;
+    case '\n': out += "\\n"; break;
+    case '\r': out += "\\r"; break;
+    default:
+      if (u < 0x20 || u == 0x7F) {
+        char code[8];
+        std::snprintf(code, sizeof code, "\\x%02X", unsigned(u));
+        out += code;
+      } else {
+        out += QString(c).toUtf8();
+      }
+    }
+  }
+}
+
+// One line per token: start, end, token type, style and the token's text;
+// then one line per block range.
+void PrintTokens(const TClientSyntAnalyzer& results, const TSyntAnalyzer& lexer, const TSyntMemoStrings& text)
 {
   QByteArray out;
+  QString tokenText;
   for (int i = 0; i < results.TokenCount(); ++i) {
     const TSyntToken& t = results.Tags(i);
     const TSyntaxFormat* style = t.Rule ? t.Rule->Style() : nullptr;
     out += QByteArray::number(t.StartPos) + '\t' + QByteArray::number(t.EndPos) + '\t'
       + TokenTypeName(lexer, t.TokenType).toUtf8() + '\t'
-      + (style ? style->DisplayName().toUtf8() : QByteArray()) + '\n';
+      + (style ? style->DisplayName().toUtf8() : QByteArray()) + '\t';
+    text.SubTextInto(t.StartPos + 1, t.EndPos - t.StartPos, tokenText);
+    AppendEscaped(out, tokenText);
+    out += '\n';
     if (out.size() > (1 << 20)) {
       std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
       out.clear();
@@ -138,7 +167,7 @@ int DumpTokens(int argc, char** argv, int jobIndex)
     source.SetSyntaxAnalyzer(lexer);
     TClientSyntAnalyzer* results = source.SyntClient();
     results->CompleteAnalysis();
-    PrintTokens(*results, *lexer);
+    PrintTokens(*results, *lexer, source.Lines());
   } catch (const std::exception& e) {
     return Fail(QString::fromUtf8(e.what()));
   }
