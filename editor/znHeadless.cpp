@@ -1,4 +1,5 @@
 #include "znHeadless.h"
+#include "znProgramFiles.h"
 #include "output/znExports.h"
 #include "output/znExportsTextSource.h"
 #include "platform/znException.h"
@@ -30,10 +31,10 @@ int Fail(const QString& message)
   return 2;
 }
 
-// The lexer library installed beside the program.
+// The lexer library the program uses (beside it, or where it is installed).
 QString LibraryPath()
 {
-  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("LexLib.LXL"));
+  return TProgramFiles().Shipped(QStringLiteral("LexLib.LXL"));
 }
 
 // Reads the options around the job's own option, which sits at jobIndex

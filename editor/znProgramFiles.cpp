@@ -11,6 +11,7 @@ TProgramFiles::TProgramFiles(const QString& programPath)
   const QFileInfo program(programPath.isEmpty() ? QCoreApplication::applicationFilePath() : programPath);
   FProgramFolder = program.absolutePath();
   FBaseName = program.completeBaseName();
+  FDataFolder = QDir(FProgramFolder).filePath(QStringLiteral("../share/zn_edit"));
   const QFileInfo folder(FProgramFolder);
   if (folder.isDir() && folder.isWritable())
     FSettingsFolder = FProgramFolder;
@@ -26,8 +27,11 @@ QString TProgramFiles::Settings(const QString& extension) const
 
 QString TProgramFiles::Shipped(const QString& name) const
 {
-  const QString saved = ShippedTarget(name);
-  return QFileInfo::exists(saved) ? saved : QDir(FProgramFolder).filePath(name);
+  for (const QString& candidate : {ShippedTarget(name), QDir(FProgramFolder).filePath(name)})
+    if (QFileInfo::exists(candidate))
+      return candidate;
+  const QString installed = QDir::cleanPath(QDir(FDataFolder).filePath(name));
+  return QFileInfo::exists(installed) ? installed : QDir(FProgramFolder).filePath(name);
 }
 
 QString TProgramFiles::ShippedTarget(const QString& name) const { return QDir(FSettingsFolder).filePath(name); }

@@ -2,17 +2,21 @@
 # are present, then configures the build folder. Sourced, not executed.
 ZN_PACKAGES="cmake ninja-build ccache g++ qt6-base-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core fonts-liberation xvfb xauth"
 
+# What CI needs besides, to build and check the Debian package.
+ZN_PACKAGE_TOOLS="dpkg-dev desktop-file-utils appstream"
+
 zn_missing_packages() {
   local missing=""
-  for p in $ZN_PACKAGES; do
+  for p in ${1:-$ZN_PACKAGES}; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
   done
   echo "$missing"
 }
 
+# Installs the packages named (default: ZN_PACKAGES) that are missing.
 zn_install_packages() {
   local missing
-  missing=$(zn_missing_packages)
+  missing=$(zn_missing_packages "${1:-$ZN_PACKAGES}")
   [ -z "$missing" ] && return 0
   if [ "$(id -u)" -ne 0 ]; then
     echo "These packages are missing; install them with:"

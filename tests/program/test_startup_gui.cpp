@@ -212,6 +212,24 @@ TEST(StartUp, SettingsGoToTheConfigFolderWhenTheProgramFolderIsNotWritable)
   EXPECT_TRUE(config.Exists(QStringLiteral("zn_edit/zn_edit.zns")));
 }
 
+// An installed program keeps its shipped files in <prefix>/share/zn_edit:
+// the settings folder's copy wins, then the file beside the program, then
+// the installed one.
+TEST(StartUp, ShippedFilesAreFoundBesideTheProgramThenInTheDataFolder)
+{
+  TProgramFolder prefix;
+  ASSERT_TRUE(QDir(prefix.Path(QString())).mkpath(QStringLiteral("bin")));
+  ASSERT_TRUE(QDir(prefix.Path(QString())).mkpath(QStringLiteral("share/zn_edit")));
+  const TProgramFiles files(prefix.Path(QStringLiteral("bin/zn_edit")));
+  const QString name = QStringLiteral("LexLib.LXL");
+  EXPECT_EQ(files.Shipped(name), prefix.Path(QStringLiteral("bin/LexLib.LXL"))) << "none exists";
+  prefix.Write(QStringLiteral("share/zn_edit/LexLib.LXL"), "installed");
+  EXPECT_EQ(QFileInfo(files.Shipped(name)).canonicalFilePath(),
+            QFileInfo(prefix.Path(QStringLiteral("share/zn_edit/LexLib.LXL"))).canonicalFilePath());
+  prefix.Write(QStringLiteral("bin/LexLib.LXL"), "beside");
+  EXPECT_EQ(files.Shipped(name), prefix.Path(QStringLiteral("bin/LexLib.LXL")));
+}
+
 TEST(StartUp, SecondParameterROpensReadOnly)
 {
   for (const char* flag : {"r", "R"}) {
