@@ -275,6 +275,14 @@ void TEditorFrame::LoadFile(const QString& name)
   UpdateCaption();
 }
 
+void TEditorFrame::RestoreText(const QString& text, const QString& fileName)
+{
+  FTextSource->Lines().SetTextStr(text);
+  FFileName = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
+  SetModifiedState(true);
+  UpdateCaption();
+}
+
 bool TEditorFrame::SaveFile(const QString& name)
 {
   TSyntMemoStrings& lines = FTextSource->Lines();

@@ -61,6 +61,10 @@ public:
   // written). Answers whether the file was written. Errors propagate.
   bool SaveFile(const QString& name);
   void SetModifiedState(bool value);
+  // Takes a text back from a recovery copy: the text and the file name it
+  // belongs to (empty: untitled), marked modified. The file itself is
+  // neither read nor written.
+  void RestoreText(const QString& text, const QString& fileName);
   void SetLexer(TSyntAnalyzer* lexer);
   TSyntAnalyzer* Lexer() const;
   void SetReadOnly(bool value);

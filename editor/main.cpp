@@ -9,6 +9,7 @@
 #include "services/znSingleInst.h"
 #include "syntax/znSyntManager.h"
 #include "znEditorAbout.h"
+#include "znRecovery.h"
 #include "znToolBar.h"
 #include <QAction>
 #include <QApplication>
@@ -172,6 +173,12 @@ void TSyntEditMain::CreateServices()
   FPropsManager2->setObjectName(QStringLiteral("PropsManager2"));
   ConfigureManager(FPropsManager2, WindowSettingsSetup(), ini, FWindowSettings);
 
+  FRecovery = new TRecoveryManager(QString(), this);
+  FRecovery->setObjectName(QStringLiteral("Recovery"));
+  FRecovery->OnError = [this](const QString& message) {
+    statusBar()->showMessage(QStringLiteral("Recovery copy not written: ") + message, 10000);
+  };
+
   FSingleInstance = new TznSingleInstance(this);
   FSingleInstance->setObjectName(QStringLiteral("znSingleInstance1"));
   // What arrives is a file name to open and nothing else; only whole
@@ -224,6 +231,9 @@ void TSyntEditMain::CreateActions()
   AddAction("FileExitAction", QStringLiteral("&Exit"), [this] { close(); })
     ->setIcon(ToolIcon("application-exit"));
   AddAction("actAbout", QStringLiteral("&About ..."), [this] { ShowEditorAbout(this); });
+  QAction* hotExit = AddAction("actHotExit", QStringLiteral("&Hot Exit"), [this] { SetHotExit(!FHotExit); });
+  hotExit->setCheckable(true);
+  hotExit->setToolTip(QStringLiteral("Closing keeps unsaved documents and reopens every document at the next start"));
 }
 
 void TSyntEditMain::CreateMenus()
@@ -270,6 +280,10 @@ void TSyntEditMain::CreateMenus()
   });
   FWindowMenu->addAction(QStringLiteral("Arrange"), FMdiArea, &QMdiArea::cascadeSubWindows);
   FWindowMenu->menuAction()->setVisible(false);
+
+  QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
+  options->setObjectName(QStringLiteral("OptionsMenu"));
+  options->addAction(Action(QStringLiteral("actHotExit")));
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   help->addAction(Action(QStringLiteral("actAbout")));

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -30,6 +31,8 @@ class TSyntaxMemo;
 class TSyntKeyMapping;
 class TSyntStyles;
 class TznSingleInstance;
+class TRecoveryManager;
+struct TRecoveryRecord;
 
 namespace MainTypes {
 Q_NAMESPACE
@@ -51,6 +54,8 @@ class TSyntEditMain : public QMainWindow
   Q_PROPERTY(int Width READ Width WRITE SetWidth STORED true)
   Q_PROPERTY(int Height READ Height WRITE SetHeight STORED true)
   Q_PROPERTY(QStringList MRU READ MRU WRITE SetMRU STORED true)
+  Q_PROPERTY(bool HotExit READ HotExit WRITE SetHotExit STORED true)
+  Q_CLASSINFO("default:HotExit", "False")
 
 public:
   static constexpr int kMaxRecent = 10;
@@ -113,6 +118,10 @@ public:
   void SetHeight(int value);
   const QStringList& MRU() const { return FMRU; }
   void SetMRU(const QStringList& value);
+  // Closing keeps modified documents as recovery copies without asking;
+  // the next start reopens every document that was open.
+  bool HotExit() const { return FHotExit; }
+  void SetHotExit(bool value);
   // Puts the toolbars into rows by their Top and each row left to right by
   // their Left: the places the window settings asked for.
   void ArrangeToolBars();
@@ -128,6 +137,7 @@ public:
   TPropsManager* PropsManager1() const { return FPropsManager1; }
   TPropsManager* PropsManager2() const { return FPropsManager2; }
   TznSingleInstance* SingleInstance() const { return FSingleInstance; }
+  TRecoveryManager* Recovery() const { return FRecovery; }
   const TProgramFiles& Files() const { return FFiles; }
   QTabWidget* PageControl() const { return FPageControl; }
   QMdiArea* MdiArea() const { return FMdiArea; }
@@ -139,6 +149,10 @@ public:
   using TFileDialogHook = std::function<bool(QString& FileName, int& FilterIndex, const QString& Filter)>;
   TFileDialogHook OpenDialogHook;
   TFileDialogHook SaveDialogHook;
+  // The question which crashed documents to restore, replaceable so tests
+  // can answer it; false leaves the copies for the next start.
+  using TRecoveryDialogHook = std::function<bool(const std::vector<TRecoveryRecord>& Records, std::vector<bool>& Restore)>;
+  TRecoveryDialogHook RecoveryDialogHook;
 
   // --startup-time: print the milliseconds from process start to the
   // first paint of the document, then quit.
@@ -171,6 +185,11 @@ private:
   // it on Yes or All; false when cancelled or the save failed.
   bool SettleDocument(TEditorFrame* frame, int& answer, int& remaining);
   void ShutDown();
+  // Offers what a crashed or hot-exited program left (mainRecovery.cpp);
+  // answers whether any document was reopened.
+  bool RestoreRecovered();
+  TEditorFrame* ReopenRecord(const TRecoveryRecord& record);
+  std::vector<TEditorFrame*> DocumentsInOrder() const;
 
   // -- documents
   void PlaceDocument(TEditorFrame* frame);
@@ -198,6 +217,7 @@ private:
   TPropsManager* FPropsManager1 = nullptr;
   TPropsManager* FPropsManager2 = nullptr;
   TznSingleInstance* FSingleInstance = nullptr;
+  TRecoveryManager* FRecovery = nullptr;
 
   QTabWidget* FPageControl = nullptr;
   QMdiArea* FMdiArea = nullptr;
@@ -214,6 +234,7 @@ private:
   bool FMDIView = false;
   bool FHyperlinkHlt = false;
   bool FReadOnlyMode = false;
+  bool FHotExit = false;
   QStringList FMRU;
   QString FApplicationTitle;
   QPointer<TCustomSyntaxMemo> FActiveEditor;

@@ -8,6 +8,7 @@
 #include "services/znPropManager.h"
 #include "syntax/znSyntManager.h"
 #include "syntax/znSyntTextSource.h"
+#include "znRecovery.h"
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -140,6 +141,7 @@ TEditorFrame* TSyntEditMain::NewDocument()
   }
   PlaceDocument(frame);
   PrepareEditors(frame);
+  FRecovery->Watch(frame);
   ActivateDocument(frame);
   return frame;
 }
@@ -313,6 +315,7 @@ bool TSyntEditMain::SaveDocument(TEditorFrame* frame, bool saveAs)
     ShowException(e);
     return false;
   }
+  FRecovery->Forget(frame);
   if (saveAs)
     AddToRecent(frame->FileName());
   UpdateActions();

@@ -7,6 +7,7 @@
 #include "services/znPropManager.h"
 #include "services/znSingleInst.h"
 #include "syntax/znSyntManager.h"
+#include "znRecovery.h"
 #include "znToolBar.h"
 #include <QAction>
 #include <QCloseEvent>
@@ -97,10 +98,13 @@ void TSyntEditMain::StartUp()
   if (QFileInfo::exists(styles))
     ShowingErrors([&] { FSyntStyles->LoadFromFile(styles); });
   ApplyCommandLine();
-  if (FParams.isEmpty() || FParams.first().isEmpty())
-    NewDocument();
-  else
+  const bool recovered = RestoreRecovered();
+  if (FParams.isEmpty() || FParams.first().isEmpty()) {
+    if (!recovered)
+      NewDocument();
+  } else {
     ShowingErrors([&] { OpenFile(FParams.first(), 0); });
+  }
   if (DocumentCount() == 0 && !FMDIView)
     NewDocument();
   RebuildReopenMenu();
@@ -193,7 +197,8 @@ void TSyntEditMain::closeEvent(QCloseEvent* event)
 
 bool TSyntEditMain::CloseQuery()
 {
-  int remaining = ModifiedCount();
+  // With hot exit the documents are kept as they are, modified or not.
+  int remaining = FHotExit ? 0 : ModifiedCount();
   int answer = mrYes;
   for (int i = 0; remaining > 0 && i < DocumentCount(); ++i)
     if (!SettleDocument(Documents(i), answer, remaining))
@@ -219,6 +224,8 @@ bool TSyntEditMain::CloseQuery()
 void TSyntEditMain::ShutDown()
 {
   FShutDown = true;
+  if (FHotExit)
+    ShowingErrors([&] { FRecovery->KeepForHotExit(DocumentsInOrder()); });
   SetActiveEditor(nullptr);
   FFiles.EnsureSettingsFolder();
   // Each file is written on its own: one that fails is reported and the
@@ -226,6 +233,7 @@ void TSyntEditMain::ShutDown()
   ShowingErrors([&] { FPropsManager1->SaveProps(); });
   ShowingErrors([&] { FPropsManager2->SaveProps(); });
   ShowingErrors([&] { FSyntStyles->SaveToFile(FFiles.Settings(QStringLiteral(".zns"))); });
+  FRecovery->Finish();
 }
 
 void TSyntEditMain::changeEvent(QEvent* event)

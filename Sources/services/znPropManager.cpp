@@ -379,7 +379,7 @@ TPropsManagerSetup EditorOptionsSetup()
 TPropsManagerSetup WindowSettingsSetup()
 {
   QStringList paths{QStringLiteral("SyntKeyMapping1.AsString")};
-  for (const char* p : {"Language", "MDIView", "HyperlinkHlt", "WindowState", "Top", "Left", "Width", "Height", "MRU"})
+  for (const char* p : {"Language", "MDIView", "HyperlinkHlt", "WindowState", "Top", "Left", "Width", "Height", "MRU", "HotExit"})
     paths.append(QStringLiteral("Owner.") + QLatin1String(p));
   paths.append(QStringLiteral("SyntaxTreeView1.Width"));
   paths.append({QStringLiteral("SyntFindDialog1.EncHistory"), QStringLiteral("SyntFindDialog1.FindText"),

@@ -145,8 +145,9 @@ TEST(StartUp, ToolBarPlacesComeBackOnTheNextStart)
     EXPECT_EQ(edit2->pos(), editAt);
     EXPECT_TRUE(edit2->isVisible());
     EXPECT_EQ(main2->isVisible(), mainShown);
-    if (mainShown)
+    if (mainShown) {
       EXPECT_EQ(main2->pos(), mainAt);
+    }
   }
 }
 
