@@ -1,4 +1,5 @@
 #include "editor/znStateFile.h"
+#include "platform/znUpdateScope.h"
 #include <climits>
 
 namespace zn {
@@ -177,9 +178,8 @@ TEditorStateRecord ReadEditorState(const TIniFile& ini)
 
 void WriteEditorState(TIniFile& ini, const TEditorStateRecord& s)
 {
-  ini.BeginUpdate();
-  // A failure on the way leaves the changes pending in this object only;
-  // the file is written once, at the end.
+  // The file is written once, when the scope ends.
+  TUpdateScope update(ini);
   if (s.HasUserRanges) {
     ini.EraseSection(kUserRanges);
     for (size_t i = 0; i < s.UserRanges.size(); ++i)
@@ -220,7 +220,6 @@ void WriteEditorState(TIniFile& ini, const TEditorStateRecord& s)
   if (s.HasBookmarks)
     for (int n = 0; n < 10; ++n)
       ini.WriteInteger(kBookmarks, QStringLiteral("Bookmark%1").arg(n), s.Bookmarks[size_t(n)]);
-  ini.EndUpdate();
 }
 
 } // namespace zn

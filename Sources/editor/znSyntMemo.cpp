@@ -4,6 +4,7 @@
 #include "editor/znSyntMemoPaint.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/znMemoStrings.h"
+#include "platform/znUpdateScope.h"
 #include <QApplication>
 #include <QPainter>
 #include <QPaintEvent>
@@ -228,10 +229,9 @@ QString TCustomSyntaxMemo::Text() const { return Lines().GetTextStr(); }
 
 void TCustomSyntaxMemo::SetText(const QString& value)
 {
-  BeginUpdate();
+  TUpdateScope update(*this);
   FCaretPos = {0, 0};
   Lines().SetTextStr(value);
-  EndUpdate();
 }
 
 // -- properties

@@ -10,6 +10,7 @@
 #include "syntax/znSyntTextSource.h"
 #include "text/znMemoStrings.h"
 #include "text/znUnicode.h"
+#include "platform/znUpdateScope.h"
 #include <QMetaObject>
 #include <algorithm>
 
@@ -470,11 +471,11 @@ bool TCustomSyntaxMemo::AutoFormatStep()
     if (it->End > length)
       continue;
     const TSelectionState state = SaveSelectionState();
-    BeginUpdate();
+    TUpdateScope update(*this);
     const bool changed = ChangeCaseOf(it->Start, it->End - it->Start, it->Mode);
     if (changed)
       RestoreSelectionState(state);
-    EndUpdate();
+    update.End();
     if (changed)
       return true;
   }

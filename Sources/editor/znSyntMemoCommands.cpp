@@ -10,7 +10,7 @@
 #include "syntax/znSyntClient.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/znMemoStrings.h"
-#include <QScopeGuard>
+#include "platform/znUpdateScope.h"
 
 namespace zn {
 
@@ -92,8 +92,7 @@ bool TCustomSyntaxMemo::DoBuiltinCommand(int Command, void* Data)
     ScrollCommand(Command);
     return true;
   }
-  BeginUpdate();
-  const auto end = qScopeGuard([this] { EndUpdate(); });
+  TUpdateScope update(*this);
   return EditCommand(Command, Data) || TextCommand(Command, Data) || FoldingCommand(Command) ||
          MarkCommand(Command, Data) || CompanionCommand(Command);
 }

@@ -4,6 +4,7 @@
 #include "syntax/znSyntClient.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/znMemoStrings.h"
+#include "platform/znUpdateScope.h"
 #include <QScrollBar>
 
 namespace zn {
@@ -49,14 +50,13 @@ void TSyntMemoFoldingHost::SetDisableFolding(bool value)
 {
   if (value == FRanges.DisableFolding())
     return;
-  FMemo.BeginUpdate();
+  TUpdateScope update(FMemo);
   if (FRanges.Count() > 0) {
     FoldLineChanged(0);
     FoldLineChanged(FMemo.LineCount() - 1);
   }
   FRanges.SetDisableFolding(value);
   FlushLayout();
-  FMemo.EndUpdate();
 }
 
 void TSyntMemoFoldingHost::FlushLayout()

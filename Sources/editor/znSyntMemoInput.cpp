@@ -10,6 +10,7 @@
 #include "syntax/znSyntTextSource.h"
 #include "text/gui/znClipboardText.h"
 #include "text/znMemoStrings.h"
+#include "platform/znUpdateScope.h"
 #include <QApplication>
 #include <QDrag>
 #include <QInputMethodEvent>
@@ -573,7 +574,7 @@ void TCustomSyntaxMemo::DropText(const QMimeData* data, TPoint target, bool copy
   const QString text = data->text();
   if (text.isEmpty())
     return;
-  BeginUpdate();
+  TUpdateScope update(*this);
   if (column) {
     QStringList rows = text.split(QStringLiteral("\r\n"));
     if (rows.size() > 1 && rows.back().isEmpty())
@@ -621,7 +622,6 @@ void TCustomSyntaxMemo::DropText(const QMimeData* data, TPoint target, bool copy
     SetSelection(std::min(insertAt, CaretStrPos()), std::abs(CaretStrPos() - insertAt), true);
   }
   FNeedRepaint = true;
-  EndUpdate();
 }
 
 } // namespace zn

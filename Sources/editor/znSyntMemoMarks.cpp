@@ -8,6 +8,7 @@
 #include "syntax/znSyntManager.h"
 #include "text/znMemoStrings.h"
 #include "text/znStrUtils.h"
+#include "platform/znUpdateScope.h"
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -337,10 +338,9 @@ void TCustomSyntaxMemo::ResetSearchMarks()
   TRangeList& marks = Marks().SearchMarks();
   if (marks.Count() == 0)
     return;
-  BeginUpdate();
+  TUpdateScope update(*this);
   marks.Clear();
   FNeedRepaint = true;
-  EndUpdate();
 }
 
 void TCustomSyntaxMemo::StartIncSearch(int Start) { Marks().StartInc(Start); }

@@ -4,6 +4,7 @@
 #include "syntax/znSyntAnal.h"
 #include "syntax/znSyntManager.h"
 #include "text/znMemoStrings.h"
+#include "platform/znUpdateScope.h"
 #include <QWidget>
 #include <algorithm>
 
@@ -364,7 +365,7 @@ void TUserRanges::TextChanged(int Pos, int Delta)
 {
   if (Count() == 0 || Delta == 0)
     return;
-  BeginUpdate();
+  TUpdateScope update(*this);
   for (int i = Count() - 1; i >= 0; --i) {
     TUserRange* r = Items(i);
     const int start = ShiftPos(r->StartPos(), Pos, Delta);
@@ -377,7 +378,6 @@ void TUserRanges::TextChanged(int Pos, int Delta)
     r->FEndPos = end;
     r->UpdateLines();
   }
-  EndUpdate();
 }
 
 void TUserRanges::UpdateAllLines()
@@ -398,12 +398,11 @@ void TUserRanges::LoadUserRanges(const QString& FileName)
 void TUserRanges::SaveUserRanges(const QString& FileName) const
 {
   TIniFile ini(FileName);
-  ini.BeginUpdate();
+  TUpdateScope update(ini);
   ini.EraseSection(kSection);
   const std::vector<TUserRangeRecord> records = Records();
   for (size_t i = 0; i < records.size(); ++i)
     ini.WriteString(kSection, QString::number(i), EncodeUserRange(records[i]));
-  ini.EndUpdate();
 }
 
 std::vector<TUserRangeRecord> TUserRanges::Records() const
@@ -428,7 +427,7 @@ std::vector<TUserRangeRecord> TUserRanges::Records() const
 
 void TUserRanges::ApplyRecords(const std::vector<TUserRangeRecord>& records)
 {
-  BeginUpdate();
+  TUpdateScope update(*this);
   Clear();
   // Positions from a file may lie beyond this text: they are held to it,
   // and a range that is empty then is not kept.
@@ -457,7 +456,6 @@ void TUserRanges::ApplyRecords(const std::vector<TUserRangeRecord>& records)
     if (r->StartPos() >= r->EndPos())
       delete r;
   }
-  EndUpdate();
 }
 
 } // namespace zn

@@ -1,5 +1,6 @@
 #include "input/znKeyMap.h"
 #include "platform/znStream.h"
+#include "platform/znUpdateScope.h"
 #include <QtEndian>
 #include <algorithm>
 #include <array>
@@ -493,14 +494,13 @@ void TSyntKeyMapping::SetAsString(const QString& value)
     if (!item)
       continue;
     TKeyStrokes* target = item->KeyStrokes();
-    target->BeginUpdate();
+    TUpdateScope update(*target);
     target->Clear();
     for (const std::vector<TShortCut>& keys : strokes) {
       TKeyDefs* defs = target->Add()->KeyDefs();
       for (const TShortCut key : keys)
         defs->Add(key);
     }
-    target->EndUpdate();
   }
 }
 

@@ -1,6 +1,7 @@
 // The default command list: every editor command with its texts from the
 // command table and its default keystrokes.
 #include "input/znKeyMap.h"
+#include "platform/znUpdateScope.h"
 
 namespace zn {
 
@@ -165,18 +166,12 @@ const TDefaultKeys* FindDefaultKeys(int command)
 
 void TSyntKeyMapping::LoadDefaults()
 {
-  FItems->BeginUpdate();
-  try {
-    for (const TCommandInfo& info : CommandTable()) {
-      const TDefaultKeys* keys = FindDefaultKeys(info.Command);
-      AddCommand(info.Command, QString::fromLatin1(info.Category), QString::fromLatin1(info.Caption),
-                 QString::fromLatin1(info.DisplayName), keys ? keys->KeyStroke1 : 0, keys ? keys->KeyStroke2 : 0);
-    }
-  } catch (...) {
-    FItems->EndUpdate();
-    throw;
+  TUpdateScope update(*FItems);
+  for (const TCommandInfo& info : CommandTable()) {
+    const TDefaultKeys* keys = FindDefaultKeys(info.Command);
+    AddCommand(info.Command, QString::fromLatin1(info.Category), QString::fromLatin1(info.Caption),
+               QString::fromLatin1(info.DisplayName), keys ? keys->KeyStroke1 : 0, keys ? keys->KeyStroke2 : 0);
   }
-  FItems->EndUpdate();
 }
 
 TSyntKeyMapping* DefaultKeyMapping()

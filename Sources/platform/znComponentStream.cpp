@@ -1,5 +1,6 @@
 #include "platform/znComponentStream.h"
 #include "platform/znColors.h"
+#include "platform/znUpdateScope.h"
 #include <QHash>
 #include <QMetaEnum>
 #include <QMetaProperty>
@@ -1395,12 +1396,7 @@ private:
   {
     if (!c || value.Kind != TTextValue::vkCollection)
       InvalidValue();
-    struct TUpdate
-    {
-      TCollection* C;
-      ~TUpdate() { C->EndUpdate(); }
-    } update{c};
-    c->BeginUpdate();
+    TUpdateScope update(*c);
     c->Clear();
     for (const TTextItem& item : value.CollItems) {
       TCollectionItem* made = c->Add();

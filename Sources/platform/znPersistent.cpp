@@ -1,4 +1,5 @@
 #include "platform/znPersistent.h"
+#include "platform/znUpdateScope.h"
 #include <QHash>
 #include <QMetaMethod>
 #include <QMetaObject>
@@ -312,16 +313,9 @@ TCollectionItem* TCollection::Add()
 
 TCollectionItem* TCollection::Insert(int index)
 {
-  BeginUpdate();
-  TCollectionItem* item;
-  try {
-    item = CreateItem();
-    item->SetIndex(index);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TUpdateScope update(*this);
+  TCollectionItem* item = CreateItem();
+  item->SetIndex(index);
   return item;
 }
 
@@ -336,10 +330,9 @@ void TCollection::Clear()
 {
   if (FItems.empty())
     return;
-  BeginUpdate();
+  TUpdateScope update(*this);
   while (!FItems.empty())
     delete FItems.back();
-  EndUpdate();
 }
 
 void TCollection::Move(int curIndex, int newIndex) { Items(curIndex)->SetIndex(newIndex); }
@@ -359,16 +352,10 @@ void TCollection::Assign(const TPersistent& source)
     TPersistent::Assign(source);
     return;
   }
-  BeginUpdate();
-  try {
-    Clear();
-    for (TCollectionItem* item : other->FItems)
-      Add()->Assign(*item);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TUpdateScope update(*this);
+  Clear();
+  for (TCollectionItem* item : other->FItems)
+    Add()->Assign(*item);
 }
 
 void TCollection::BeginUpdate() { ++FUpdateCount; }

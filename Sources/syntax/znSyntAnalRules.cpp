@@ -5,6 +5,7 @@
 #include "platform/znCodePages.h"
 #include "platform/znErrors.h"
 #include "platform/znLoadable.h"
+#include "platform/znUpdateScope.h"
 #include <QRegularExpression>
 
 namespace zn {
@@ -187,11 +188,12 @@ bool TSingleTagCondition::MaskMatches(const QString& text) const
 void TSingleTagCondition::SetTagList(const TWideStrings& list)
 {
   const QStringList words = list.Text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-  FTagList->BeginUpdate();
-  FTagList->Clear();
-  for (const QString& w : words)
-    FTagList->Add(w);
-  FTagList->EndUpdate();
+  {
+    TUpdateScope update(*FTagList);
+    FTagList->Clear();
+    for (const QString& w : words)
+      FTagList->Add(w);
+  }
   ListChanged();
 }
 
@@ -287,10 +289,11 @@ void TSingleTagCondition::Assign(const TPersistent& source)
     TCollectionItem::Assign(source);
     return;
   }
-  FTagList->BeginUpdate();
-  FTagList->SetCaseSensitive(!src->FIgnoreCase);
-  FTagList->Assign(*src->FTagList);
-  FTagList->EndUpdate();
+  {
+    TUpdateScope update(*FTagList);
+    FTagList->SetCaseSensitive(!src->FIgnoreCase);
+    FTagList->Assign(*src->FTagList);
+  }
   FIgnoreCase = src->FIgnoreCase;
   FCondType = src->FCondType;
   FTokenTypes = src->FTokenTypes;

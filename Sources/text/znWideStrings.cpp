@@ -2,25 +2,13 @@
 #include "platform/znCodePages.h"
 #include "platform/znSafeFile.h"
 #include "text/znStrUtils.h"
+#include "platform/znUpdateScope.h"
 #include <QLocale>
 #include <QtEndian>
 
 namespace zn {
 
 namespace {
-
-// Keeps an update bracket balanced when an operation throws.
-class TUpdateGuard
-{
-public:
-  explicit TUpdateGuard(TWideStrings& strings) : FStrings(strings) { FStrings.BeginUpdate(); }
-  ~TUpdateGuard() { FStrings.EndUpdate(); }
-  TUpdateGuard(const TUpdateGuard&) = delete;
-  TUpdateGuard& operator=(const TUpdateGuard&) = delete;
-
-private:
-  TWideStrings& FStrings;
-};
 
 bool IsBaseLineBreak(char16_t c)
 {
@@ -59,7 +47,7 @@ void TWideStrings::Assign(const TWideStrings& source)
 {
   if (&source == this)
     return;
-  TUpdateGuard update(*this);
+  TUpdateScope update(*this);
   Clear();
   AddStrings(source);
 }
@@ -82,7 +70,7 @@ QString TWideStrings::GetTextStr() const
 void TWideStrings::Put(int index, const QString& s)
 {
   QObject* object = GetObject(index);
-  TUpdateGuard update(*this);
+  TUpdateScope update(*this);
   Delete(index);
   Insert(index, s);
   if (object)
@@ -109,7 +97,7 @@ QStringList TWideStrings::SplitLines(QStringView text)
 
 void TWideStrings::SetLines(QStringView text)
 {
-  TUpdateGuard update(*this);
+  TUpdateScope update(*this);
   Clear();
   for (const QString& line : SplitLines(text))
     Add(line);
@@ -157,14 +145,14 @@ int TWideStrings::AddObject(const QString& s, QObject* object)
 
 void TWideStrings::AddNarrowStrings(const QByteArrayList& strings)
 {
-  TUpdateGuard update(*this);
+  TUpdateScope update(*this);
   for (const QByteArray& s : strings)
     Add(NarrowToWide(s, CP_ACP));
 }
 
 void TWideStrings::AddStrings(const TWideStrings& strings)
 {
-  TUpdateGuard update(*this);
+  TUpdateScope update(*this);
   // Copy first: strings may be this list.
   const int count = strings.GetCount();
   QStringList lines;
@@ -179,7 +167,7 @@ void TWideStrings::AddStrings(const TWideStrings& strings)
 
 void TWideStrings::Exchange(int index1, int index2)
 {
-  TUpdateGuard update(*this);
+  TUpdateScope update(*this);
   const QString s1 = Get(index1);
   QObject* const o1 = GetObject(index1);
   Put(index1, Get(index2));
@@ -201,7 +189,7 @@ void TWideStrings::Move(int curIndex, int newIndex)
 {
   if (curIndex == newIndex)
     return;
-  TUpdateGuard update(*this);
+  TUpdateScope update(*this);
   const QString s = Get(curIndex);
   QObject* const object = GetObject(curIndex);
   Delete(curIndex);
@@ -320,7 +308,7 @@ bool TWideStrings::ShouldStreamLines(const TWideStrings* ancestor) const
 
 void TWideStrings::ReadWideStringsProperty(const QStringList& values)
 {
-  TUpdateGuard update(*this);
+  TUpdateScope update(*this);
   Clear();
   for (const QString& s : values)
     Add(s);
@@ -328,7 +316,7 @@ void TWideStrings::ReadWideStringsProperty(const QStringList& values)
 
 void TWideStrings::ReadStringsProperty(const QByteArrayList& values)
 {
-  TUpdateGuard update(*this);
+  TUpdateScope update(*this);
   Clear();
   AddNarrowStrings(values);
 }
