@@ -45,6 +45,7 @@ bool TCustomSyntaxMemo::TextCommand(int Command, void*)
   case smResetSelection: ResetSelection(); return true;
   case smJumpToMatchingBracket: JumpToMatchingBracket(); return true;
   case smToggleWordWrap: SetWordWrap(!FWordWrap); return true;
+  case smToggleNonPrinted: NonPrinted()->SetVisible(!NonPrinted()->Visible()); return true;
   case smCommentLines: CommentLines(true); return true;
   case smUncommentLines: CommentLines(false); return true;
   case smSortAscending: SortLines(false); return true;

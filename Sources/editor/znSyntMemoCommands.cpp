@@ -29,14 +29,14 @@ TSelectionRtfExporter& RtfExporterSlot()
 }
 
 // Commands carried out only by plug-ins that attach later (bookmarks,
-// markers, folding, some view settings, incremental search, macros, search
-// marks, completion and auto-correction): they stay disabled until such a
+// markers, folding, the folding and line-number toggles, incremental
+// search, macros, search marks, completion and auto-correction): they stay disabled until such a
 // plug-in enables them. The editor's own marks part enables incremental
 // search and the search-mark commands ahead of the plug-ins.
 bool PluginOnlyCommand(int Command)
 {
   return (Command >= smGotoBookmark0 && Command <= smSwapMarker) ||
-         (Command >= smToggleCollapse && Command <= smInSelExpand) || Command == smToggleNonPrinted ||
+         (Command >= smToggleCollapse && Command <= smInSelExpand) ||
          Command == smToggleFolding || Command == smToggleLineNumbers || Command == smIncSearch ||
          (Command >= smMacroRecStart && Command <= smMacroPlay) ||
          (Command >= smResetSearchMarks && Command <= smPrevSearchMark) ||

@@ -202,7 +202,7 @@ TEST_F(CommandDispatch, CompanionCommandsWaitForTheirPlugins)
   Load(QStringLiteral("a|b\ncd"));
   // Bookmarks, markers and folds the editor keeps itself are disabled
   // while there is nothing to go to, collect or expand.
-  const int commands[] = {smGotoBookmark0, smCollectMarker, smToggleCollapse, smFullExpand, smToggleNonPrinted,
+  const int commands[] = {smGotoBookmark0, smCollectMarker, smToggleCollapse, smFullExpand,
                           smMacroRecStart, smMacroPlay, smResetSearchMarks, smNextSearchMark, smAutoComplete,
                           smAutoCorrectAll, smSearchDialog, smFindNext, smReplaceDialog, smReplaceAll, smPrint,
                           smPageSetup, smGotoLine};

@@ -86,6 +86,12 @@ TEST_F(CommandText, ModesAndTheirEnabledStates)
   EXPECT_FALSE(Memo->IsCommandEnabled(smColumnSelect, nullptr));
   Memo->ExecCommand(smToggleWordWrap);
   EXPECT_TRUE(Memo->WordWrap());
+  // The non-printed characters are the editor's own view setting.
+  EXPECT_TRUE(Memo->IsCommandEnabled(smToggleNonPrinted, nullptr));
+  Memo->ExecCommand(smToggleNonPrinted);
+  EXPECT_TRUE(Memo->NonPrinted()->Visible());
+  Memo->ExecCommand(smToggleNonPrinted);
+  EXPECT_FALSE(Memo->NonPrinted()->Visible());
 }
 
 class CommandLines : public CommandTest
