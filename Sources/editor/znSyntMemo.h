@@ -281,6 +281,9 @@ class TCustomSyntaxMemo : public QAbstractScrollArea
   Q_PROPERTY(zn::TznTextMargins* TextMargins READ TextMargins STORED true)
   Q_PROPERTY(zn::TznCaret* Caret READ Caret STORED true)
   Q_PROPERTY(zn::TznHorzRuler* HorzRuler READ HorzRuler STORED true)
+  Q_PROPERTY(zn::TColor Color READ Color WRITE SetColor STORED true)
+  Q_CLASSINFO("default:Color", "clWindow")
+  Q_PROPERTY(zn::TFont Font READ GetFont WRITE SetFont STORED true)
   Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent STORED true)
   Q_CLASSINFO("default:Transparent", "False")
   Q_PROPERTY(bool DoubleBuffered READ DoubleBuffered WRITE SetDoubleBuffered STORED true)
@@ -633,6 +636,13 @@ public:
   void SetAlignment(TAlignment value);
   TEditCharCase CharCase() const { return FCharCase; }
   void SetCharCase(TEditCharCase value);
+  // The colour of the text area behind the text, and the font of the text
+  // that no style changes (the widget's font with the text colour).
+  TColor Color() const { return FColor; }
+  void SetColor(TColor value);
+  TFont GetFont() const;
+  void SetFont(const TFont& value);
+  TColor FontColor() const { return FFontColor; }
   // The parent shows through wherever the control would paint its own
   // colour; scrolling then repaints instead of moving pixels.
   bool Transparent() const { return FTransparent; }
@@ -928,6 +938,8 @@ private:
   int FPendingLast = -1;
   bool FDefaultPopup = true;
   bool FTransparent = false;
+  TColor FColor = clWindow;
+  TColor FFontColor = clWindowText;
   bool FDoubleBuffered = false;
   bool FSettingBars = false;
   TNotifyEvent FOnModifiedChanged;

@@ -33,10 +33,10 @@ public:
   void Sync()
   {
     bool changed = false;
-    if (FMemo.font() != FQFont) {
+    if (FMemo.font() != FQFont || FFont.Color() != FMemo.FontColor()) {
       FQFont = FMemo.font();
       FFont = QFontToFont(FQFont);
-      FFont.SetColor(clWindowText);
+      FFont.SetColor(FMemo.FontColor());
       changed = true;
     }
     if (FMemo.SyntaxAnalyzer() != FLexer) {
@@ -65,7 +65,7 @@ public:
   TSyntMemoStrings& StyleLines() override { return FMemo.Lines(); }
   ISyntPaintSource* PaintSource() override { return FMemo.Source().SyntClient() ? &FSource : nullptr; }
   const TFont& BaseFont() override { return FFont; }
-  TColor BaseColor() override { return clWindow; }
+  TColor BaseColor() override { return FMemo.Color(); }
   TDefaultStyles* DefaultStyles() override { return FPainter.DefaultStyles(); }
   int CaretLine() override { return FMemo.CaretPos().Y; }
   bool IsColumnSelection() override { return FMemo.SelectMode() == msColumn; }
@@ -467,6 +467,23 @@ void TCustomSyntaxMemo::SetAlignment(TAlignment value)
 void TCustomSyntaxMemo::SetCharCase(TEditCharCase value)
 {
   FCharCase = value;
+  viewport()->update();
+}
+void TCustomSyntaxMemo::SetColor(TColor value)
+{
+  FColor = value;
+  viewport()->update();
+}
+TFont TCustomSyntaxMemo::GetFont() const
+{
+  TFont font = QFontToFont(this->font());
+  font.SetColor(FFontColor);
+  return font;
+}
+void TCustomSyntaxMemo::SetFont(const TFont& value)
+{
+  FFontColor = value.Color();
+  setFont(FontToQFont(value));
   viewport()->update();
 }
 void TCustomSyntaxMemo::SetTransparent(bool value)

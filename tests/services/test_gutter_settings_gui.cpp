@@ -1,5 +1,6 @@
-// The editor options that name the gutter and the line numbers reach them:
-// saved from the template editor, loaded into another, copied to documents.
+// The editor options that name the gutter, the line numbers and the
+// editor's own colour and font reach them: saved from the template editor,
+// loaded into another, copied to documents.
 #include "services/znPropManager.h"
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoGutter.h"
@@ -44,6 +45,12 @@ TEST(GutterSettings, EditorOptionsReachTheGutterLineNumbersAndHints)
     saved.Template.HintProps().SetTimeTokens(1234);
     saved.Template.HintProps().ShowHints = THintProps::shGutter | THintProps::shScroll;
     saved.Template.Animation().MarkerAnim = atEllipse;
+    saved.Template.SetColor(0x202830);
+    TFont font = saved.Template.GetFont();
+    font.SetName(QStringLiteral("DejaVu Sans Mono"));
+    font.SetHeight(-17);
+    font.SetColor(0xE0E0E0);
+    saved.Template.SetFont(font);
     saved.Manager.SaveProps();
   }
   TOptions loaded(ini);
@@ -58,12 +65,18 @@ TEST(GutterSettings, EditorOptionsReachTheGutterLineNumbersAndHints)
   EXPECT_EQ(loaded.Template.HintProps().TimeTokens(), 1234);
   EXPECT_EQ(loaded.Template.HintProps().ShowHints, THintProps::shGutter | THintProps::shScroll);
   EXPECT_EQ(loaded.Template.Animation().MarkerAnim, atEllipse);
+  EXPECT_EQ(loaded.Template.Color(), TColor(0x202830));
+  EXPECT_EQ(loaded.Template.GetFont().Name(), QStringLiteral("DejaVu Sans Mono"));
+  EXPECT_EQ(loaded.Template.GetFont().Height(), -17);
+  EXPECT_EQ(loaded.Template.GetFont().Color(), TColor(0xE0E0E0));
 
   TSyntaxMemo document;
   loaded.Manager.RegisterComponent(&document);
   EXPECT_EQ(document.Gutter().LineNumbers().NumberingStyle, lsBDS);
   EXPECT_EQ(document.Gutter().Color(), TColor(0x123456));
   EXPECT_EQ(document.HintProps().TimeTokens(), 1234);
+  EXPECT_EQ(document.Color(), TColor(0x202830));
+  EXPECT_EQ(document.GetFont().Height(), -17);
 }
 
 } // namespace
