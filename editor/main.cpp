@@ -217,11 +217,7 @@ void TSyntEditMain::CreateActions()
     if (TEditorFrame* frame = ActiveFrame())
       SaveDocument(frame, true);
   })->setIcon(ToolIcon("document-save-as"));
-  AddAction("actSaveAll", QStringLiteral("Save All"), [this] {
-    for (int i = 0; i < DocumentCount(); ++i)
-      if (Documents(i)->Modified() && !SaveDocument(Documents(i), false))
-        break;
-  })->setIcon(ToolIcon("document-save-all", QStyle::SP_DriveFDIcon));
+  AddAction("actSaveAll", QStringLiteral("Save All"), [this] { SaveAllDocuments(); })->setIcon(ToolIcon("document-save-all", QStyle::SP_DriveFDIcon));
   AddAction("actClose", QStringLiteral("Close"), [this] { CloseDocumentCommand(ActiveFrame()); })
     ->setIcon(ToolIcon("document-close", QStyle::SP_DialogCloseButton));
   AddAction("actCloseAll", QStringLiteral("Close All"), [this] { CloseAllDocuments(); })
@@ -387,6 +383,28 @@ void TSyntEditMain::CreateStatusBar()
     FPanels[i]->setFixedWidth(widths[i]);
     bar->addWidget(FPanels[i]);
   }
+}
+
+bool TSyntEditMain::SaveAllDocuments()
+{
+  QStringList failures;
+  bool all = true;
+  for (int i = 0; i < DocumentCount(); ++i) {
+    TEditorFrame* frame = Documents(i);
+    if (!frame->Modified())
+      continue;
+    // Each failure is collected instead of shown, so the others are tried.
+    QString failure;
+    const TErrorProvider previous = SetErrorProvider([&failure](const QString& message) { failure = message; });
+    const bool saved = SaveDocument(frame, false);
+    SetErrorProvider(previous);
+    all = all && saved;
+    if (!failure.isEmpty())
+      failures << (frame->IsUntitled() ? QStringLiteral("Untitled") : frame->FileName()) + QStringLiteral(": ") + failure;
+  }
+  if (!failures.isEmpty())
+    ShowError(QStringLiteral("These documents could not be saved:\n") + failures.join(u'\n'));
+  return all;
 }
 
 void TSyntEditMain::UpdateActions()

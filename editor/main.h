@@ -86,6 +86,9 @@ public:
   // or failed, the error shown).
   bool SaveDocument(TEditorFrame* frame, bool saveAs);
   void CloseDocument(TEditorFrame* frame);
+  // Saves every modified document, each even when another failed, and then
+  // reports all failures in one message; answers whether all were saved.
+  bool SaveAllDocuments();
   // Answers false when a question was cancelled or a save failed.
   bool CloseAllDocuments();
   int AskSaveChanges(TEditorFrame* frame, bool withAll);

@@ -4,6 +4,7 @@
 #include "syntax/znSyntManager.h"
 #include "znProgramTestKit.h"
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -357,6 +358,36 @@ TEST(DocumentSet, SaveAsNamesTheDocumentAndEntersTheRecentList)
   EXPECT_EQ(frame->FileName(), f.Folder.Path(QStringLiteral("named.txt")));
   EXPECT_EQ(f.Window->MRU().first(), frame->FileName());
   EXPECT_FALSE(f.Window->SaveDocument(frame, true)) << "a cancelled dialog saves nothing";
+}
+
+// Save All tries every modified document, however many fail, and names
+// every failure in one message.
+TEST(DocumentSet, SaveAllTriesEveryDocumentAndReportsAllFailures)
+{
+  TMainWindowFixture f;
+  f.Window->StartUp();
+  ASSERT_TRUE(QDir(f.Folder.Path(QString())).mkpath(QStringLiteral("gone")));
+  f.Folder.Write(QStringLiteral("gone/a.txt"), "");
+  f.Folder.Write(QStringLiteral("gone/c.txt"), "");
+  f.Folder.Write(QStringLiteral("b.txt"), "");
+  TEditorFrame* a = f.Window->OpenFile(f.Folder.Path(QStringLiteral("gone/a.txt")), 0);
+  a->EditorMaster()->InsertText(QStringLiteral("a"));
+  TEditorFrame* b = f.Window->OpenFile(f.Folder.Path(QStringLiteral("b.txt")), 0);
+  b->EditorMaster()->InsertText(QStringLiteral("b"));
+  TEditorFrame* c = f.Window->OpenFile(f.Folder.Path(QStringLiteral("gone/c.txt")), 0);
+  c->EditorMaster()->InsertText(QStringLiteral("c"));
+  // Their folder goes: neither can be written.
+  ASSERT_TRUE(QDir(f.Folder.Path(QStringLiteral("gone"))).removeRecursively());
+
+  TCapturedErrors errors;
+  EXPECT_FALSE(f.Window->SaveAllDocuments());
+  EXPECT_EQ(f.Folder.Read(QStringLiteral("b.txt")), QByteArray("b")) << "the one between the failures was saved";
+  EXPECT_FALSE(b->Modified());
+  EXPECT_TRUE(a->Modified());
+  EXPECT_TRUE(c->Modified());
+  ASSERT_EQ(errors.Messages.size(), 1);
+  EXPECT_TRUE(errors.Messages[0].contains(QLatin1String("a.txt"))) << errors.Messages[0].toStdString();
+  EXPECT_TRUE(errors.Messages[0].contains(QLatin1String("c.txt"))) << errors.Messages[0].toStdString();
 }
 
 // User ranges in every document's editors name the program's user styles.
