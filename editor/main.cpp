@@ -425,7 +425,8 @@ void TSyntEditMain::UpdateStatusBar(TCustomSyntaxMemo* editor)
   if (!editor)
     return;
   const TPoint caret = editor->CaretPos();
-  FPanels[0]->setText(QString::asprintf("  %d: %d (%d)", caret.Y + 1, caret.X + 1, editor->CaretStrPos()));
+  // The column is the one the user sees: tabs count with their width.
+  FPanels[0]->setText(QString::asprintf("  %d: %d (%d)", caret.Y + 1, editor->CaretPosToColumn(caret) + 1, editor->CaretStrPos()));
   FPanels[1]->setText(editor->Modified() ? QStringLiteral("Modified") : QString());
   FPanels[2]->setText(editor->ReplaceMode() ? QStringLiteral("Overwrite") : QStringLiteral("Insert"));
   UpdateActions();

@@ -1,5 +1,6 @@
 #include "EditFrm.h"
 #include "editor/znSyntMemo.h"
+#include "editor/znTabList.h"
 #include "editor/znUserRanges.h"
 #include "syntax/znSyntManager.h"
 #include "znProgramTestKit.h"
@@ -205,6 +206,11 @@ TEST_P(Documents, StatusBarShowsCaretModifiedAndMode)
   EXPECT_EQ(W().StatusPanel(2)->text(), QStringLiteral("Overwrite"));
   frame->SetModifiedState(false);
   EXPECT_EQ(W().StatusPanel(1)->text(), QString());
+  // After a tab the column is where the caret stands on the screen.
+  frame->EditorMaster()->TabList()->SetAsString(QStringLiteral("4"));
+  frame->EditorMaster()->SetText(QStringLiteral("\tx"));
+  frame->EditorMaster()->SetCaretPos({1, 0});
+  EXPECT_EQ(W().StatusPanel(0)->text(), QStringLiteral("  1: 5 (1)"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, Documents, ::testing::Values(false, true),
