@@ -124,6 +124,7 @@ TSyntEditMain::TSyntEditMain(const TProgramFiles& files, QWidget* parent) : QMai
   CreateActions();
   CreateMenus();
   CreateToolBars();
+  CreateViewMenu(FLexerMenu);
   CreateStatusBar();
   setWindowTitle(kCaption);
   setWindowIcon(QIcon(ProgramPicture()));

@@ -89,6 +89,9 @@ public:
   // Saves every modified document, each even when another failed, and then
   // reports all failures in one message; answers whether all were saved.
   bool SaveAllDocuments();
+  // Exports the active editor's text as "html" or "rtf" to a file the save
+  // dialog names; answers whether it was written (errors are shown).
+  bool ExportActiveEditor(const QString& format);
   // Answers false when a question was cancelled or a save failed.
   bool CloseAllDocuments();
   int AskSaveChanges(TEditorFrame* frame, bool withAll);
@@ -175,6 +178,9 @@ private:
   void CreateMenus();
   void CreateToolBars();
   void CreateStatusBar();
+  // The View menu in front of before, Copy As RTF and File > Export
+  // (mainView.cpp).
+  void CreateViewMenu(QMenu* before);
   QAction* AddAction(const char* name, const QString& caption, const std::function<void()>& execute);
   void AddEditorCommand(QMenu* menu, QToolBar* bar, const QString& caption, int command, const QKeySequence& key);
   void UpdateActions();

@@ -1,0 +1,122 @@
+// The View menu (word wrap, non-printed characters, ruler), Copy As RTF in
+// the Edit menu and the File menu's export of the active editor to HTML and
+// RTF.
+#include "EditFrm.h"
+#include "editor/znCmdConst.h"
+#include "editor/znSyntMemo.h"
+#include "editor/znSyntMemoStyles.h"
+#include "main.h"
+#include "output/znExports.h"
+#include "output/znExportsMemo.h"
+#include "platform/znErrors.h"
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace zn {
+
+namespace {
+
+// A checkable entry that runs an editor command and shows its state.
+QAction* AddToggle(QMenu* menu, const QString& caption, const char* name)
+{
+  QAction* action = menu->addAction(caption);
+  action->setObjectName(QLatin1String(name));
+  action->setCheckable(true);
+  return action;
+}
+
+} // namespace
+
+void TSyntEditMain::CreateViewMenu(QMenu* before)
+{
+  QMenu* view = new QMenu(QStringLiteral("&View"), this);
+  view->setObjectName(QStringLiteral("ViewMenu"));
+  menuBar()->insertMenu(before->menuAction(), view);
+  QAction* wrap = AddToggle(view, QStringLiteral("&Word Wrap"), "actWordWrap");
+  QAction* nonPrinted = AddToggle(view, QStringLiteral("&Non-Printed Characters"), "actNonPrinted");
+  QAction* ruler = AddToggle(view, QStringLiteral("&Ruler"), "actRuler");
+  connect(wrap, &QAction::triggered, this, [this] {
+    if (FActiveEditor)
+      FActiveEditor->ExecCommand(smToggleWordWrap);
+  });
+  connect(nonPrinted, &QAction::triggered, this, [this] {
+    if (FActiveEditor)
+      FActiveEditor->ExecCommand(smToggleNonPrinted);
+  });
+  connect(ruler, &QAction::triggered, this, [this](bool shown) {
+    if (FActiveEditor)
+      FActiveEditor->HorzRuler()->SetVisible(shown);
+  });
+  // The entries show the active editor's state when the menu opens.
+  connect(view, &QMenu::aboutToShow, this, [this, wrap, nonPrinted, ruler] {
+    for (QAction* a : {wrap, nonPrinted, ruler})
+      a->setEnabled(FActiveEditor != nullptr);
+    wrap->setChecked(FActiveEditor && FActiveEditor->WordWrap());
+    nonPrinted->setChecked(FActiveEditor && FActiveEditor->NonPrinted()->Visible());
+    ruler->setChecked(FActiveEditor && FActiveEditor->HorzRuler()->Visible());
+  });
+
+  QMenu* edit = findChild<QMenu*>(QStringLiteral("EditMenu"));
+  QAction* rtf = edit->addAction(QStringLiteral("Copy As &RTF"));
+  rtf->setObjectName(QStringLiteral("actCopyAsRTF"));
+  rtf->setData(smCopyAsRTF);
+  connect(rtf, &QAction::triggered, this, [this] {
+    if (FActiveEditor)
+      FActiveEditor->ExecCommand(smCopyAsRTF);
+  });
+
+  QMenu* exportMenu = new QMenu(QStringLiteral("&Export"), FFileMenu);
+  exportMenu->setObjectName(QStringLiteral("ExportMenu"));
+  FFileMenu->insertMenu(Action(QStringLiteral("actClose")), exportMenu);
+  FFileMenu->insertSeparator(Action(QStringLiteral("actClose")));
+  exportMenu->addAction(QStringLiteral("&HTML ..."), this, [this] { ExportActiveEditor(QStringLiteral("html")); })
+    ->setObjectName(QStringLiteral("actExportHTML"));
+  exportMenu->addAction(QStringLiteral("&RTF ..."), this, [this] { ExportActiveEditor(QStringLiteral("rtf")); })
+    ->setObjectName(QStringLiteral("actExportRTF"));
+  connect(exportMenu, &QMenu::aboutToShow, this, [this, exportMenu] {
+    for (QAction* a : exportMenu->actions())
+      a->setEnabled(FActiveEditor != nullptr);
+  });
+}
+
+bool TSyntEditMain::ExportActiveEditor(const QString& format)
+{
+  if (!FActiveEditor)
+    return false;
+  const bool html = format == QLatin1String("html");
+  const QString filter = html ? QStringLiteral("HTML page|*.html;*.htm") : QStringLiteral("Rich Text Format|*.rtf");
+  TEditorFrame* frame = FrameOf(FActiveEditor);
+  QString fileName = frame && !frame->IsUntitled()
+                       ? QFileInfo(frame->FileName()).completeBaseName() + (html ? QStringLiteral(".html") : QStringLiteral(".rtf"))
+                       : QString();
+  int filterIndex = 1;
+  bool chosen = false;
+  if (SaveDialogHook) {
+    chosen = SaveDialogHook(fileName, filterIndex, filter);
+  } else {
+    fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Export"), fileName,
+                                            html ? QStringLiteral("HTML page (*.html *.htm)") : QStringLiteral("Rich Text Format (*.rtf)"));
+    chosen = !fileName.isEmpty();
+  }
+  if (!chosen)
+    return false;
+  try {
+    std::unique_ptr<TBaseFormattedExport> exporter;
+    if (html)
+      exporter = std::make_unique<THTMLSyntExport>();
+    else
+      exporter = std::make_unique<TRTFSyntExport>();
+    exporter->SetSource(std::make_unique<TSyntMemoExportSource>(FActiveEditor));
+    exporter->SetExportType(etAllText);
+    exporter->SaveToFile(fileName);
+  } catch (const std::exception& e) {
+    ShowException(e);
+    return false;
+  }
+  return true;
+}
+
+} // namespace zn
