@@ -335,10 +335,19 @@ QStringView TBaseFormattedExport::GetText(int start, int count)
 {
   const QStringView piece = TPlainTextSyntExport::GetText(start, count);
   IExportSource* source = LiveSource();
-  if (!source || !(FUseCaseFormatting || source->UseCaseFormat()))
+  if (!source)
+    return piece;
+  // The source's own case display (an editor's) always shows; the styles'
+  // case changes only with case formatting.
+  const TChangeCase sourceCase = source->CharCase();
+  const bool styleCases = FUseCaseFormatting || source->UseCaseFormat();
+  if (sourceCase == ccNone && !styleCases)
     return piece;
   QString& text = PieceText();
-  text = ChangeCase(text, source->CharCase());
+  if (sourceCase != ccNone)
+    text = ChangeCase(text, sourceCase);
+  if (!styleCases)
+    return text;
   for (const TStyleEntry& entry : FStyles) {
     const TChangeCase mode = entry.Style->Enabled() ? entry.Style->ChangeCase() : ccNone;
     if (mode == ccTitle) {

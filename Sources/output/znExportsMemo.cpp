@@ -1,5 +1,7 @@
 #include "output/znExportsMemo.h"
 #include "editor/znSyntMemo.h"
+#include "editor/znSyntMemoMarks.h"
+#include "editor/znSyntMemoPaint.h"
 #include "output/znExports.h"
 #include "platform/gui/znGraphics.h"
 #include "syntax/znSyntClient.h"
@@ -58,20 +60,20 @@ bool TSyntMemoExportSource::ColumnSelection() const { return FMemo && FMemo->Sel
 
 TRect TSyntMemoExportSource::SelRect() const { return FMemo ? FMemo->SelRect() : TRect(); }
 
-// The control draws its text in its font and its palette's text colour on
-// the palette's base colour.
-TFont TSyntMemoExportSource::Font() const
+// The control draws its unstyled text in its font on its colour.
+TFont TSyntMemoExportSource::Font() const { return FMemo ? FMemo->GetFont() : TFont(); }
+
+TColor TSyntMemoExportSource::Color() const { return FMemo ? FMemo->Color() : clWindow; }
+
+TChangeCase TSyntMemoExportSource::CharCase() const
 {
   if (!FMemo)
-    return {};
-  TFont font = QFontToFont(FMemo->font());
-  font.SetColor(QColorToColor(FMemo->palette().color(QPalette::Text)));
-  return font;
-}
-
-TColor TSyntMemoExportSource::Color() const
-{
-  return FMemo ? QColorToColor(FMemo->palette().color(QPalette::Base)) : clWindow;
+    return ccNone;
+  switch (FMemo->CharCase()) {
+  case ecUpperCase: return ccUpper;
+  case ecLowerCase: return ccLower;
+  default: return ccNone;
+  }
 }
 
 bool TSyntMemoExportSource::UseCaseFormat() const
@@ -104,8 +106,21 @@ int TSyntMemoExportSource::GetStyleEntries(int pos, TStyleEntries& entries)
     return pos;
   const int length = TextLength();
   int next = HasAnalysis() ? AnalysisStyleEntries(*FMemo->Source().SyntClient(), pos, entries, length) : length;
-  const int pluginNext = FMemo->PluginStyleEntries(pos, entries);
-  return pluginNext > pos ? std::min(next, pluginNext) : next;
+  // Each source answers where its styles change next; one that answers
+  // nothing beyond pos does not hold the walk.
+  const auto consider = [&](int answer) {
+    if (answer > pos)
+      next = std::min(next, answer);
+  };
+  consider(SyntMemoMarkStyles(*FMemo, esUserRanges, pos, entries));
+  if (FMemo->OnGetStyleEntry) {
+    int eventNext = length;
+    FMemo->OnGetStyleEntry(FMemo.data(), pos, entries, eventNext);
+    consider(eventNext);
+  }
+  consider(FMemo->PluginStyleEntries(pos, entries));
+  consider(SyntMemoMarkStyles(*FMemo, esSyncEdit, pos, entries));
+  return next;
 }
 
 // -- the exporter's editor

@@ -1,8 +1,11 @@
 #pragma once
 // The export source of an editor control: its text, selection and look,
-// and the styles it shows (token and sub-lexer region styles, then those
-// of its style-provider plug-ins and its text source). Search marks, the
-// current line and the selection are display states and stay out.
+// and the styles it shows, gathered in the order the screen lays them
+// over each other: token and sub-lexer region styles, user ranges, the
+// editor's style event, its style-provider plug-ins (and its text source),
+// synchronized editing; its case display too. Search marks, the current
+// line, the caret-dependent highlights and the selection are display
+// states and stay out.
 #include "output/znExportsTextSource.h"
 #include <QPointer>
 
@@ -33,7 +36,7 @@ public:
   TRect SelRect() const override;
   TFont Font() const override;
   TColor Color() const override;
-  TChangeCase CharCase() const override { return ccNone; }
+  TChangeCase CharCase() const override;
   bool UseCaseFormat() const override;
   int Charset() const override;
   TTextFormat TextFormat() const override;

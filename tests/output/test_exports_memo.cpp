@@ -3,6 +3,9 @@
 #include "znExportFixture.h"
 #include "editor/znSyntMemo.h"
 #include "editor/znCmdConst.h"
+#include "editor/znSyntMemoPaint.h"
+#include "editor/znUserRanges.h"
+#include "syntax/znSyntManager.h"
 #include "output/znExportsMemo.h"
 #include "text/gui/znClipboardText.h"
 #include <gtest/gtest.h>
@@ -101,6 +104,44 @@ TEST(MemoExport, UsesTheEditorsCaseOptionAndPluginStyles)
   exporter.ExportAll();
   EXPECT_TRUE(HtmlBody(exporter.ExportData()).startsWith(QStringLiteral("<SPAN id=\"Word\">AB</span>")));
   f.Memo.RemovePlugin(&marker);
+}
+
+// What the screen shows, the export shows: user ranges, the editor's style
+// event and synchronized-editing styles lie over the tokens, and the
+// editor's case display changes the text.
+TEST(MemoExport, TakesUserRangesTheStyleEventAndTheEditorsCase)
+{
+  MemoFixture f;
+  TSyntStyles userStyles;
+  TSyntaxFormat* marked = userStyles.Styles()->Add();
+  marked->SetDisplayName(QStringLiteral("Marked"));
+  f.Memo.SetUserStyles(&userStyles);
+  f.Memo.SetText(QStringLiteral("ab cd ef"));
+  f.Memo.UserRanges()->AddUserRange(0, 2, {}, QStringLiteral("Marked"), false);
+  TStylesCollection extra;
+  TSyntaxFormat* evented = extra.Add();
+  evented->SetDisplayName(QStringLiteral("Evented"));
+  f.Memo.OnGetStyleEntry = [&](TCustomSyntaxMemo*, int pos, TStyleEntries& list, int& next) {
+    if (pos >= 3 && pos < 5)
+      list.push_back({evented, 3, 5, 0});
+    next = pos < 3 ? 3 : pos < 5 ? 5 : -1;
+  };
+  THTMLSyntExport exporter;
+  exporter.SetSyntMemo(&f.Memo);
+  exporter.ExportAll();
+  const QString body = HtmlBody(exporter.ExportData());
+  EXPECT_TRUE(body.contains(QStringLiteral(">ab</span>"))) << body.toStdString();
+  EXPECT_TRUE(body.contains(QStringLiteral("id=\"Marked\"")) || exporter.ExportData().contains(QStringLiteral("Marked")))
+      << body.toStdString();
+  EXPECT_TRUE(exporter.ExportData().contains(QStringLiteral("Evented"))) << exporter.ExportData().toStdString();
+
+  f.Memo.OnGetStyleEntry = nullptr;
+  f.Memo.SetCharCase(ecUpperCase);
+  exporter.ExportAll();
+  const QString upper = HtmlBody(exporter.ExportData());
+  EXPECT_TRUE(upper.contains(QStringLiteral(">AB</span>")) && upper.contains(QStringLiteral("CD")) && !upper.contains(QStringLiteral("cd")))
+      << upper.toStdString();
+  f.Memo.SetUserStyles(nullptr);
 }
 
 TEST(MemoExport, ForgetsADestroyedEditor)
