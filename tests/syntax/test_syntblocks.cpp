@@ -1,5 +1,7 @@
 #include "znTestLexer.h"
 #include <gtest/gtest.h>
+#include <cstring>
+#include <set>
 
 namespace zn {
 namespace {
@@ -201,6 +203,74 @@ TEST_F(Blocks, LineBreaksAndDerivedRanges)
   EXPECT_TRUE(spans[0].Dynamic);
   EXPECT_FALSE(c.UpdateActiveRanges(5, false)) << "same zones, no change";
   EXPECT_TRUE(c.UpdateActiveRanges(0, false));
+}
+
+// Which dynamic styles show with the caret at a place, for each way a
+// block marks its bounds (DynHighlight) and each place that activates it
+// (HighlightPos). The text holds two nested blocks:
+//   x begin y begin z end w end v
+//   0 2     8 10   16 18  22 24  28
+// the outer one's tags at [2,7) and [24,27), the inner one's at [10,15)
+// and [18,21).
+TEST_F(Blocks, DynamicHighlightShowsWhereTheCaretActivatesIt)
+{
+  struct TCase
+  {
+    TDynamicHighlight Dyn;
+    THighlightPos Pos;
+    bool SelectMin;
+    int Caret;
+    const char* Shown; // the dynamic spans, "[start,end)" in order
+  };
+  const TCase cases[] = {
+      // The tags light up while the caret is on one of them.
+      {dhBound, cpBoundTag, false, 3, "[2,7) [24,27)"},
+      {dhBound, cpBoundTag, false, 19, "[10,15) [18,21)"},
+      {dhBound, cpBoundTag, false, 8, ""},
+      // Only the first character of a tag activates it.
+      {dhBound, cpBoundTagBegin, false, 10, "[10,15) [18,21)"},
+      {dhBound, cpBoundTagBegin, false, 11, ""},
+      // The start tag's first character and the character after the end.
+      {dhBound, cpBound, false, 27, "[2,7) [24,27)"},
+      {dhBound, cpBound, false, 25, ""},
+      // Anywhere in a range activates it and every range around the caret.
+      {dhRangeNoBound, cpRange, false, 16, "[7,24) [15,18)"},
+      {dhRange, cpRange, false, 8, "[2,27)"},
+      {dhRange, cpRange, false, 0, ""},
+      // Only the innermost of a rule's ranges around the caret.
+      {dhRangeNoBound, cpRange, true, 16, "[15,18)"},
+      {dhRange, cpRange, true, 8, "[2,27)"},
+      // Shown while the caret is outside: inside the inner one, neither.
+      {dhRange, cpOutOfRange, false, 0, "[2,27) [10,21)"},
+      {dhRange, cpOutOfRange, false, 8, "[10,21)"},
+      {dhRange, cpOutOfRange, false, 16, ""},
+      // The full bounds: a tag of one condition is the tag itself.
+      {dhFullBound, cpBoundTag, false, 3, "[2,7) [24,27)"},
+  };
+  TTagBlockCondition* block = t.Pair("begin", "end", "block");
+  block->SetStyleName(QStringLiteral("Block"));
+  const char* text = "x begin y begin z end w end v";
+  for (const TCase& k : cases) {
+    block->SetDynHighlight(k.Dyn);
+    block->SetHighlightPos(k.Pos);
+    block->SetDynSelectMin(k.SelectMin);
+    TClientSyntAnalyzer& c = Run(text);
+    c.UpdateActiveRanges(k.Caret, true);
+    std::set<std::pair<int, int>> spans;
+    for (int pos = 0; pos < int(std::strlen(text)); ++pos) {
+      std::vector<TSyntStyleSpan> found;
+      c.StyledRangesAt(pos, found, true);
+      for (const TSyntStyleSpan& span : found)
+        if (span.Dynamic)
+          spans.insert({span.StartPos, span.EndPos});
+    }
+    QStringList shown;
+    for (const auto& [start, end] : spans)
+      shown << QStringLiteral("[%1,%2)").arg(start).arg(end);
+    EXPECT_EQ(shown.join(u' ').toStdString(), k.Shown)
+        << "DynHighlight " << int(k.Dyn) << ", HighlightPos " << int(k.Pos) << ", DynSelectMin " << k.SelectMin
+        << ", caret " << k.Caret;
+  }
 }
 
 TEST(ChangeFixer, MapsPositionsAcrossChanges)
