@@ -10,6 +10,7 @@
 #include "syntax/znSyntClient.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/znMemoStrings.h"
+#include "editor/znSyntMemoMarks.h"
 #include "platform/znUpdateScope.h"
 
 namespace zn {
@@ -29,17 +30,15 @@ TSelectionRtfExporter& RtfExporterSlot()
 }
 
 // Commands carried out only by plug-ins that attach later (bookmarks,
-// markers, folding, the folding and line-number toggles, incremental
-// search, macros, search marks, completion and auto-correction): they stay disabled until such a
-// plug-in enables them. The editor's own marks part enables incremental
-// search and the search-mark commands ahead of the plug-ins.
+// markers, folding, the folding and line-number toggles, macros,
+// completion and auto-correction): they stay disabled until such a
+// plug-in enables them, unless the editor's own parts carry them out.
 bool PluginOnlyCommand(int Command)
 {
   return (Command >= smGotoBookmark0 && Command <= smSwapMarker) ||
          (Command >= smToggleCollapse && Command <= smInSelExpand) ||
-         Command == smToggleFolding || Command == smToggleLineNumbers || Command == smIncSearch ||
+         Command == smToggleFolding || Command == smToggleLineNumbers ||
          (Command >= smMacroRecStart && Command <= smMacroPlay) ||
-         (Command >= smResetSearchMarks && Command <= smPrevSearchMark) ||
          (Command >= smAutoComplete && Command <= smAutoCorrectAll);
 }
 
@@ -94,7 +93,7 @@ bool TCustomSyntaxMemo::DoBuiltinCommand(int Command, void* Data)
   }
   TUpdateScope update(*this);
   return EditCommand(Command, Data) || TextCommand(Command, Data) || FoldingCommand(Command) ||
-         MarkCommand(Command, Data) || CompanionCommand(Command);
+         MarkCommand(Command, Data) || Marks().Command(Command) || CompanionCommand(Command);
 }
 
 // -- the platform's standard edit actions
@@ -162,7 +161,8 @@ bool TCustomSyntaxMemo::BuiltinCommandEnabled(int Command, void* Data)
       return true;
     }
   }
-  if (bool enabled; FoldingCommandEnabled(Command, enabled) || MarkCommandEnabled(Command, enabled))
+  if (bool enabled; FoldingCommandEnabled(Command, enabled) || MarkCommandEnabled(Command, enabled) ||
+                    Marks().CommandEnabled(Command, enabled))
     return enabled;
   if (PluginOnlyCommand(Command))
     return false;

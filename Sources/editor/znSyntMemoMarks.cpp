@@ -85,24 +85,26 @@ void TSyntMemoMarks::SetUserStyles(TSyntStyles* value)
   FMemo.viewport()->update();
 }
 
-void TSyntMemoMarks::ExecuteCommand(int Command, void*, bool& Handled)
+bool TSyntMemoMarks::Command(int Command)
 {
   switch (Command) {
-  case smIncSearch: StartInc(-1); break;
-  case smResetSearchMarks: FMemo.ResetSearchMarks(); break;
-  case smNextSearchMark: GotoSearchMark(true); break;
-  case smPrevSearchMark: GotoSearchMark(false); break;
-  default: return;
+  case smIncSearch: StartInc(-1); return true;
+  case smResetSearchMarks: FMemo.ResetSearchMarks(); return true;
+  case smNextSearchMark: GotoSearchMark(true); return true;
+  case smPrevSearchMark: GotoSearchMark(false); return true;
+  default: return false;
   }
-  Handled = true;
 }
 
-void TSyntMemoMarks::IsCommandEnabled(int Command, void*, bool& Enabled)
+bool TSyntMemoMarks::CommandEnabled(int Command, bool& Enabled) const
 {
   if (Command == smIncSearch)
     Enabled = true;
   else if (Command >= smResetSearchMarks && Command <= smPrevSearchMark)
     Enabled = FSearchMarks.Count() > 0;
+  else
+    return false;
+  return true;
 }
 
 // The next mark after the caret (the one holding it skipped), or the

@@ -65,7 +65,7 @@ private:
   TCollapsedRanges* FFolding;
 };
 
-class TSyntMemoMarks : public TComponent, public ICommandHandler, public ICaretClient, public ITextChangeClient
+class TSyntMemoMarks : public TComponent, public ICaretClient, public ITextChangeClient
 {
 public:
   explicit TSyntMemoMarks(TCustomSyntaxMemo& memo);
@@ -89,10 +89,13 @@ public:
   TSaveStateOptions SaveState;
   std::unique_ptr<ISyntMemoDocMarks> DocMarks;
 
+  // -- built-in commands: incremental search and the search marks. They
+  // run as the editor's own behaviour, after the plug-ins' hooks saw them.
+  // Answers whether Command is one of them.
+  bool Command(int Command);
+  bool CommandEnabled(int Command, bool& Enabled) const;
+
   // -- the editor's hooks
-  void ExecuteCommand(int Command, void* Data, bool& Handled) override;
-  void AfterExecuteCommand(int, void*, bool&) override {}
-  void IsCommandEnabled(int Command, void* Data, bool& Enabled) override;
   bool CaretMoved() override;
   void TextChanged(QObject* Sender, int Pos, int Count, int LineChange) override;
 

@@ -214,6 +214,34 @@ TEST_F(CommandDispatch, CompanionCommandsWaitForTheirPlugins)
   EXPECT_TRUE(Log.contains(QStringLiteral("p1 before 411")));
 }
 
+// Incremental search and the search marks are the editor's own behaviour,
+// so the plug-ins' hooks see them first and may take them over, as with
+// every other command.
+TEST_F(CommandDispatch, PluginsSeeIncrementalSearchAndSearchMarksFirst)
+{
+  Load(QStringLiteral("a|b a b"));
+  Memo->AddSearchMark(0, 1, true);
+  Memo->AddSearchMark(4, 1, true);
+  for (int command : {smIncSearch, smNextSearchMark, smPrevSearchMark, smResetSearchMarks}) {
+    Log.clear();
+    First->TakeOver = command;
+    ASSERT_TRUE(Memo->IsCommandEnabled(command, nullptr)) << command;
+    Memo->ExecCommand(command);
+    EXPECT_EQ(Log, (QStringList{QStringLiteral("host %1").arg(command), QStringLiteral("p1 before %1").arg(command)}))
+        << command;
+  }
+  EXPECT_FALSE(Memo->IncSearchActive()) << "taken over: the editor did not start it";
+  EXPECT_EQ(Memo->SearchMarks().Count(), 2) << "taken over: the marks stay";
+
+  // Not taken over: the editor's behaviour runs and the after hooks follow.
+  First->TakeOver = 0;
+  Log.clear();
+  Memo->ExecCommand(smResetSearchMarks);
+  EXPECT_EQ(Memo->SearchMarks().Count(), 0);
+  EXPECT_TRUE(Log.contains(QStringLiteral("p1 after %1").arg(smResetSearchMarks)));
+  EXPECT_FALSE(Memo->IsCommandEnabled(smNextSearchMark, nullptr)) << "no mark left to go to";
+}
+
 TEST_F(CommandDispatch, FindPluginPrefersTheExactClass)
 {
   QStringList log;
