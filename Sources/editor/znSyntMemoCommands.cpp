@@ -30,16 +30,16 @@ TSelectionRtfExporter& RtfExporterSlot()
 }
 
 // Commands carried out only by plug-ins that attach later (bookmarks,
-// markers, folding, the folding and line-number toggles, macros,
-// completion and auto-correction): they stay disabled until such a
-// plug-in enables them, unless the editor's own parts carry them out.
+// markers, folding, the folding and line-number toggles, macros): they
+// stay disabled until such a plug-in enables them, unless the editor's own
+// parts carry them out. The tools (completion, templates, auto-correction)
+// are enabled and do nothing until a plug-in takes them.
 bool PluginOnlyCommand(int Command)
 {
   return (Command >= smGotoBookmark0 && Command <= smSwapMarker) ||
          (Command >= smToggleCollapse && Command <= smInSelExpand) ||
          Command == smToggleFolding || Command == smToggleLineNumbers ||
-         (Command >= smMacroRecStart && Command <= smMacroPlay) ||
-         (Command >= smAutoComplete && Command <= smAutoCorrectAll);
+         (Command >= smMacroRecStart && Command <= smMacroPlay);
 }
 
 bool ClipboardHasText()
@@ -211,7 +211,8 @@ bool TCustomSyntaxMemo::BuiltinCommandEnabled(int Command, void* Data)
   case smColumnSelect: return FOptions.testFlag(soEnableBlockSel);
   case smResetSelection: return selected;
   case smMarkSelEnd: return FBlockStart >= 0;
-  case smJumpToMatchingBracket: return SyntClient() != nullptr;
+  // Without a lexer there is no block to jump in: the jump does nothing.
+  case smJumpToMatchingBracket: return true;
   case smCommentLines:
   case smUncommentLines: return writable && SyntaxAnalyzer() && !SyntaxAnalyzer()->LineComment().isEmpty();
   case smSortAscending:

@@ -203,11 +203,18 @@ TEST_F(CommandDispatch, CompanionCommandsWaitForTheirPlugins)
   // Bookmarks, markers and folds the editor keeps itself are disabled
   // while there is nothing to go to, collect or expand.
   const int commands[] = {smGotoBookmark0, smCollectMarker, smToggleCollapse, smFullExpand,
-                          smMacroRecStart, smMacroPlay, smResetSearchMarks, smNextSearchMark, smAutoComplete,
-                          smAutoCorrectAll, smSearchDialog, smFindNext, smReplaceDialog, smReplaceAll, smPrint,
+                          smMacroRecStart, smMacroPlay, smResetSearchMarks, smNextSearchMark, smSearchDialog, smFindNext, smReplaceDialog, smReplaceAll, smPrint,
                           smPageSetup, smGotoLine};
   for (int command : commands)
     EXPECT_FALSE(Memo->IsCommandEnabled(command, nullptr)) << command;
+  // The tools and the bracket jump are always enabled; without a plug-in
+  // or a block they do nothing.
+  for (int command : {smAutoComplete, smCodeTemplate, smSelCharacter, smAutoCorrectAll, smJumpToMatchingBracket}) {
+    EXPECT_TRUE(Memo->IsCommandEnabled(command, nullptr)) << command;
+    const QString text = Memo->Text();
+    Memo->ExecCommand(command);
+    EXPECT_EQ(Memo->Text(), text) << command;
+  }
   First->Enable = smToggleBookmark0;
   First->TakeOver = smToggleBookmark0;
   Memo->ExecCommand(smToggleBookmark0);
