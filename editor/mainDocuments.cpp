@@ -138,6 +138,11 @@ TEditorFrame* TSyntEditMain::NewDocument()
   for (TSyntaxMemo* editor : {frame->EditorSlave(), frame->EditorMaster()}) {
     editor->SetKeyMapping(std::make_unique<TSyntMemoKeys>(FKeyMapping));
     editor->SetUserStyles(FSyntStyles);
+    // The zoom box follows a zoom made in the editor (Ctrl+wheel).
+    editor->OnZoom = [this](TCustomSyntaxMemo* sender) {
+      if (sender == FActiveEditor)
+        FZoomCombo->setEditText(QString::number(sender->Zoom()) + QStringLiteral(" %"));
+    };
   }
   PlaceDocument(frame);
   PrepareEditors(frame);

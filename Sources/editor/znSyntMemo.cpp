@@ -345,6 +345,8 @@ void TCustomSyntaxMemo::SetZoom(int value)
   FLayout->InvalidateLines(true, 0, -1);
   UpdateScrollBars();
   viewport()->update();
+  if (OnZoom)
+    OnZoom(this);
 }
 
 QFont TCustomSyntaxMemo::ZoomedFont() const

@@ -605,6 +605,8 @@ public:
   // The analysis of the text is complete (after any auto format).
   TNotifyEvent OnFinishAnalysis;
   TNotifyEvent OnScroll;
+  // The zoom changed (the text is measured anew).
+  TNotifyEvent OnZoom;
   TNotifyEvent OnMouseEnter;
   TNotifyEvent OnMouseLeave;
   TCanSyncEditEvent OnCanSyncEdit;

@@ -5,6 +5,7 @@
 #include "syntax/znSyntManager.h"
 #include "znProgramTestKit.h"
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
@@ -394,6 +395,27 @@ TEST(DocumentSet, SaveAllTriesEveryDocumentAndReportsAllFailures)
   ASSERT_EQ(errors.Messages.size(), 1);
   EXPECT_TRUE(errors.Messages[0].contains(QLatin1String("a.txt"))) << errors.Messages[0].toStdString();
   EXPECT_TRUE(errors.Messages[0].contains(QLatin1String("c.txt"))) << errors.Messages[0].toStdString();
+}
+
+// The zoom box shows the active editor's zoom, also after a zoom made in
+// the editor itself.
+TEST(DocumentSet, TheZoomBoxFollowsTheEditorsZoom)
+{
+  TMainWindowFixture f;
+  f.Window->show();
+  TEditorFrame* frame = f.ModifiedDocument(QStringLiteral("x"));
+  f.Window->SetActiveEditor(frame->EditorMaster());
+  auto* zoom = f.Window->findChild<QComboBox*>(QStringLiteral("ZoomCombo"));
+  ASSERT_NE(zoom, nullptr);
+  int told = 0;
+  frame->EditorSlave()->OnZoom = [&](TCustomSyntaxMemo*) { ++told; };
+  frame->EditorMaster()->SetZoom(150);
+  EXPECT_EQ(zoom->currentText(), QStringLiteral("150 %"));
+  frame->EditorSlave()->SetZoom(200);
+  EXPECT_EQ(told, 1) << "OnZoom fires once per change";
+  frame->EditorSlave()->SetZoom(200);
+  EXPECT_EQ(told, 1) << "no change, no event";
+  EXPECT_EQ(zoom->currentText(), QStringLiteral("150 %")) << "the slave is not the active editor";
 }
 
 // User ranges in every document's editors name the program's user styles.
