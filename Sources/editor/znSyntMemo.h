@@ -498,6 +498,9 @@ public:
   // -- gutter, bookmarks and markers (znSyntMemoGutterHost.cpp)
   TGutter& Gutter() const;
   TBookmarks& Bookmarks() const;
+  // The whole-line colours of the gutter objects shown on Line (painting
+  // asks before OnLineHighLight); colours they leave at clNone stay.
+  void GutterLineColors(int Line, bool& Selected, TColor& BgColor, TColor& TextColor) const;
   TMarkers& Markers() const;
   TSyntMemoGutterPart& GutterPart() const;
   // The gutter's share of the viewport's left edge (0 when hidden).

@@ -104,6 +104,26 @@ TGutterLine TSyntMemoGutterPart::LineOf(int line, const QRect& band) const
   return g;
 }
 
+void TCustomSyntaxMemo::GutterLineColors(int Line, bool& Selected, TColor& BgColor, TColor& TextColor) const
+{
+  FGutter->LineColors(Line, Selected, BgColor, TextColor);
+}
+
+void TSyntMemoGutterPart::LineColors(int line, bool& invertSelected, TColor& bgColor, TColor& textColor)
+{
+  if (line < 0 || line >= FMemo.LineCount())
+    return;
+  for (const TPlacedObject& placed : Gutter.ObjectsOfLine(LineOf(line, QRect()), &Bookmarks)) {
+    const TCustomGutterObject* o = placed.Object;
+    if (o->BgColor() != clNone)
+      bgColor = o->BgColor();
+    if (o->ForeColor() != clNone)
+      textColor = o->ForeColor();
+    if (o->SelInvertColors() && (o->BgColor() != clNone || o->ForeColor() != clNone))
+      invertSelected = true;
+  }
+}
+
 void TSyntMemoGutterPart::Paint(QPainter& canvas, const QRect& band, int line)
 {
   const int width = Width();

@@ -41,6 +41,10 @@ public:
   // Whether the last right press in the gutter opened a menu of its own
   // (then the editor's context menu stays shut); asking clears it.
   bool TakeRightClick() { return std::exchange(FRightTaken, false); }
+  // The colours the gutter objects shown on line give the whole line
+  // (a later object's colour wins), and whether they also apply, swapped,
+  // to selected text; colours the objects leave at clNone stay as given.
+  void LineColors(int line, bool& invertSelected, TColor& bgColor, TColor& textColor);
   // The mouse cursor over the gutter at pt.
   void UpdateCursor(const QPoint& pt);
   // With auto-sized line numbers: the width that fits the line count goes

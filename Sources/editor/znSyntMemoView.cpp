@@ -97,6 +97,8 @@ public:
   }
   void LineHighlightEvent(int Line, bool& Selected, TColor& bgColor, TColor& frColor) override
   {
+    // The gutter objects shown on the line first, then the event.
+    FMemo.GutterLineColors(Line, Selected, bgColor, frColor);
     if (FMemo.OnLineHighLight)
       FMemo.OnLineHighLight(&FMemo, Line, Selected, bgColor, frColor);
   }

@@ -34,5 +34,24 @@ TEST(MemoColor, ColorFillsTheTextAreaAndTheFontColorDrawsText)
   EXPECT_TRUE(red);
 }
 
+// A gutter object shown on a line colours that whole line.
+TEST(MemoColor, AGutterObjectColoursTheLineItIsShownOn)
+{
+  TSyntaxMemo memo;
+  memo.resize(300, 120);
+  memo.SetText(QStringLiteral("first\nsecond\nthird"));
+  memo.SetColor(0xFFFFFF);
+  auto* mark = static_cast<TCustomGutterObject*>(memo.Gutter().Objects()->Add());
+  mark->SetLine(1);
+  mark->SetBgColor(0x00FF00);
+  memo.show();
+  const QImage shot = memo.viewport()->grab().toImage();
+  const int line = memo.DefTextExt().height();
+  const int x = shot.width() - 5;
+  EXPECT_EQ(shot.pixelColor(x, line / 2), QColor(255, 255, 255)) << "line 0 keeps the editor's colour";
+  EXPECT_EQ(shot.pixelColor(x, line + line / 2), QColor(0, 255, 0)) << "line 1 has the object's colour";
+  EXPECT_EQ(shot.pixelColor(x, 2 * line + line / 2), QColor(255, 255, 255));
+}
+
 } // namespace
 } // namespace zn
