@@ -1,4 +1,5 @@
 #include "editor/znSyntMemo.h"
+#include "editor/znCmdConst.h"
 #include "editor/znSyntMemoFoldingHost.h"
 #include "editor/znSyntMemoMarks.h"
 #include "editor/znSyntMemoPaint.h"
@@ -163,6 +164,7 @@ TCustomSyntaxMemo::TCustomSyntaxMemo(QWidget* parent)
   // The state file and loading reach this editor's own bookmarks, markers
   // and folding.
   SetDocumentMarks(std::make_unique<TGutterDocMarks>(Bookmarks(), Markers(), &Folding()));
+  ConnectScrollBars();
   UpdateScrollBars();
 }
 
@@ -562,6 +564,33 @@ void TCustomSyntaxMemo::UpdateScrollBars()
     h->setRange(0, std::max(0, 800 - columns));
     h->setPageStep(columns);
     h->setValue(FScrollPosX);
+  }
+}
+
+void TCustomSyntaxMemo::ConnectScrollBars()
+{
+  const auto commandOf = [](bool vertical, int action) {
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: return vertical ? smScrollUp : smScrollLeft;
+    case QAbstractSlider::SliderSingleStepAdd: return vertical ? smScrollDown : smScrollRight;
+    case QAbstractSlider::SliderPageStepSub: return vertical ? smScrollPageUp : smScrollPageLeft;
+    case QAbstractSlider::SliderPageStepAdd: return vertical ? smScrollPageDown : smScrollPageRight;
+    case QAbstractSlider::SliderToMinimum: return vertical ? smScrollAbsUp : smScrollAbsLeft;
+    case QAbstractSlider::SliderToMaximum: return vertical ? smScrollAbsDown : smScrollAbsRight;
+    default: return 0;
+    }
+  };
+  for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+    const bool vertical = bar == verticalScrollBar();
+    connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar, vertical, commandOf](int action) {
+      const int command = commandOf(vertical, action);
+      if (command == 0)
+        return;
+      // The bar's own step is undone; the command moves the view and the
+      // bars follow it.
+      bar->setSliderPosition(bar->value());
+      ExecCommand(command);
+    });
   }
 }
 

@@ -704,6 +704,9 @@ protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  // Line, page and end clicks on the scroll bars run the scroll commands,
+  // so the plug-ins and macros see them; a dragged thumb scrolls directly.
+  void ConnectScrollBars();
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

@@ -3,6 +3,7 @@
 // carry out search, print and go-to-line commands; the default context
 // menu.
 #include "znCommandFixture.h"
+#include <QScrollBar>
 #include "editor/znSyntMemoCompanions.h"
 #include "text/gui/znClipboardText.h"
 #include <QApplication>
@@ -247,6 +248,47 @@ TEST_F(CommandDispatch, PluginsSeeIncrementalSearchAndSearchMarksFirst)
   EXPECT_EQ(Memo->SearchMarks().Count(), 0);
   EXPECT_TRUE(Log.contains(QStringLiteral("p1 after %1").arg(smResetSearchMarks)));
   EXPECT_FALSE(Memo->IsCommandEnabled(smNextSearchMark, nullptr)) << "no mark left to go to";
+}
+
+// Clicks on a scroll bar's arrows, track and ends run the scroll commands
+// (a macro or plug-in sees them); dragging the thumb scrolls directly.
+TEST_F(CommandDispatch, ScrollBarClicksRunTheScrollCommands)
+{
+  QString text;
+  for (int i = 0; i < 300; ++i)
+    text += QStringLiteral("line %1 with some text to scroll sideways as well, wider than the view\n").arg(i);
+  Memo->SetText(text);
+  Memo->resize(200, 150);
+  Memo->show();
+  QScrollBar* v = Memo->verticalScrollBar();
+  QScrollBar* h = Memo->horizontalScrollBar();
+  ASSERT_GT(v->maximum(), 10);
+  ASSERT_GT(h->maximum(), 0);
+  struct TCase
+  {
+    QScrollBar* Bar;
+    QAbstractSlider::SliderAction Action;
+    int Command;
+  } cases[] = {
+      {v, QAbstractSlider::SliderSingleStepAdd, smScrollDown},  {v, QAbstractSlider::SliderPageStepAdd, smScrollPageDown},
+      {v, QAbstractSlider::SliderSingleStepSub, smScrollUp},    {v, QAbstractSlider::SliderToMaximum, smScrollAbsDown},
+      {v, QAbstractSlider::SliderPageStepSub, smScrollPageUp},  {v, QAbstractSlider::SliderToMinimum, smScrollAbsUp},
+      {h, QAbstractSlider::SliderSingleStepAdd, smScrollRight}, {h, QAbstractSlider::SliderPageStepAdd, smScrollPageRight},
+      {h, QAbstractSlider::SliderSingleStepSub, smScrollLeft},  {h, QAbstractSlider::SliderToMaximum, smScrollAbsRight},
+      {h, QAbstractSlider::SliderPageStepSub, smScrollPageLeft}, {h, QAbstractSlider::SliderToMinimum, smScrollAbsLeft},
+  };
+  for (const TCase& c : cases) {
+    Log.clear();
+    c.Bar->triggerAction(c.Action);
+    EXPECT_TRUE(Log.contains(QStringLiteral("p1 before %1").arg(c.Command))) << c.Command << ": " << Log.join(u',').toStdString();
+    // The bar shows where the command put the view.
+    EXPECT_EQ(v->value(), Memo->ScrollPosY()) << c.Command;
+  }
+  EXPECT_EQ(Memo->ScrollPosY(), 0);
+  Log.clear();
+  v->setValue(40);
+  EXPECT_EQ(Memo->ScrollPosY(), 40) << "the thumb scrolls directly";
+  EXPECT_TRUE(Log.isEmpty());
 }
 
 TEST_F(CommandDispatch, FindPluginPrefersTheExactClass)
