@@ -312,7 +312,7 @@ public:
   explicit TCustomSyntaxMemo(QWidget* parent = nullptr);
   ~TCustomSyntaxMemo() override;
 
-  // -- text and its source
+  // -- text and its source (znSyntMemo.cpp)
   TSyntMemoStrings& Lines() const;
   TSyntTextSource* TextSource() const;
   // Links a shared text source (null: back to the control's own buffer).
@@ -326,7 +326,7 @@ public:
   QString Text() const;
   void SetText(const QString& value);
 
-  // -- coordinates
+  // -- coordinates (znSyntMemoCaret.cpp)
   int TextLength() const;
   int LineCount() const;
   int LineLength(int Line) const;
@@ -347,7 +347,7 @@ public:
   // The control's font scaled by Zoom.
   QFont ZoomedFont() const;
 
-  // -- view position
+  // -- view position (znSyntMemo.cpp)
   int TopLine() const { return FTopLine; }
   void SetTopLine(int value);
   int TopSubLine() const { return FTopSubLine; }
@@ -362,7 +362,7 @@ public:
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool value);
 
-  // -- caret and selection
+  // -- caret and selection (znSyntMemoCaret.cpp)
   TPoint CaretPos() const { return FCaretPos; }
   void SetCaretPos(TPoint value);
   int CaretStrPos() const;
@@ -398,7 +398,7 @@ public:
   int BlockStartMark() const { return FBlockStart; }
   void SetBlockStartMark(int value) { FBlockStart = value; }
 
-  // -- editing
+  // -- editing (znSyntMemoEdit.cpp; the mouse and keys in znSyntMemoInput.cpp)
   void BeginUpdate();
   void EndUpdate(bool UpdateView = true);
   int UpdateCount() const { return FUpdateCount; }
@@ -417,7 +417,7 @@ public:
   void CutToClipboard();
   void PasteFromClipboard();
 
-  // -- commands and keys
+  // -- commands and keys (znSyntMemoCommands.cpp and the znSyntMemoCmd*.cpp families)
   // Runs a command when it is enabled: the host, the key mapping and the
   // plug-ins come first; see znSyntMemoCommands.cpp.
   virtual void ExecCommand(int Command, void* Data = nullptr);
@@ -439,7 +439,7 @@ public:
   bool HandleStandardEditAction(QKeySequence::StandardKey Action);
   bool StandardEditActionEnabled(QKeySequence::StandardKey Action);
 
-  // -- plug-ins
+  // -- plug-ins (znSyntMemo.cpp, znSyntMemoPlugins.cpp)
   void AddPlugin(TComponent* Plugin);
   void RemovePlugin(TComponent* Plugin);
   // The first plug-in of exactly Class, else the last one derived from it.
@@ -451,7 +451,7 @@ public:
   // Tells the plug-ins the text up to Pos is about to be painted.
   void PluginPrepareUpTo(int Pos);
 
-  // -- user ranges, synchronized editing, search marks, incremental search
+  // -- user ranges, synchronized editing, search marks, incremental search (znSyntMemoMarks.cpp)
   // (znSyntMemoMarks.cpp)
   TUserRanges* UserRanges() const;
   // Named styles for user ranges, looked up before the lexer's formats.
@@ -540,7 +540,7 @@ public:
   TSaveStateOptions SaveState() const;
   void SetSaveState(TSaveStateOptions value);
 
-  // -- helpers behind the seams (the control owns them)
+  // -- helpers behind the seams, the control owns them (znSyntMemo.cpp, znSyntMemoView.cpp)
   ISyntMemoLayout& Layout() const { return *FLayout; }
   void SetLayout(std::unique_ptr<ISyntMemoLayout> value);
   ISyntMemoStyles& Styles() const { return *FStyles; }
@@ -559,7 +559,7 @@ public:
   const QString& PreeditText() const { return FPreedit.Text; }
   const TPreedit& Preedit() const { return FPreedit; }
 
-  // -- properties
+  // -- properties (znSyntMemo.cpp; the painting ones in znSyntMemoView.cpp)
   TSyntaxMemoOptions Options() const { return FOptions; }
   void SetOptions(TSyntaxMemoOptions value);
   TSyntaxMemoOptionsEx OptionsEx() const { return FOptionsEx; }
@@ -590,7 +590,7 @@ public:
   // Kept in the buffer in use (and, when linked, in the control's own).
   void SetOnModifiedChanged(const TNotifyEvent& value);
 
-  // -- events
+  // -- events (fired where their change is made)
   TNotifyEvent OnCaretPosChanged;
   TNotifyEvent OnSelectionChanged;
   TCheckCharEvent OnCheckChar;
@@ -684,7 +684,7 @@ public:
   TBeforeDrawStaple OnBeforeDrawStaple;
 
 protected:
-  // -- overridable firing of events
+  // -- overridable firing of events (znSyntMemoEdit.cpp, znSyntMemoCaret.cpp)
   virtual void DoCaretPosChanged();
   virtual void DoSelectionChanged();
   virtual void DoChange();
@@ -700,7 +700,7 @@ protected:
   // column-block marker for a column block.
   QMimeData* SelectionMimeData() const;
 
-  // -- Qt
+  // -- Qt (znSyntMemo.cpp, znSyntMemoInput.cpp, znSyntMemoAccess.cpp)
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
@@ -773,7 +773,7 @@ private:
 
   enum TSelecting : uint8_t { selNone, selKeyboard, selMouse, selDrag };
 
-  // -- caret and selection internals
+  // -- caret and selection internals (znSyntMemoCaret.cpp)
   void ApplyCaret(TPoint P, bool Forward);
   void SetSelectionInternal(int Start, int Length, bool Repaint);
   void SelectLineRange(int Start, int Length);
