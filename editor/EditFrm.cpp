@@ -76,6 +76,9 @@ void TEditorFrame::HookEditor(TSyntaxMemo* editor, bool master)
   editor->Bookmarks().OnSetBookmark = [](TBookmarks*, TBookmark* bookmark, bool&) {
     bookmark->SetHint(QStringLiteral("Bookmark ") + QString::number(bookmark->Number()));
     bookmark->SetDeleteWithText(false);
+    // Numbered bookmarks show the program's images.
+    if (bookmark->Number() >= 0 && bookmark->Number() < 10)
+      bookmark->SetImageIndex(imgBookmark0 + bookmark->Number());
   };
   if (!master)
     return;

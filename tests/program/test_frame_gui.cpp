@@ -256,8 +256,9 @@ TEST(EditorFrame, TheMasterEditorLoadsAndSavesTheDocument)
   EXPECT_FALSE(frame.Modified());
 }
 
-// Bookmarks of either editor carry their number in the hint and survive
-// the deletion of their text, moving to the deletion point.
+// Bookmarks of either editor carry their number in the hint, show the
+// program's numbered bookmark image and survive the deletion of their
+// text, moving to the deletion point.
 TEST(EditorFrame, BookmarksSurviveTheirTextAndNameThemselves)
 {
   TEditorFrame frame;
@@ -267,6 +268,10 @@ TEST(EditorFrame, BookmarksSurviveTheirTextAndNameThemselves)
     editor->ExecCommand(smToggleBookmark3);
     ASSERT_EQ(editor->Bookmarks().Count(), 1);
     EXPECT_EQ(editor->Bookmarks().Items(0)->Hint(), QStringLiteral("Bookmark 3"));
+    const int image = editor->Bookmarks().Items(0)->ImageIndex();
+    EXPECT_EQ(image, 16);
+    ASSERT_LT(image, int(editor->Gutter().Images.size()));
+    EXPECT_FALSE(editor->Gutter().Images[size_t(image)].isNull()) << "the gutter has an image to show";
     editor->ReplaceText(3, 6, QString());
     EXPECT_EQ(editor->Bookmarks().GetBookmark(3), 3) << "moved to the deletion point";
   }
