@@ -214,13 +214,82 @@ void TEditorFrame::SyncEditButtonClicked(int line)
 
 bool TEditorFrame::DropColor(TColor color, QPoint point, bool ctrl)
 {
+  TSyntaxMemo* m = FMaster;
+  const auto repaint = [this] {
+    FMaster->viewport()->update();
+    FSlave->viewport()->update();
+  };
+  if (point.x() < m->GutterWidth()) {
+    DropColorOnGutter(color, point.x(), ctrl);
+    repaint();
+    return true;
+  }
+  // Near the right margin's line.
+  const int cell = std::max(1, m->DefTextExt().width());
+  const int marginX = m->TextArea().left() + (m->RightMargin() - m->ScrollPosX()) * cell;
+  if (m->ShowRightMargin() && std::abs(point.x() - marginX) < 2) {
+    m->SetRightMarginColor(color);
+    repaint();
+    return true;
+  }
+  const TPoint caret = m->ClientToCaret(point.x(), point.y());
+  const bool onText = caret.Y >= 0 && caret.Y < m->LineCount() && caret.X < m->LineLength(caret.Y);
+  if (m->SyntClient() && onText) {
+    // On text: the style of the token there, for every token drawn with it.
+    TSyntaxFormat* style = TokenStyleAt(m->CaretPosToStrPos(caret));
+    if (!style)
+      return false;
+    if (ctrl) {
+      TFont font = style->Font();
+      font.SetColor(color);
+      style->SetFont(font);
+    } else {
+      style->SetBgColor(color);
+    }
+    repaint();
+    return true;
+  }
+  // Elsewhere: the editors' own colours.
+  for (TSyntaxMemo* editor : {FMaster, FSlave}) {
+    if (ctrl) {
+      TFont font = editor->GetFont();
+      font.SetColor(color);
+      editor->SetFont(font);
+    } else {
+      editor->SetColor(color);
+    }
+  }
+  repaint();
+  return true;
+}
+
+void TEditorFrame::DropColorOnGutter(TColor color, int x, bool ctrl)
+{
+  TGutter& gutter = FMaster->Gutter();
+  if (ctrl) {
+    gutter.LineNumbers().Font.SetColor(color);
+    return;
+  }
+  // The band under x, unless it has no colour of its own: then the whole
+  // gutter, as when no band lies under x.
+  int left = 0;
+  for (int i = 0; i < gutter.Bands()->Count(); ++i) {
+    TGutterBand* band = gutter.Bands()->Items(i);
+    if (x >= left && x < left + band->Width()) {
+      if (band->Color() != clNone) {
+        band->SetColor(color);
+        return;
+      }
+      break;
+    }
+    left += band->Width();
+  }
+  gutter.SetColor(color);
+}
+
+TSyntaxFormat* TEditorFrame::TokenStyleAt(int pos) const
+{
   const TParserResults* results = FMaster->SyntClient();
-  if (!results)
-    return false;
-  const TPoint caret = FMaster->ClientToCaret(point.x(), point.y());
-  if (caret.Y < 0 || caret.Y >= FMaster->LineCount() || caret.X >= FMaster->LineLength(caret.Y))
-    return false;
-  const int pos = FMaster->CaretPosToStrPos(caret);
   // The last token starting at or before pos.
   int low = 0;
   int high = results->TokenCount() - 1;
@@ -235,20 +304,8 @@ bool TEditorFrame::DropColor(TColor color, QPoint point, bool ctrl)
     }
   }
   if (found < 0 || results->Tags(found).EndPos <= pos || !results->Tags(found).Rule)
-    return false;
-  TSyntaxFormat* style = results->Tags(found).Rule->Style();
-  if (!style)
-    return false;
-  if (ctrl) {
-    TFont font = style->Font();
-    font.SetColor(color);
-    style->SetFont(font);
-  } else {
-    style->SetBgColor(color);
-  }
-  FMaster->viewport()->update();
-  FSlave->viewport()->update();
-  return true;
+    return nullptr;
+  return results->Tags(found).Rule->Style();
 }
 
 bool TEditorFrame::Modified() const { return FMaster->Modified(); }

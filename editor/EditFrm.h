@@ -20,6 +20,7 @@ class TCustomSyntaxMemo;
 class TCustomGutterObject;
 class TSyntTextSource;
 class TSyntAnalyzer;
+class TSyntaxFormat;
 
 class TEditorFrame : public QWidget
 {
@@ -69,9 +70,12 @@ public:
   TSyntAnalyzer* Lexer() const;
   void SetReadOnly(bool value);
 
-  // A colour dropped on the master editor at a viewport point: on a token
-  // whose rule has a style, that style's background (text colour with
-  // ctrl). Answers whether a colour changed.
+  // A colour dropped on the master editor at a viewport point (text colour
+  // with ctrl, else background): on the gutter, the band under it (or the
+  // whole gutter when the band has no colour; the line-number font with
+  // ctrl); on the right margin's line, the margin; on a token whose rule
+  // has a style, that style; elsewhere beside the text, the editors' own
+  // colours. Answers whether a colour changed.
   bool DropColor(TColor color, QPoint point, bool ctrl);
 
   // The host's caption follows Title; then OnTitleChanged.
@@ -97,6 +101,8 @@ private:
   // selection on the line where it ends, else removing the sync range that
   // ends on line.
   void AddSyncEditButton(int line, std::vector<TCustomGutterObject*>& list);
+  void DropColorOnGutter(TColor color, int x, bool ctrl);
+  TSyntaxFormat* TokenStyleAt(int pos) const;
   void SyncEditButtonClicked(int line);
   int SelectionEndLine() const;
 

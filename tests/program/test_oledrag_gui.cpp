@@ -1,5 +1,6 @@
 #include "EditFrm.h"
 #include "editor/znSyntMemo.h"
+#include "editor/znSyntMemoGutter.h"
 #include "platform/znCodePages.h"
 #include "syntax/znSyntAnal.h"
 #include "syntax/znSyntClient.h"
@@ -168,7 +169,45 @@ TEST(ColorDrop, RecolorsTheStyleOfTheTokenUnderThePoint)
   EXPECT_EQ(keyword->BgColor(), TColor(0x00FF00));
   EXPECT_TRUE(frame.DropColor(0x123456, onKeyword, true));
   EXPECT_EQ(keyword->Font().Color(), TColor(0x123456));
-  EXPECT_FALSE(frame.DropColor(0x0000FF, editor->CaretToClient({0, 1}) + QPoint(1, 2), false))
-    << "beyond the end of a line nothing changes";
+  // Beyond the end of a line: the editors' own colours.
+  EXPECT_TRUE(frame.DropColor(0x0000FF, editor->CaretToClient({0, 1}) + QPoint(1, 2), false));
   EXPECT_EQ(keyword->BgColor(), TColor(0x00FF00));
+  EXPECT_EQ(editor->Color(), TColor(0x0000FF));
+  EXPECT_EQ(frame.EditorSlave()->Color(), TColor(0x0000FF));
+  EXPECT_TRUE(frame.DropColor(0x00FFFF, editor->CaretToClient({0, 1}) + QPoint(1, 2), true));
+  EXPECT_EQ(editor->GetFont().Color(), TColor(0x00FFFF));
+}
+
+// Colours dropped on the gutter recolour the band under them, or the
+// whole gutter when that band has no colour of its own; with Ctrl the line
+// numbers. On the right margin's line, the margin.
+TEST(EditorFrameColorDrop, GutterBandsAndTheRightMargin)
+{
+  TEditorFrame frame;
+  frame.resize(400, 200);
+  frame.show();
+  TSyntaxMemo* editor = frame.EditorMaster();
+  editor->SetText(QStringLiteral("abc\ndef"));
+  TGutter& gutter = editor->Gutter();
+  ASSERT_GT(gutter.Bands()->Count(), 1);
+  TGutterBand* first = gutter.Bands()->Items(0);
+  TGutterBand* second = gutter.Bands()->Items(1);
+  first->SetColor(0x101010);
+  second->SetColor(clNone);
+  const int y = editor->CaretToClient({0, 0}).y() + 2;
+  EXPECT_TRUE(frame.DropColor(0x00FF00, QPoint(1, y), false));
+  EXPECT_EQ(first->Color(), TColor(0x00FF00)) << "the band under the drop";
+  const TColor before = gutter.Color();
+  EXPECT_TRUE(frame.DropColor(0xFF0000, QPoint(first->Width() + 1, y), false));
+  EXPECT_EQ(second->Color(), TColor(clNone)) << "a band without a colour keeps none";
+  EXPECT_EQ(gutter.Color(), TColor(0xFF0000)) << "the whole gutter instead";
+  EXPECT_NE(before, gutter.Color());
+  EXPECT_TRUE(frame.DropColor(0x0000FF, QPoint(1, y), true));
+  EXPECT_EQ(gutter.LineNumbers().Font.Color(), TColor(0x0000FF));
+
+  editor->SetShowRightMargin(true);
+  editor->SetRightMargin(10);
+  const int marginX = editor->TextArea().left() + (10 - editor->ScrollPosX()) * editor->DefTextExt().width();
+  EXPECT_TRUE(frame.DropColor(0x00FFFF, QPoint(marginX + 1, y), false));
+  EXPECT_EQ(editor->RightMarginColor(), TColor(0x00FFFF));
 }
