@@ -30,6 +30,7 @@ class TSyntaxMemo;
 class TSyntKeyMapping;
 class TSyntStyles;
 class TznSingleInstance;
+class TMainTree;
 
 namespace MainTypes {
 Q_NAMESPACE
@@ -133,6 +134,7 @@ public:
   QMdiArea* MdiArea() const { return FMdiArea; }
   QLabel* StatusPanel(int index) const { return FPanels[index]; }
   QAction* Action(const QString& name) const;
+  TMainTree* TreePanel() const { return FTreePanel; }
 
   // The file dialogs, replaceable so tests can answer them. filter is the
   // lexer library's "desc|patterns|..." string; filterIndex is 1-based.
@@ -209,6 +211,7 @@ private:
   QMenu* FTabPopup = nullptr;
   QComboBox* FZoomCombo = nullptr;
   TLexerMenuBinder* FLexerMenuBinder = nullptr;
+  TMainTree* FTreePanel = nullptr;
 
   QString FLanguage;
   bool FMDIView = false;
