@@ -271,6 +271,14 @@ TEST_F(SyntTree, TextChangesCoalesceIntoOneTimedRebuild)
   QTRY_COMPARE_WITH_TIMEOUT(builds, 1, 3000);
   EXPECT_EQ(Dump(), (QStringList{"w", "x"}));
 
+  // A rebuild asked for directly takes the place of a pending one.
+  memo.InsertText(QStringLiteral("fn v endfn "));
+  Settle(memo.Source());
+  ASSERT_TRUE(view.TimerActive());
+  view.UpdateTree();
+  EXPECT_FALSE(view.TimerActive());
+  EXPECT_EQ(builds, 2);
+
   view.SetSyntaxMemo(nullptr);
   EXPECT_TRUE(Dump().isEmpty());
 }

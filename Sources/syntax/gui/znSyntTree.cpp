@@ -9,6 +9,7 @@
 #include <QSplitter>
 #include <QTimer>
 #include <algorithm>
+#include <unordered_map>
 
 namespace zn {
 
@@ -68,7 +69,8 @@ QString NodeText(const QString& name)
   return text;
 }
 
-QString NameKey(const QString& name) { return name.left(kMaxNodeText).toCaseFolded(); }
+// Names are compared as the nodes show them, without case.
+QString NameKey(const QString& text) { return text.toCaseFolded(); }
 
 bool IsAncestor(const TTextRange* ancestor, const TTextRange* range)
 {
@@ -252,14 +254,38 @@ private:
       } else if (last && current >= 0 && segment == FData->Nodes[size_t(current)].Text) {
         result = current;
       } else {
-        TSyntNodeNames& names = current < 0 ? FData->TopNames : FData->Nodes[size_t(current)].ChildNames;
-        const auto found = names.constFind(NameKey(segment));
-        current = found != names.cend() ? found.value() : MakeGroup(current, segment, r);
+        const TSyntNodeNames& names = IndexedNames(current);
+        const auto found = names.Index.constFind(NameKey(NodeText(segment)));
+        current = found != names.Index.cend() ? found.value() : MakeGroup(current, segment, r);
         result = current;
       }
       first = false;
     }
     return result;
+  }
+
+  TSyntNodeNames& NamesOf(int parent)
+  {
+    return parent < 0 ? FData->TopNames : FData->Nodes[size_t(parent)].ChildNames;
+  }
+
+  // A name already present keeps its first node.
+  static void Enter(TSyntNodeNames& names, const QString& text, int node)
+  {
+    const QString key = NameKey(text);
+    if (!names.Index.contains(key))
+      names.Index.insert(key, node);
+  }
+
+  const TSyntNodeNames& IndexedNames(int parent)
+  {
+    TSyntNodeNames& names = NamesOf(parent);
+    if (!names.Indexed) {
+      names.Indexed = true;
+      for (int child : FData->ChildrenOf(parent))
+        Enter(names, FData->Nodes[size_t(child)].Text, child);
+    }
+    return names;
   }
 
   int MakeGroup(int parent, const QString& name, const TTextRange* r)
@@ -286,30 +312,43 @@ private:
     made.Image = image;
     made.SelectedImage = image;
     siblings.push_back(node);
-    TSyntNodeNames& names = parent < 0 ? FData->TopNames : FData->Nodes[size_t(parent)].ChildNames;
-    // A name already present keeps its first node.
-    const QString key = NameKey(name);
-    if (!names.contains(key))
-      names.insert(key, node);
+    TSyntNodeNames& names = NamesOf(parent);
+    if (names.Indexed)
+      Enter(names, made.Text, node);
     FData->Nodes.push_back(std::move(made));
     return node;
   }
 
   void AttachRange(int node, int start, int end, const TSyntaxFormat* style)
   {
-    auto range = std::make_unique<TSyntNodeRange>(start, end);
+    const bool closed = end >= 0 && start >= 0 && FView.FAutoSynchronize;
+    std::unique_ptr<TSyntNodeRange> owned;
+    TSyntNodeRange* range = nullptr;
+    if (closed) {
+      owned = std::make_unique<TSyntNodeRange>(start, end);
+      range = owned.get();
+    } else {
+      range = &FData->Others.emplace_back(start, end);
+    }
     range->Node = node;
-    if (style) {
+    range->Style = StyleCopy(style);
+    FData->Nodes[size_t(node)].Range = range;
+    if (closed)
+      FData->Closed.Add(std::move(owned));
+  }
+
+  // One copy per style of the lexer, shared by the nodes drawn in it.
+  int StyleCopy(const TSyntaxFormat* style)
+  {
+    if (!style)
+      return -1;
+    const auto [it, added] = FStyleCopies.try_emplace(style, int(FData->Styles.size()));
+    if (added) {
       auto copy = std::make_unique<TSyntaxFormat>();
       copy->Assign(*style);
-      range->Style = int(FData->Styles.size());
       FData->Styles.push_back(std::move(copy));
     }
-    FData->Nodes[size_t(node)].Range = range.get();
-    if (end >= 0 && start >= 0 && FView.FAutoSynchronize)
-      FData->Closed.Add(std::move(range));
-    else
-      FData->Others.push_back(std::move(range));
+    return it->second;
   }
 
   TCustomSyntaxTreeView& FView;
@@ -318,6 +357,7 @@ private:
   std::unique_ptr<TSyntTreeData> FData;
   int FSerial = 0;
   QElapsedTimer FSlice;
+  std::unordered_map<const TSyntaxFormat*, int> FStyleCopies;
 };
 
 TCustomSyntaxTreeView::TCustomSyntaxTreeView(QWidget* parent)
@@ -488,6 +528,8 @@ void TCustomSyntaxTreeView::UpdateTree()
 {
   FInvalidated = true;
   FRebuildPending = false;
+  // This is the rebuild a pending timer would bring.
+  FTimer->stop();
   TClientSyntAnalyzer* results = Results();
   if (!results || FDestroying) {
     ClearTree();

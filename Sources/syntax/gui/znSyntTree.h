@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QTreeView>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -40,8 +41,14 @@ Q_ENUM_NS(TSortType)
 using namespace SyntTreeTypes;
 
 // Names of the children of one node, compared without case, each with the
-// node that first took it.
-using TSyntNodeNames = QHash<QString, int>;
+// node that first took it. The index is made when a group path first looks
+// a name up under that node and kept up to date from then on, so the many
+// nodes nobody looks under never pay for one.
+struct TSyntNodeNames
+{
+  bool Indexed = false;
+  QHash<QString, int> Index;
+};
 
 // The data of a node. Item nodes: [StartPos, EndPos) from the first token
 // of the range to the end of its last one, EndPos -1 while the range is
@@ -81,7 +88,8 @@ struct TSyntTreeData
   // Item ranges with an end, for finding the blocks at the caret; filled
   // only when the tree follows the caret.
   TRangeCollection Closed;
-  std::vector<std::unique_ptr<TSyntNodeRange>> Others;
+  // The other ranges; a deque keeps their addresses while it grows.
+  std::deque<TSyntNodeRange> Others;
   std::vector<std::unique_ptr<TSyntaxFormat>> Styles;
 
   const std::vector<int>& ChildrenOf(int node) const { return node < 0 ? Top : Nodes[size_t(node)].Children; }
