@@ -1,9 +1,11 @@
 #include "mainTree.h"
 #include "syntax/gui/znStylesCombo.h"
 #include "syntax/gui/znSyntTree.h"
+#include "syntax/znSyntAnal.h"
 #include "znProgramTestKit.h"
 #include <QAction>
 #include <QFileInfo>
+#include <QImage>
 #include <QSplitter>
 #include <QTest>
 
@@ -145,6 +147,37 @@ TEST(TreePanel, StoresItsWidth)
   EXPECT_FALSE(third.TreePanel()->TreeShown());
   EXPECT_EQ(third.TreePanel()->Tree()->SyntaxMemo(), nullptr);
   EXPECT_TRUE(third.close());
+}
+
+TEST(TreePanel, UsesTheImageStripOnlyForLexersWithTreeImages)
+{
+  TMainWindowFixture f;
+  // Two 16-pixel images; the top-left colour is the transparent one.
+  QImage strip(32, 16, QImage::Format_RGB32);
+  strip.fill(Qt::magenta);
+  strip.setPixel(20, 5, qRgb(0, 0, 255));
+  ASSERT_TRUE(strip.save(f.Folder.Path(QStringLiteral("znTreeImg.bmp")), "BMP"));
+  f.Folder.Write(kLexLib, ShippedLibrary());
+  f.Folder.Write(QStringLiteral("a.cpp"), "int main() { return 0; }\n");
+  f.Window->SetParameters({f.Folder.Path(QStringLiteral("a.cpp"))});
+  f.Window->show();
+  TMainTree& panel = *f.Window->TreePanel();
+  TSyntAnalyzer* lexer = f.Window->ActiveEditor()->SyntaxAnalyzer();
+  ASSERT_TRUE(lexer);
+  EXPECT_TRUE(panel.Tree()->Model()->Images().isEmpty()) << "the shipped C++ rules name no images";
+
+  TTagBlockCondition* rule = lexer->BlockRules()->Items(0);
+  rule->SetTreeItemImage(1);
+  panel.ChooseTreeImages(lexer);
+  const QList<QIcon>& images = panel.Tree()->Model()->Images();
+  ASSERT_EQ(images.size(), 2);
+  const QImage second = images[1].pixmap(16, 16).toImage();
+  EXPECT_EQ(qAlpha(second.pixel(0, 0)), 0) << "the strip's top-left colour is transparent";
+  EXPECT_EQ(second.pixelColor(4, 5), QColor(0, 0, 255));
+  rule->SetTreeItemImage(-1);
+  panel.ChooseTreeImages(lexer);
+  EXPECT_TRUE(panel.Tree()->Model()->Images().isEmpty());
+  EXPECT_TRUE(f.Window->close());
 }
 
 } // namespace
