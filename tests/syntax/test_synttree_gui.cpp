@@ -234,6 +234,45 @@ TEST_F(SyntTree, BadInputBuildsWithoutHarm)
   EXPECT_TRUE(dump.back().startsWith(QStringLiteral("fn www")));
 }
 
+TEST_F(SyntTree, ChangesDuringABuildEndItEarly)
+{
+  const QString text = QStringLiteral("class A fn x endfn endclass fn y endfn fn z endfn");
+  Load(text);
+  view.setExpanded(Find(QStringLiteral("A")), true);
+  view.setCurrentIndex(Find(QStringLiteral("z")));
+
+  // A text change while the build runs: the nodes made so far stay, and
+  // the saved state waits for the next complete build.
+  int calls = 0;
+  view.OnCreateTreeNode = [&](TCustomSyntaxTreeView*, TSyntTreeNode&, const TTextRange*) {
+    if (++calls == 2)
+      memo.InsertText(QStringLiteral(" "));
+  };
+  for (bool yield : {false, true}) {
+    calls = 0;
+    view.FillTree(memo.Source().SyntClient(), yield);
+    EXPECT_EQ(Dump(), (QStringList{"A", "A/x"})) << yield;
+    EXPECT_FALSE(view.IsBusy());
+    memo.Undo();
+    Settle(memo.Source());
+  }
+  view.OnCreateTreeNode = nullptr;
+  view.UpdateTree();
+  EXPECT_EQ(Dump(), (QStringList{"A", "A/x", "y", "z"}));
+  EXPECT_TRUE(view.isExpanded(Find(QStringLiteral("A"))));
+  EXPECT_EQ(view.currentIndex(), Find(QStringLiteral("z"))) << "the state from before the aborted builds";
+
+  // A refresh asked for during a build brings one more build later.
+  calls = 0;
+  view.OnCreateTreeNode = [&](TCustomSyntaxTreeView*, TSyntTreeNode&, const TTextRange*) {
+    if (++calls == 1)
+      view.UpdateTree();
+  };
+  view.UpdateTree();
+  EXPECT_TRUE(view.TimerActive());
+  EXPECT_EQ(Dump(), QStringList{"A"});
+}
+
 TEST_F(SyntTree, RebuildKeepsExpandedSelectedAndFollowsEdits)
 {
   view.show();

@@ -170,9 +170,12 @@ private:
   int Begin(int p, int parent, std::vector<TFrame>& stack)
   {
     const TTextRange* r = FResults.Ranges(p);
-    if (!FView.AcceptRange(r))
+    const bool accepted = FView.AcceptRange(r);
+    CheckValid();
+    if (!accepted)
       return p;
     FView.DoSelectParentNode(r, parent);
+    CheckValid();
     const QString group = FResults.GetRangeGroup(r);
     const int place = group.isEmpty() ? parent : GroupPath(group, parent, r);
     if (place >= 0 && FView.FMaxLevels > 0 && FData->Level(place) >= FView.FMaxLevels - 1)
@@ -184,6 +187,7 @@ private:
     const int end = r->IsClosed() && r->EndIdx < FResults.TokenCount() ? FResults.Tags(r->EndIdx).EndPos : -1;
     AttachRange(item, start, end, rule ? rule->TreeItemStyleObj() : nullptr);
     FView.DoCreateTreeNode(FData->Nodes[size_t(item)], r);
+    CheckValid();
     if (!r->IsClosed()) {
       ItemDone(p);
       return p;
@@ -207,14 +211,19 @@ private:
   void ItemDone(int p)
   {
     FView.Progress(p, FResults.RangeCount());
-    if (!FYield)
-      return;
-    if (FSlice.elapsed() >= kYieldSliceMs) {
+    if (FYield && FSlice.elapsed() >= kYieldSliceMs) {
       const TYieldResult result = GuardedYield(&FView);
       if (result != yrContinue)
         throw TBuildAborted{true};
       FSlice.restart();
     }
+    CheckValid();
+  }
+
+  // A text change drops ranges the build may still hold; whoever made it
+  // (the message loop or an event handler), the build ends here.
+  void CheckValid() const
+  {
     if (FView.FInvalidated)
       throw TBuildAborted{false};
   }
@@ -298,6 +307,7 @@ private:
       FData->Nodes[size_t(node)].SelectedImage = rule->TreeGroupImage();
     }
     FView.DoCreateGroupNode(FData->Nodes[size_t(node)], r);
+    CheckValid();
     return node;
   }
 
