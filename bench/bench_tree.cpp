@@ -206,7 +206,14 @@ void BM_Keystroke(benchmark::State& state)
   view.SetSyntaxMemo(nullptr);
   memo.hide();
 }
-BENCHMARK(BM_Keystroke)->ArgName("tree")->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(BM_Keystroke)
+  ->ArgName("tree")
+  ->Arg(0)
+  ->Arg(1)
+  ->Arg(0)
+  ->Arg(1)
+  ->Unit(benchmark::kMicrosecond)
+  ->Iterations(500);
 
 } // namespace
 

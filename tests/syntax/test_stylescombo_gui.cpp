@@ -166,7 +166,8 @@ TEST_F(StylesCombo, MoreThanSixItemsWidenTheListByAScrollBar)
   styles.Styles()->Add()->SetDisplayName(QStringLiteral("B"));
   combo.FillList();
   ASSERT_EQ(combo.count(), 7);
-  EXPECT_EQ(combo.view()->minimumWidth() - six, combo.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &combo));
+  const int scrollBar = combo.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &combo);
+  EXPECT_EQ(combo.view()->minimumWidth() - six, scrollBar);
 
   // Never narrower than the combo itself.
   combo.resize(400, combo.height());

@@ -271,6 +271,13 @@ TEST_F(SyntTree, ChangesDuringABuildEndItEarly)
   view.UpdateTree();
   EXPECT_TRUE(view.TimerActive());
   EXPECT_EQ(Dump(), QStringList{"A"});
+
+  // The editor let go of during a build: none of its nodes are left.
+  view.OnCreateTreeNode = [&](TCustomSyntaxTreeView*, TSyntTreeNode&, const TTextRange*) {
+    view.SetSyntaxMemo(nullptr);
+  };
+  view.FillTree(memo.Source().SyntClient(), true);
+  EXPECT_TRUE(Dump().isEmpty());
 }
 
 TEST_F(SyntTree, RebuildKeepsExpandedSelectedAndFollowsEdits)

@@ -587,6 +587,10 @@ void TCustomSyntaxTreeView::FillTree(TClientSyntAnalyzer* results, bool yield)
     // A failing build keeps the nodes made so far.
   }
   std::unique_ptr<TSyntTreeData> data = builder.Take();
+  // The editor went away or changed its results meanwhile: the nodes made
+  // belong to a text that is no longer shown.
+  if (Results() != results)
+    data = std::make_unique<TSyntTreeData>();
   if (!FRebuildPending && (FSortType == stText || FSortType == stBoth))
     data->SortByText();
   FModel->Install(std::move(data));
