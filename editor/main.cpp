@@ -1,4 +1,5 @@
 #include "main.h"
+#include "mainTree.h"
 #include "ChildFrm.h"
 #include "EditFrm.h"
 #include "editor/znLexerMenu.h"
@@ -24,6 +25,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -107,7 +109,6 @@ TSyntEditMain::TSyntEditMain(const TProgramFiles& files, QWidget* parent) : QMai
   FMdiArea->hide();
   layout->addWidget(FPageControl);
   layout->addWidget(FMdiArea);
-  setCentralWidget(central);
   connect(FPageControl, &QTabWidget::currentChanged, this, [this] {
     if (FStarted && !FMDIView)
       UpdateActiveDocument();
@@ -126,6 +127,8 @@ TSyntEditMain::TSyntEditMain(const TProgramFiles& files, QWidget* parent) : QMai
   CreateToolBars();
   CreateViewMenu(FLexerMenu);
   CreateStatusBar();
+  FTreePanel = new TMainTree(*this, central);
+  setCentralWidget(FTreePanel->Panel());
   setWindowTitle(kCaption);
   setWindowIcon(QIcon(ProgramPicture()));
   resize(900, 640);

@@ -33,6 +33,7 @@ class TSyntStyles;
 class TznSingleInstance;
 class TRecoveryManager;
 struct TRecoveryRecord;
+class TMainTree;
 
 namespace MainTypes {
 Q_NAMESPACE
@@ -149,6 +150,7 @@ public:
   QMdiArea* MdiArea() const { return FMdiArea; }
   QLabel* StatusPanel(int index) const { return FPanels[index]; }
   QAction* Action(const QString& name) const;
+  TMainTree* TreePanel() const { return FTreePanel; }
 
   // The file dialogs, replaceable so tests can answer them. filter is the
   // lexer library's "desc|patterns|..." string; filterIndex is 1-based.
@@ -238,6 +240,7 @@ private:
   QMenu* FTabPopup = nullptr;
   QComboBox* FZoomCombo = nullptr;
   TLexerMenuBinder* FLexerMenuBinder = nullptr;
+  TMainTree* FTreePanel = nullptr;
 
   QString FLanguage;
   bool FMDIView = false;

@@ -1,6 +1,7 @@
 // The document set of the main window, in either view.
 #include "ChildFrm.h"
 #include "EditFrm.h"
+#include "mainTree.h"
 #include "editor/znSyntMemo.h"
 #include "input/znSyntMemoKeys.h"
 #include "main.h"
@@ -222,6 +223,7 @@ void TSyntEditMain::SetActiveEditor(TCustomSyntaxMemo* editor)
 {
   if (editor == FActiveEditor)
     return;
+  FTreePanel->ActiveEditorChanged(editor, FActiveEditor, FrameOf(editor) == FrameOf(FActiveEditor));
   FActiveEditor = editor;
   if (editor && !editor->hasFocus())
     editor->setFocus();

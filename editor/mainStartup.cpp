@@ -3,6 +3,7 @@
 #include "EditFrm.h"
 #include "editor/znSyntMemo.h"
 #include "main.h"
+#include "mainTree.h"
 #include "platform/znErrors.h"
 #include "services/znPropManager.h"
 #include "services/znSingleInst.h"
@@ -97,6 +98,7 @@ void TSyntEditMain::StartUp()
   const QString styles = FFiles.Settings(QStringLiteral(".zns"));
   if (QFileInfo::exists(styles))
     ShowingErrors([&] { FSyntStyles->LoadFromFile(styles); });
+  FTreePanel->LoadTreeImages(FFiles.ProgramFolder());
   ApplyCommandLine();
   const bool recovered = RestoreRecovered();
   if (FParams.isEmpty() || FParams.first().isEmpty()) {
