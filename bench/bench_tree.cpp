@@ -7,7 +7,7 @@
 #include "znBenchText.h"
 #include "editor/znCmdConst.h"
 #include "editor/znSyntMemo.h"
-#include "syntax/gui/znSyntTree.h"
+#include "editor/znSyntTree.h"
 #include "syntax/znSyntClient.h"
 #include "syntax/znSyntManager.h"
 #include <QApplication>

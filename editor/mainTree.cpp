@@ -1,8 +1,8 @@
 #include "mainTree.h"
 #include "main.h"
 #include "editor/znSyntMemo.h"
-#include "syntax/gui/znStylesCombo.h"
-#include "syntax/gui/znSyntTree.h"
+#include "editor/znStylesCombo.h"
+#include "editor/znSyntTree.h"
 #include "syntax/znSyntAnal.h"
 #include "znToolBar.h"
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "mainTree.h"
-#include "syntax/gui/znStylesCombo.h"
-#include "syntax/gui/znSyntTree.h"
+#include "editor/znStylesCombo.h"
+#include "editor/znSyntTree.h"
 #include "syntax/znSyntAnal.h"
 #include "znProgramTestKit.h"
 #include <QAction>

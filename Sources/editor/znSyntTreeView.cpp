@@ -1,7 +1,7 @@
 // The view's state across rebuilds, caret following, double-click jumps and
 // moving blocks by dropping their nodes.
 #include "editor/znSyntMemo.h"
-#include "syntax/gui/znSyntTree.h"
+#include "editor/znSyntTree.h"
 #include "syntax/znSyntClient.h"
 #include <QDragMoveEvent>
 #include <QDropEvent>

@@ -1,8 +1,8 @@
 #include "editor/znSyntMemo.h"
 #include "editor/znUserRanges.h"
-#include "syntax/gui/znStylesCombo.h"
+#include "editor/znStylesCombo.h"
 #include "syntax/znSyntManager.h"
-#include "znTestLexer.h"
+#include "../syntax/znTestLexer.h"
 #include <QAbstractItemView>
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The view's life, its properties and the build of the node store from the
 // analysis results; state, caret following, clicks and drops are in
 // znSyntTreeView.cpp.
-#include "syntax/gui/znSyntTree.h"
+#include "editor/znSyntTree.h"
 #include "editor/znSyntMemo.h"
 #include "syntax/znSyntClient.h"
 #include <QCoreApplication>

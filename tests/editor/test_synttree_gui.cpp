@@ -1,7 +1,7 @@
 #include "editor/znSyntMemo.h"
-#include "syntax/gui/znSyntTree.h"
+#include "editor/znSyntTree.h"
 #include "syntax/znSyntClient.h"
-#include "znTestLexer.h"
+#include "../syntax/znTestLexer.h"
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>

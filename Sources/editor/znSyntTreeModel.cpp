@@ -1,4 +1,4 @@
-#include "syntax/gui/znSyntTree.h"
+#include "editor/znSyntTree.h"
 #include "platform/gui/znGraphics.h"
 #include "syntax/znSyntAnal.h"
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "syntax/gui/znStylesCombo.h"
+#include "editor/znStylesCombo.h"
 #include "editor/znSyntMemo.h"
 #include "editor/znUserRanges.h"
 #include "platform/gui/znGraphics.h"

@@ -10,6 +10,10 @@
 // The nodes live in a model of our own (TSyntTreeModel) over a flat node
 // store, so that a few hundred thousand nodes cost one vector and a reset,
 // not one object each.
+//
+// The tree shows analysis results but follows and edits an editor control
+// (the caret, block moves), so it sits in the editor layer, the lowest
+// one whose units may know the editor; so does the user-styles combo box.
 #include "syntax/znSyntBlocks.h"
 #include "text/znLists.h"
 #include <QAbstractItemModel>

@@ -1,8 +1,8 @@
 #include "editor/znSyntMemo.h"
-#include "syntax/gui/znSyntTree.h"
+#include "editor/znSyntTree.h"
 #include "syntax/znSyntAnal.h"
 #include "syntax/znSyntClient.h"
-#include "znTestLexer.h"
+#include "../syntax/znTestLexer.h"
 #include <QDir>
 #include <gtest/gtest.h>
 
