@@ -26,6 +26,8 @@
 class QKeyEvent;
 class QMimeData;
 
+class QDrag;
+
 namespace zn {
 
 class TSyntAnalyzer;
@@ -680,10 +682,25 @@ public:
   TGetStyleEntryEvent OnGetStyleEntry;
   TGetLineStyleEvent OnGetLineStyle;
   TGetLineHighlightEvent OnLineHighLight;
+  // Drag and drop. Pt is in screen coordinates; a handler that sets
+  // Handled replaces the editor's own handling and its Effect is reported
+  // (DROPEFFECT_NONE 0, copy 1, move 2).
+  using TOleDragEvent = std::function<void(TCustomSyntaxMemo* Sender, const QMimeData* DataObject, int KeyState, QPoint Pt,
+                                           int& Effect, bool& Handled)>;
+  using TOleGiveFeedbackEvent = std::function<void(TCustomSyntaxMemo* Sender, int Effect, bool& Handled)>;
+  using TOleBeginDragEvent = std::function<void(TCustomSyntaxMemo* Sender, QString& DragText, bool& OnlyCopy)>;
+  TOleBeginDragEvent OnOleBeginDrag;
+  TOleDragEvent OnOleDragEnter;
+  TOleDragEvent OnOleDragOver;
+  TOleDragEvent OnOleDrop;
+  TOleGiveFeedbackEvent OnOleGiveFeedback;
   TAfterCalcLineInfo OnAfterCalcLineInfo;
   TBeforeDrawStaple OnBeforeDrawStaple;
 
 protected:
+  // Runs the platform's drag loop for a drag out of this editor and
+  // answers the final action (tests replace the loop).
+  virtual Qt::DropAction ExecDrag(QDrag& Drag);
   // -- overridable firing of events (znSyntMemoEdit.cpp, znSyntMemoCaret.cpp)
   virtual void DoCaretPosChanged();
   virtual void DoSelectionChanged();
@@ -696,9 +713,14 @@ protected:
   // Drops dragged text at target: moved (or copied) within this control
   // when it comes from here, copied when it comes from elsewhere.
   void DropText(const QMimeData* data, TPoint target, bool copy, bool fromSelf);
+  void DropForeign(const QMimeData* data, TPoint target);
   // The dragged form of the selection: UTF-16 and narrow text, and the
   // column-block marker for a column block.
   QMimeData* SelectionMimeData() const;
+  // What a drag out of this editor carries: DragText as narrow text in the
+  // editor's charset and as UTF-16, the block type (2 column, 3 stream),
+  // and with soCopyAsRTF the selection as rich text.
+  QMimeData* DragMimeData(const QString& DragText) const;
 
   // -- Qt (znSyntMemo.cpp, znSyntMemoInput.cpp, znSyntMemoAccess.cpp)
   void paintEvent(QPaintEvent* event) override;
@@ -896,6 +918,9 @@ private:
   void TokenClicked(const QPoint& pt, Qt::MouseButton button, Qt::KeyboardModifiers mods);
   void UpdateMouseCursor(const QPoint& pt, Qt::KeyboardModifiers mods);
   void StartTextDrag();
+  // Set while a drag that started in this editor is running; a drop in
+  // this editor clears it, so the source knows the drop was handled here.
+  bool FDragFromHere = false;
   TPoint DropCaret(const QPoint& pt) const;
 
   std::unique_ptr<TSourceLink> FLink;

@@ -3,12 +3,14 @@
 #include "editor/znSyntMemoGutterHost.h"
 #include "editor/znCmdConst.h"
 #include "editor/znSyntMemoAutoScroll.h"
+#include "editor/znSyntMemoCompanions.h"
 #include "platform/gui/znKeys.h"
 #include "platform/gui/znClipboard.h"
 #include "platform/znCodePages.h"
 #include "syntax/znSyntClient.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/gui/znClipboardText.h"
+#include "text/gui/znOleDrag.h"
 #include "text/znMemoStrings.h"
 #include "platform/znUpdateScope.h"
 #include <QApplication>
@@ -498,14 +500,66 @@ TPoint TCustomSyntaxMemo::DropCaret(const QPoint& pt) const
   return ValidCaretPos(ClientToCaret(pt.x(), pt.y()), false);
 }
 
+QMimeData* TCustomSyntaxMemo::DragMimeData(const QString& DragText) const
+{
+  auto* data = new QMimeData;
+  QByteArray narrow = WideToNarrow(DragText, CharsetToCodePage(Lines().Charset()));
+  narrow.append('\0');
+  data->setData(ClipboardMimeType(CF_TEXT), narrow);
+  data->setText(DragText);
+  data->setData(ClipboardMimeType(BlockTypeClipboardFormat()), QByteArray(1, char(FSelectMode == msColumn ? 2 : 3)));
+  if (FOptions.testFlag(soCopyAsRTF) && SelectionRtfExporter()) {
+    QByteArray rtf = SelectionRtfExporter()(*const_cast<TCustomSyntaxMemo*>(this));
+    if (!rtf.isEmpty()) {
+      rtf.append('\0');
+      data->setData(ClipboardMimeType(RtfClipboardFormat()), rtf);
+    }
+  }
+  return data;
+}
+
+namespace {
+
+int EffectOf(Qt::DropAction action)
+{
+  return action == Qt::MoveAction ? 2 : action == Qt::CopyAction ? 1 : 0;
+}
+
+Qt::DropAction ActionOf(int effect)
+{
+  return effect == 2 ? Qt::MoveAction : effect == 1 ? Qt::CopyAction : Qt::IgnoreAction;
+}
+
+// Copy with Ctrl held, else move.
+int DropEffect(Qt::KeyboardModifiers modifiers) { return modifiers.testFlag(Qt::ControlModifier) ? 1 : 2; }
+
+} // namespace
+
+Qt::DropAction TCustomSyntaxMemo::ExecDrag(QDrag& Drag) { return Drag.exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction); }
+
 void TCustomSyntaxMemo::StartTextDrag()
 {
+  QString dragText = SelText();
+  bool onlyCopy = false;
+  if (OnOleBeginDrag)
+    OnOleBeginDrag(this, dragText, onlyCopy);
   auto* drag = new QDrag(this);
-  drag->setMimeData(SelectionMimeData());
+  drag->setMimeData(DragMimeData(dragText));
+  if (OnOleGiveFeedback)
+    connect(drag, &QDrag::actionChanged, this, [this](Qt::DropAction action) {
+      bool handled = false;
+      OnOleGiveFeedback(this, EffectOf(action), handled);
+    });
   FSelecting = selDrag;
+  FDragFromHere = true;
   FDragScrollTimer.start(100, this);
-  const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+  const Qt::DropAction action = ExecDrag(*drag);
   FDragScrollTimer.stop();
+  // Dropped with a move somewhere that is not this editor (another editor
+  // of the same text, another program): the text leaves here.
+  if (action == Qt::MoveAction && FDragFromHere && !onlyCopy && HaveSelection())
+    ClearSelection();
+  FDragFromHere = false;
   if (FSelecting == selDrag) {
     // Cancelled, or dropped elsewhere.
     FSelecting = selNone;
@@ -516,21 +570,44 @@ void TCustomSyntaxMemo::StartTextDrag()
 
 void TCustomSyntaxMemo::dragEnterEvent(QDragEnterEvent* event)
 {
-  if (!event->mimeData()->hasText() || ReadOnly()) {
+  const QPoint screen = mapToGlobal(event->position().toPoint());
+  int effect = EffectOf(event->proposedAction());
+  bool handled = false;
+  if (OnOleDragEnter)
+    OnOleDragEnter(this, event->mimeData(), DragKeyState(event->buttons(), event->modifiers()), screen, effect, handled);
+  if (handled) {
+    event->setDropAction(ActionOf(effect));
+    event->setAccepted(effect != 0);
+    return;
+  }
+  const QMimeData* data = event->mimeData();
+  // Without text the drag goes on to the widgets around the editor.
+  if (!HasFormat(data, CF_TEXT) && !HasFormat(data, CF_UNICODETEXT) && !data->hasText()) {
     event->ignore();
     return;
   }
-  if (event->source() != this) {
+  if (!FDragFromHere) {
     ResetSelection();
     FSelecting = selDrag;
   }
-  setFocus(Qt::MouseFocusReason);
-  event->acceptProposedAction();
+  if (!hasFocus())
+    setFocus(Qt::MouseFocusReason);
+  event->setDropAction(ActionOf(DropEffect(event->modifiers())));
+  event->accept();
 }
 
 void TCustomSyntaxMemo::dragMoveEvent(QDragMoveEvent* event)
 {
   const QPoint pt = event->position().toPoint();
+  int effect = 0;
+  bool handled = false;
+  if (OnOleDragOver)
+    OnOleDragOver(this, event->mimeData(), DragKeyState(event->buttons(), event->modifiers()), mapToGlobal(pt), effect, handled);
+  if (handled) {
+    event->setDropAction(ActionOf(effect));
+    event->setAccepted(effect != 0);
+    return;
+  }
   if (!TextArea().contains(pt)) {
     event->ignore();
     return;
@@ -539,8 +616,13 @@ void TCustomSyntaxMemo::dragMoveEvent(QDragMoveEvent* event)
   FSelecting = selDrag;
   ApplyCaret(DropCaret(pt), true);
   FSelecting = was;
-  const bool copy = event->modifiers().testFlag(Qt::ControlModifier) || event->source() != this;
-  event->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
+  // Only where the text takes an insertion.
+  if (!CanInsert(CaretStrPos())) {
+    event->setDropAction(Qt::IgnoreAction);
+    event->ignore();
+    return;
+  }
+  event->setDropAction(ActionOf(DropEffect(event->modifiers())));
   event->accept();
 }
 
@@ -554,12 +636,57 @@ void TCustomSyntaxMemo::dragLeaveEvent(QDragLeaveEvent* event)
 void TCustomSyntaxMemo::dropEvent(QDropEvent* event)
 {
   const QPoint pt = event->position().toPoint();
-  const bool fromSelf = event->source() == this;
-  const bool copy = event->modifiers().testFlag(Qt::ControlModifier) || !fromSelf;
+  int effect = EffectOf(event->dropAction());
+  bool handled = false;
+  if (OnOleDrop)
+    OnOleDrop(this, event->mimeData(), DragKeyState(event->buttons(), event->modifiers()), mapToGlobal(pt), effect, handled);
+  if (handled) {
+    event->setDropAction(ActionOf(effect));
+    event->setAccepted(effect != 0);
+    return;
+  }
+  effect = DropEffect(event->modifiers());
   const TPoint target = DropCaret(pt);
-  DropText(event->mimeData(), target, copy, fromSelf);
-  event->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
+  if (FDragFromHere) {
+    // Moved or copied within this editor; the source need not delete.
+    DropText(event->mimeData(), target, effect == 1, true);
+    FDragFromHere = false;
+  } else {
+    DropForeign(event->mimeData(), target);
+  }
+  event->setDropAction(ActionOf(effect));
   event->accept();
+}
+
+// A drop that did not start in this editor: the text (narrow text decoded
+// with the editor's charset) is inserted at the point, as a column block
+// when the data says so.
+void TCustomSyntaxMemo::DropForeign(const QMimeData* data, TPoint target)
+{
+  FSelecting = selNone;
+  int blockType = 3;
+  const QByteArray block = data->data(ClipboardMimeType(BlockTypeClipboardFormat()));
+  if (!block.isEmpty())
+    blockType = static_cast<unsigned char>(block.front());
+  ApplyCaret(target, true);
+  if (!CanInsert(CaretStrPos()))
+    return;
+  const QString text = GetDroppedText(data, Lines().Charset());
+  if (text.isEmpty())
+    return;
+  TUpdateScope update(*this);
+  ResetSelection();
+  if (blockType == 2) {
+    QStringList rows = text.split(QStringLiteral("\r\n"));
+    if (rows.size() > 1 && rows.back().isEmpty())
+      rows.pop_back();
+    InsertColumnBlock(rows);
+  } else {
+    const int insertAt = CaretStrPos() + int(VirtualFill(FCaretPos).size());
+    InsertText(text);
+    SetSelection(std::min(insertAt, CaretStrPos()), std::abs(CaretStrPos() - insertAt), true);
+  }
+  FNeedRepaint = true;
 }
 
 void TCustomSyntaxMemo::DropText(const QMimeData* data, TPoint target, bool copy, bool fromSelf)
