@@ -337,6 +337,14 @@ private:
 
   static bool IsZeroWidthLeaf(const TInst& in) { return in.Kind >= ikLineStart && in.Kind <= ikNotWordB; }
 
+  // A back reference to its own group as that group's last element: each
+  // pass records the group's span before the next repetition reads it, so
+  // its repetitions cannot be counted without running the passes.
+  static bool ReadsOwnSpan(const TInst& in)
+  {
+    return in.Kind == ikRef && (in.Flags & ifLast) && in.Slot == in.OwnerSlot;
+  }
+
   // Forwards a group's match records End and finishes there; backwards it
   // records Start.
   template <bool Back> void Record(int slot, int value)
@@ -418,10 +426,10 @@ call_me_undecided: // the guards have had their say
     } else {
       f->R = oFail;
     }
-    if (in->Cont < 0) {
+    if (in->Cont < 0 && !ReadsOwnSpan(*in)) {
       // Nothing follows, so every pass is Complete: a lazy element stops
       // at LoopMin, a greedy one takes every repetition it can, and either
-      // ends where its last pass began (steps 4 and 5 without the passes).
+      // ends where its last pass began, without running the passes.
       if (!(in->Flags & ifNonGreedy)) {
         pos = TailLoop<Back>(*in, pos, in->LoopMin);
         if (Budget < 0)

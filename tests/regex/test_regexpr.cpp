@@ -64,8 +64,8 @@ const TMatchCase kMatches[] = {
   {u"\\z+", D, u"\n\r\n\r", 1, false, 5},
   {u"a", D, u"a", 0, false, 2},
   {u"(a|b)+", D, u"ab", 1, false, 3, u"b", true},
-  // Step 4.3 read literally: a last element's Partial pass keeps the pos that
-  // what follows left, so a+ repeats from there and never retries "aa".
+  // A last element whose pass is only Partial keeps the pos that what
+  // follows left, so a+ repeats from there and never retries "aa".
   {u"((a+)(a|ab))c", D, u"aaac", 1, false, -1},
   {u"((a+)(a|ab))c", D, u"aabc", 1, false, 5},
   // syntax edge cases
@@ -95,7 +95,7 @@ const TMatchCase kMatches[] = {
   {u"a+?", D, u"aaa", 1, false, 2},
   {u"a{2,}?", D, u"aaaa", 1, false, 3},
   {u"a{2,2}", D, u"aaa", 1, false, 3},
-  {u"a{0}", D, u"aaa", 1, false, 4},          // LoopMax 0 never stops a loop (step 4.4)
+  {u"a{0}", D, u"aaa", 1, false, 4},          // LoopMax 0 sets no bound, so the loop takes every repetition
   {u"a**", D, u"aa*", 1, false, 4},
   {u"*a", D, u"*a", 1, false, 3},
   // backwards: a sequence is still taken in written order, leftwards
@@ -121,6 +121,13 @@ const TMatchCase kMatches[] = {
   {u"(a)\\1", D, u"aA", 1, false, 3},
   {u"(a)\\1", "rgmx", u"aA", 1, false, -1},
   {u"(a\\1)", D, u"aa", 1, false, -1},
+  // a reference to its own group as the group's last element reads the span
+  // that the pass before it recorded, so each repetition is longer
+  {u"(a\\1?)", D, u"aa", 1, false, 3, u"aa", true},
+  {u"(a\\1*)", D, u"aaaa", 1, false, 5, u"aaaa", true},
+  {u"(a\\1?)$", D, u"aa", 1, false, 3, u"aa", true},
+  {u"(a\\1?)", D, u"aa", 3, true, 1, u"aa", true},
+  {u"(a\\1*)", D, u"aaaa", 5, true, 1, u"aaaa", true},
   {u"(\u00e9)\\1", D, u"\u00e9\u00c9", 1, false, -1}, // folds ASCII only (UTF-8 system code page)
   // characters, sets and classes
   {u"\u00e9", D, u"\u00c9", 1, false, 2},
@@ -156,7 +163,7 @@ void PrintTo(const TMatchCase& c, std::ostream* os)
 
 class MatchTable : public ::testing::TestWithParam<TMatchCase> {};
 
-TEST_P(MatchTable, MatchesAsThePartSays)
+TEST_P(MatchTable, EndAndGroupOneWithAndWithoutShortcuts)
 {
   const TMatchCase& c = GetParam();
   TznRegExpr re(Q(c.Expr), Mods(c.Mods));
@@ -177,7 +184,7 @@ TEST_P(MatchTable, MatchesAsThePartSays)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Part32, MatchTable, ::testing::ValuesIn(kMatches));
+INSTANTIATE_TEST_SUITE_P(EdgeCases, MatchTable, ::testing::ValuesIn(kMatches));
 
 struct TErrorCase
 {
