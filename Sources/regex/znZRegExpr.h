@@ -62,6 +62,7 @@ constexpr uint16_t DefaultModifiers = 59; // i r g m x
 constexpr int MaxNesting = 500;
 inline constexpr const char* NestingErrorText = "Sub expressions are nested too deeply";
 constexpr int DefaultMaxSteps = 10'000'000;
+constexpr int DefaultMemoThreshold = 2048;
 
 // Process-wide class hooks, both empty unless the application installs them.
 // ClassLetterHook: whether a letter after a backslash names an additional
@@ -161,7 +162,17 @@ public:
   // last one.
   int MaxSteps() const { return FMaxSteps; }
   void SetMaxSteps(int value) { FMaxSteps = value > 0 ? value : DefaultMaxSteps; }
+  // True when the last Match ran out of its step budget: its "no match" is
+  // then no answer, and a caller that steps through positions should stop
+  // rather than pay the budget again at the next one.
   bool BudgetExceeded() const { return FBudgetExceeded; }
+  // After how many steps of one match the matcher remembers the outcomes
+  // of elements at positions, so that no element is matched twice at the
+  // same position (for expressions without back references; the answers
+  // stay the same). 0: from the first step; negative: never. Only for
+  // measurements and for tests that prove the answers unchanged.
+  int MemoThreshold() const { return FMemoThreshold; }
+  void SetMemoThreshold(int steps) { FMemoThreshold = steps; }
   // The code-unit shortcuts (on by default): the first-character set and
   // the literal-prefix precheck, which reject a position without walking
   // the tree, and the guards that settle a continuation or an alternative
@@ -248,6 +259,7 @@ private:
   uint16_t FModifiersStatic = 0;
   uint32_t FCodePage = 0;
   int FMaxSteps = DefaultMaxSteps;
+  int FMemoThreshold = DefaultMemoThreshold;
   bool FMatchedLast = false;
   bool FBudgetExceeded = false;
   bool FFirstCharFilter = true;

@@ -697,6 +697,7 @@ public:
     for (const TreSubExpr* g : Root.Groups)
       Prog.GroupSlots.push_back(g->Slot);
     ComputeDepth();
+    ComputeMemo();
     ComputeGuards();
     ComputeUnits();
     if (Root.Nodes.size() == 1) {
@@ -894,6 +895,52 @@ private:
       me[k] = 1 + std::max(mf, meOf(in.Cont));
     }
     Prog.StackDepth = (n ? me[0] : 0) + 2;
+  }
+
+  static bool IsOneUnitLeaf(const TInst& in)
+  {
+    switch (in.Kind) {
+    case ikChar: case ikCharI: case ikCharIU: case ikSet: case ikAnyChar: case ikAnyButLB: case ikClass:
+      return true;
+    default:
+      return false;
+    }
+  }
+
+  // Every continuation has a larger index, so one reverse sweep combines
+  // an instruction with what its continuation already knows.
+  void ComputeMemo()
+  {
+    const size_t n = Prog.Insts.size();
+    Prog.Memo.assign(n, TMemoInfo());
+    for (const TInst& in : Prog.Insts)
+      if (in.Kind == ikRef)
+        return;
+    for (size_t k = n; k-- > 0;) {
+      const TInst& in = Prog.Insts[k];
+      TMemoInfo info;
+      if (in.Cont >= 0)
+        info = Prog.Memo[size_t(in.Cont)];
+      else
+        info.Usable = true;
+      if (in.Kind == ikGroup)
+        info.Usable = false;
+      if (info.Usable && (in.Flags & ifLast)) {
+        bool known = false;
+        for (int i = 0; i < info.SlotCount; ++i)
+          known |= info.Slots[i] == in.OwnerSlot;
+        if (!known && info.SlotCount == MaxMemoSlots)
+          info.Usable = false;
+        else if (!known)
+          info.Slots[info.SlotCount++] = in.OwnerSlot;
+      }
+      if (!info.Usable)
+        info = TMemoInfo();
+      info.Sweep = info.Usable && IsOneUnitLeaf(in) && !(in.Flags & (ifLast | ifNonGreedy)) && in.LoopMax <= 0
+                   && in.Cont >= 0;
+      Prog.MemoAny |= info.Usable;
+      Prog.Memo[k] = info;
+    }
   }
 
   void CollectLeafFirst(const TRENodeBase& n, std::vector<TFirstInfo>& out)
@@ -1112,6 +1159,7 @@ void TznRegExpr::Compile()
       scratch->Starts.assign(size_t(program->SlotCount), -1);
       scratch->Ends.assign(size_t(program->SlotCount), -1);
       scratch->Stack.resize(size_t(program->StackDepth));
+      scratch->Stamps.assign(size_t(program->SlotCount), 0);
       FQuick.Usable = !program->First.Nullable;
       FQuick.Active = FQuick.Usable && FFirstCharFilter;
       FQuick.High = program->First.High;

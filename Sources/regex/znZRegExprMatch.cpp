@@ -1,9 +1,8 @@
-// Matching. The rules describe a recursive matcher in
-// continuation-passing form; this is the same algorithm run by an explicit
-// stack machine: each MatchElement and each group MatchForward is a frame
-// with a resume stage, so the C++ stack grows only with the nesting of
+// Matching: a recursive matcher in continuation-passing form, run by an
+// explicit stack machine. Each MatchElement and each group MatchForward is a
+// frame with a resume stage, so the C++ stack grows only with the nesting of
 // look-arounds (bounded by MaxNesting), never with the expression's length
-// or the text. Every label below corresponds to a step of those rules.
+// or the text.
 #include "regex/znZRegExpr.h"
 #include "regex/znZRegExprProgram.h"
 
@@ -33,7 +32,7 @@ struct TSplitText
   }
 };
 
-enum TStage : uint8_t { stMeMin, stMeCont, stMeRep, stGroupAlt };
+enum TStage : uint8_t { stMeMin, stMeCont, stMeRep, stMeSweep, stGroupAlt };
 
 template <class T>
 class TMachine
@@ -44,11 +43,15 @@ public:
     : Insts(prog.Insts.data()), Alts(nullptr), Sets(prog.Sets.data()), Guards(nullptr), Units(prog.Units.data()),
       Starts(nullptr), Ends(nullptr), Stack(nullptr), Cap(0), Text(text), L(text.L), Budget(budget) {}
 
-  TMachine(const TProgram& prog, TScratch& scratch, const T& text, int64_t budget)
+  // memoFrom: after how many steps the outcomes of elements are remembered
+  // (negative: never).
+  TMachine(const TProgram& prog, TScratch& scratch, const T& text, int64_t budget, int memoFrom)
     : Insts(prog.Insts.data()), Alts(prog.Alts.data()), Sets(prog.Sets.data()), Guards(prog.Guards.data()),
       Units(prog.Units.data()),
       Starts(scratch.Starts.data()), Ends(scratch.Ends.data()), Stack(scratch.Stack.data()),
-      Cap(int(scratch.Stack.size())), Text(text), L(text.L), Budget(budget) {}
+      Cap(int(scratch.Stack.size())), Text(text), L(text.L), Budget(budget), Memo(prog.Memo.data()),
+      MemoTable(&scratch.Memo), Stamps(scratch.Stamps.data()), Writes(scratch.Writes),
+      MemoFrom(prog.MemoAny && memoFrom >= 0 ? budget - memoFrom : INT64_MIN) {}
 
   template <bool Back> TOutcome Run(int first, int& pos);
 
@@ -113,6 +116,7 @@ public:
 
   bool Aborted = false;
   bool UseGuards = true;
+  bool MemoOn = false;
   // Whether a ClassTestHook is installed, read once per match.
   const bool Hook = GClassTestHookSet.load(std::memory_order_relaxed);
 
@@ -130,6 +134,88 @@ private:
   const T& Text;
   int L;
   int64_t Budget;
+  const TMemoInfo* Memo = nullptr;
+  TMemo* MemoTable = nullptr;
+  int64_t* Stamps = nullptr;
+
+public:
+  int64_t Writes = 0;
+
+private:
+  // The memo is switched on once Budget falls below MemoFrom: matches that
+  // end quickly never pay for it, and its answers equal the plain walk's,
+  // so it may start at any point of a match.
+  int64_t MemoFrom = INT64_MIN;
+
+  bool Memoizing(int inst)
+  {
+    if (!MemoOn) {
+      if (Budget >= MemoFrom)
+        return false;
+      MemoOn = true;
+      MemoTable->Begin();
+    }
+    return Memo[inst].Usable;
+  }
+
+  // Replays a remembered MatchElement: the position it left and the slots
+  // it wrote.
+  template <bool Back> TOutcome Replay(const TMemoEntry& e, int& pos)
+  {
+    const TMemoInfo& info = Memo[e.Inst];
+    for (int i = 0; i < info.SlotCount; ++i)
+      if (e.Written & (1u << i))
+        Record<Back>(info.Slots[i], e.Res[i]);
+    if (e.Outcome != oFail)
+      pos = e.End;
+    return TOutcome(e.Outcome);
+  }
+
+  // Remembers MatchElement (inst, start) that answered outcome and left
+  // pos, with what it wrote into its slots since the count w0.
+  void RememberValues(int inst, int start, TOutcome outcome, int pos, uint8_t written, const int32_t* res)
+  {
+    TMemoEntry* e = MemoTable->Insert(inst, start);
+    if (!e)
+      return;
+    e->Outcome = outcome;
+    e->End = pos;
+    e->Written = written;
+    for (int i = 0; i < MaxMemoSlots; ++i)
+      e->Res[i] = res[i];
+  }
+
+  // Adds to the frame's written slots those written since its W0 that a
+  // later pass has not written already.
+  template <bool Back> void CollectWrites(TFrame& f)
+  {
+    const TMemoInfo& info = Memo[f.Inst];
+    for (int i = 0; i < info.SlotCount; ++i) {
+      const int slot = info.Slots[i];
+      if (!(f.Before & (1 << i)) && Stamps[slot] > f.W0) {
+        f.Before |= 1 << i;
+        f.Res[i] = Back ? Starts[slot] : Ends[slot];
+      }
+    }
+  }
+
+  template <bool Back> void Remember(int inst, int start, TOutcome outcome, int pos, int64_t w0)
+  {
+    TMemoEntry* e = MemoTable->Insert(inst, start);
+    if (!e)
+      return;
+    const TMemoInfo& info = Memo[inst];
+    e->Outcome = outcome;
+    e->End = pos;
+    e->Written = 0;
+    for (int i = 0; i < info.SlotCount; ++i) {
+      const int slot = info.Slots[i];
+      if (Stamps[slot] > w0) {
+        e->Written |= uint8_t(1u << i);
+        e->Res[i] = Back ? Starts[slot] : Ends[slot];
+      }
+    }
+  }
 
   bool ClassOk(const TInst& in, char16_t c) const
   {
@@ -351,9 +437,25 @@ private:
   {
     if (Back) Starts[slot] = value;
     else Ends[slot] = value;
+    Stamps[slot] = ++Writes;
   }
 };
 
+// MatchElement (N, pos) matches N LoopMin times, then runs passes: a pass
+// notes here = pos (the last element of a group records the group's end,
+// backwards its start, at here), runs what follows N (nothing follows a
+// group whose own alternatives were Complete; after the last element of a
+// group the continuation of the group follows), and weighs the outcome:
+// Complete keeps the end that what follows reached and returns pos to here
+// (a lazy element stops); otherwise the last element of a group keeps here
+// as a Partial result; otherwise a Partial outcome keeps here (forwards a
+// lazy element stops). A pass is followed by one more repetition of N while
+// LoopMax allows and the repetition consumes something. At the end pos is
+// the kept position and the group records the here of its last Complete
+// pass, or, with no result, pos returns to the start and the group's
+// record is cleared. A group's MatchForward tries its alternatives from its
+// entry, takes the first (lazy) or the best (greedy) outcome with the span
+// it recorded, and ends at that span's far end.
 template <class T>
 template <bool Back>
 TOutcome TMachine<T>::Run(int first, int& pos)
@@ -376,9 +478,17 @@ TOutcome TMachine<T>::Run(int first, int& pos)
     goto do_return;
 call_me_undecided: // the guards have had their say
   in = &Insts[cur];
+  if (Memoizing(cur)) {
+    if (const TMemoEntry* e = MemoTable->Find(cur, pos)) {
+      ret = Replay<Back>(*e, pos);
+      goto do_return;
+    }
+    if (Memo[cur].Sweep)
+      goto me_sweep;
+  }
   if (UseGuards && in->LoopMin == 1 && in->LoopMax == 1 && in->IsLeaf() && in->Cont >= 0) {
     // A 1..1 leaf whose continuation the guards decide needs no frame:
-    // step 2 is one test, step 4 one pass, and its outcome follows from
+    // its LoopMin calls are one test, its loop one pass, and its outcome follows from
     // the verdict (Complete; Partial at here when last; else Fail).
     const int start = pos;
     if (!Leaf<Back>(*in, pos)) {
@@ -404,13 +514,15 @@ call_me_undecided: // the guards have had their say
     f->Start = start;
     f->Count = 0;
     f->R = oComplete;
+    f->W0 = Writes;
     goto me_setup;
   }
   f = &Stack[Sp++];
   f->Inst = cur;
   f->Start = pos;
   f->Count = 0;
-  // Step 2: LoopMin calls of MatchForward.
+  f->W0 = Writes;
+  // LoopMin calls of MatchForward.
   if (in->IsLeaf()) {
     if (in->LoopMin > 0) {
       // A zero-width test answers the same at the same position.
@@ -437,6 +549,8 @@ call_me_undecided: // the guards have had their say
       }
       if (in->Flags & ifLast)
         Record<Back>(in->OwnerSlot, pos);
+      if (MemoOn && Memo[f->Inst].Usable)
+        Remember<Back>(f->Inst, f->Start, oComplete, pos, f->W0);
       --Sp;
       ret = oComplete;
       goto do_return;
@@ -463,13 +577,13 @@ me_min_resume:
     goto call_mf;
   }
 
-me_setup: // Step 3.
+me_setup:
   f->Count = in->LoopMin;
   f->Result = oFail;
   f->Keep = 0;
   f->GroupEnd = 0;
 
-me_pass: // Step 4.1 and 4.2.
+me_pass:
   f->Here = pos;
   if (in->Flags & ifLast)
     Record<Back>(in->OwnerSlot, pos);
@@ -486,7 +600,7 @@ me_pass: // Step 4.1 and 4.2.
     goto abort;
   goto call_me_undecided;
 
-me_after_cont: // Step 4.3 and 4.4.
+me_after_cont:
   if (ret == oComplete) {
     f->Keep = pos;
     f->GroupEnd = f->Here;
@@ -506,7 +620,7 @@ me_after_cont: // Step 4.3 and 4.4.
   }
   if (in->LoopMax > 0 && f->Count >= in->LoopMax)
     goto me_end;
-  // Step 4.5: one more repetition.
+  // One more repetition.
   if (in->IsLeaf()) {
     if (--Budget < 0)
       goto abort;
@@ -531,7 +645,7 @@ me_rep_resume:
     goto me_pass;
   }
 
-me_end: // Step 5.
+me_end:
   if (f->Result != oFail) {
     pos = f->Keep;
     if ((in->Flags & ifLast) && f->GroupEnd > 0)
@@ -541,6 +655,67 @@ me_end: // Step 5.
     if (in->Flags & ifLast)
       Record<Back>(in->OwnerSlot, 0);
   }
+  ret = TOutcome(f->Result);
+  if (MemoOn && Memo[f->Inst].Usable)
+    Remember<Back>(f->Inst, f->Start, ret, pos, f->W0);
+  --Sp;
+  goto do_return;
+
+me_sweep: // MatchElement of a TMemoInfo::Sweep element at every start from the run's end back to pos.
+  {
+    const int runEnd = TailLoop<Back>(*in, pos, 0);
+    if (Budget < 0)
+      goto abort;
+    if ((Back ? pos - runEnd : runEnd - pos) < in->LoopMin) {
+      ret = oFail;
+      goto do_return;
+    }
+    if (Sp >= Cap)
+      goto abort;
+    f = &Stack[Sp++];
+    f->Inst = cur;
+    f->Stage = stMeSweep;
+    f->Start = pos;
+    f->Count = runEnd + (Back ? in->LoopMin : -in->LoopMin); // the farthest start
+    f->Result = oFail;
+    f->Keep = 0;
+    f->Before = 0;
+  }
+
+me_sweep_pass: // The first pass from the start f->Count: what follows its LoopMin repetitions.
+  f->W0 = Writes;
+  f->Here = f->Count + (Back ? -in->LoopMin : in->LoopMin);
+  pos = f->Here;
+  ret = Decide<Back>(in->Cont, pos);
+  if (ret != oPartial)
+    goto me_sweep_resume;
+  cur = in->Cont;
+  if (--Budget < 0 || Sp >= Cap)
+    goto abort;
+  goto call_me_undecided;
+
+me_sweep_resume:
+  // The passes from the next start came later, so their outcome and their
+  // writes stand; this pass decides only when they all failed.
+  CollectWrites<Back>(*f);
+  if (f->Result == oFail && ret != oFail) {
+    f->Result = ret;
+    f->Keep = ret == oComplete ? pos : f->Here;
+  }
+  RememberValues(f->Inst, f->Count, TOutcome(f->Result), f->Result != oFail ? f->Keep : f->Count, uint8_t(f->Before), f->Res);
+  if (f->Count != f->Start) {
+    f->Count += Back ? 1 : -1;
+    if (--Budget < 0)
+      goto abort;
+    goto me_sweep_pass;
+  }
+  {
+    const TMemoInfo& info = Memo[f->Inst];
+    for (int i = 0; i < info.SlotCount; ++i)
+      if (f->Before & (1 << i))
+        Record<Back>(info.Slots[i], f->Res[i]);
+  }
+  pos = f->Result != oFail ? f->Keep : f->Start;
   ret = TOutcome(f->Result);
   --Sp;
   goto do_return;
@@ -647,6 +822,7 @@ do_return:
   case stMeMin: goto me_min_resume;
   case stMeCont: goto me_after_cont;
   case stMeRep: goto me_rep_resume;
+  case stMeSweep: goto me_sweep_resume;
   default: goto group_resume;
   }
 
@@ -657,6 +833,74 @@ abort:
 }
 
 } // namespace
+
+namespace regex_detail {
+
+namespace {
+size_t MemoHash(int inst, int pos, size_t mask)
+{
+  const uint64_t k = (uint64_t(uint32_t(inst)) << 32 | uint32_t(pos)) * 0x9E3779B97F4A7C15ull;
+  return size_t(k >> 32) & mask;
+}
+} // namespace
+
+void TMemo::Begin()
+{
+  if (Table.empty())
+    Table.resize(1 << 12);
+  Count = 0;
+  if (++Gen == 0) {
+    // After 2^32 matches the stamps come round again: forget them all.
+    for (TMemoEntry& e : Table)
+      e.Gen = 0;
+    Gen = 1;
+  }
+}
+
+const TMemoEntry* TMemo::Find(int inst, int pos) const
+{
+  const size_t mask = Table.size() - 1;
+  for (size_t i = MemoHash(inst, pos, mask);; i = (i + 1) & mask) {
+    const TMemoEntry& e = Table[i];
+    if (e.Gen != Gen)
+      return nullptr;
+    if (e.Inst == inst && e.Pos == pos)
+      return &e;
+  }
+}
+
+TMemoEntry* TMemo::Insert(int inst, int pos)
+{
+  // Kept at most half full, so a probe always meets a free entry.
+  if (2 * (Count + 1) > int(Table.size())) {
+    if (int(Table.size()) >= MaxMemoEntries)
+      return nullptr;
+    std::vector<TMemoEntry> old(Table.size() * 2);
+    old.swap(Table);
+    const size_t mask = Table.size() - 1;
+    for (const TMemoEntry& e : old)
+      if (e.Gen == Gen) {
+        size_t i = MemoHash(e.Inst, e.Pos, mask);
+        while (Table[i].Gen == Gen)
+          i = (i + 1) & mask;
+        Table[i] = e;
+      }
+  }
+  const size_t mask = Table.size() - 1;
+  size_t i = MemoHash(inst, pos, mask);
+  while (Table[i].Gen == Gen) {
+    if (Table[i].Inst == inst && Table[i].Pos == pos)
+      return &Table[i];
+    i = (i + 1) & mask;
+  }
+  ++Count;
+  Table[i].Gen = Gen;
+  Table[i].Inst = inst;
+  Table[i].Pos = pos;
+  return &Table[i];
+}
+
+} // namespace regex_detail
 
 template <class TSubject>
 bool TznRegExpr::DoMatch(const TSubject& text, int& pos, bool backward)
@@ -695,7 +939,7 @@ bool TznRegExpr::DoMatch(const TSubject& text, int& pos, bool backward)
     pos = end;
     return true;
   }
-  TMachine<TSubject> m(prog, s, text, FMaxSteps);
+  TMachine<TSubject> m(prog, s, text, FMaxSteps, FMemoThreshold);
   m.UseGuards = FFirstCharFilter;
   if (FFirstCharFilter && prog.PrefixCount > 0 && !(backward ? m.template PrefixHolds<true>(prog.SoleFirst, prog.PrefixCount, p)
                                          : m.template PrefixHolds<false>(prog.SoleFirst, prog.PrefixCount, p)))
@@ -732,6 +976,7 @@ bool TznRegExpr::DoMatch(const TSubject& text, int& pos, bool backward)
         break;
     }
   }
+  s.Writes = m.Writes;
   FBudgetExceeded = m.Aborted;
   if (best == oFail || m.Aborted)
     return false;

@@ -433,11 +433,16 @@ TEST(RegExprSubstitute, Templates)
 TEST(RegExprBudget, CatastrophicMatchEndsAsAFailure)
 {
   const QString text = QString(5000, QLatin1Char('a'));
-  TznRegExpr re(QStringLiteral("a*a*a*a*a*a*a*a*b"));
+  // A back reference keeps every outcome from being remembered.
+  TznRegExpr re(QStringLiteral("(a)a*a*a*a*a*\\1b"));
   int pos = 1;
   EXPECT_FALSE(re.Match(text, pos));
   EXPECT_TRUE(re.BudgetExceeded());
   EXPECT_EQ(pos, 1);
+  // Without one, the same chain answers within the budget.
+  TznRegExpr chain(QStringLiteral("a*a*a*a*a*a*a*a*b"));
+  EXPECT_FALSE(chain.Match(text, pos));
+  EXPECT_FALSE(chain.BudgetExceeded());
 
   TznRegExpr nested(QStringLiteral("(a*)*b"));
   nested.SetMaxSteps(1000);
@@ -503,3 +508,50 @@ TEST(RegExprFilter, NeverChangesAnAnswer)
 }
 
 } // namespace
+
+// Chains of greedy loops that the plain walk retries at every repetition
+// count: once the matcher remembers outcomes, each position answers within
+// the budget, and on a text short enough for the plain walk the answers and
+// spans are the same either way.
+TEST(RegExprMemo, GreedyChainsAnswerWithinTheBudget)
+{
+  struct TCase
+  {
+    const char* Expr;
+    QString Text;
+    int End; // the end of the match at every position up to the last unit, -1: none
+  };
+  const QString as = QString(200, QLatin1Char('a'));
+  const TCase cases[] = {
+    {"\\w*\\w*\\w*\\w*;", as + QLatin1Char(';'), 202},
+    {"\\w*\\w*\\w*\\w*;", as, -1},
+    {".*.*.*.*.*.*.*.*x", as.left(100) + QLatin1Char('x'), 102},
+    {".*.*.*.*.*.*.*.*x", as.left(100), -1},
+    {"(?=.*.*.*.*.*;)\\w+", as + QLatin1Char(';'), 201},
+    {"(\\w*\\w*\\w*;)", as + QLatin1Char(';'), 202},
+  };
+  for (const TCase& c : cases) {
+    TznRegExpr re(QString::fromLatin1(c.Expr));
+    for (int pos = 1; pos < int(c.Text.size()); ++pos) {
+      int p = pos;
+      const bool ok = re.Match(c.Text, p);
+      ASSERT_FALSE(re.BudgetExceeded()) << c.Expr << " at " << pos;
+      ASSERT_EQ(ok ? p : -1, c.End) << c.Expr << " at " << pos;
+    }
+    const QString shortText = c.Text.right(12);
+    TznRegExpr plain(QString::fromLatin1(c.Expr));
+    plain.SetMemoThreshold(-1);
+    re.SetMemoThreshold(0);
+    for (int pos = 1; pos <= int(shortText.size()); ++pos) {
+      int p = pos, q = pos;
+      const bool ok = re.Match(shortText, p);
+      ASSERT_EQ(ok, plain.Match(shortText, q)) << c.Expr << " at " << pos;
+      ASSERT_FALSE(plain.BudgetExceeded());
+      EXPECT_EQ(p, q);
+      for (int g = 0; g < re.SubExprCount(); ++g) {
+        EXPECT_EQ(re.SubExprStart(g), plain.SubExprStart(g)) << c.Expr << " group " << g;
+        EXPECT_EQ(re.SubExprEnd(g), plain.SubExprEnd(g)) << c.Expr << " group " << g;
+      }
+    }
+  }
+}
