@@ -38,6 +38,7 @@
 // - Substitute raises the \x errors of the parser; ModifierStr changes nothing
 //   when it raises.
 #include "regex/znZRegExprTree.h"
+#include "platform/znException.h"
 #include "text/znTextView.h"
 #include <QObject>
 #include <QString>
@@ -63,6 +64,26 @@ constexpr int MaxNesting = 500;
 inline constexpr const char* NestingErrorText = "Sub expressions are nested too deeply";
 constexpr int DefaultMaxSteps = 10'000'000;
 constexpr int DefaultMemoThreshold = 2048;
+
+// A compile error: Message() is exactly the engine's text, and Position()
+// tells where in the expression the parser stood when it found the error:
+// the 1-based position of the character it was reading, the expression's
+// length + 1 when the expression ended too early.
+class ERegExprError : public Exception
+{
+public:
+  ERegExprError(QString message, int position) : Exception(std::move(message)), FPosition(position) {}
+  int Position() const { return FPosition; }
+  // The message followed by the position, for a user editing the expression.
+  QString MessageWithPosition() const;
+
+private:
+  int FPosition;
+};
+
+// The text to show for an error that may come from compiling an
+// expression: with the position when it does.
+QString ErrorTextWithPosition(const std::exception& error);
 
 // Process-wide class hooks, both empty unless the application installs them.
 // ClassLetterHook: whether a letter after a backslash names an additional
@@ -126,8 +147,8 @@ public:
   // ModifiersStatic are left alone. Raises "Unexpected modifier".
   void ParseModifiers(QStringView letters, uint16_t& flags) const;
 
-  // Builds the tree; raises zn::Exception with the engine's message. On error
-  // the tree is discarded.
+  // Builds the tree; raises ERegExprError with the engine's message and the
+  // position of the error. On error the tree is discarded.
   void Compile();
   // True when the expression yields no usable tree (empty or erroneous).
   bool IsInvalid();

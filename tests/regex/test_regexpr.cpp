@@ -190,46 +190,49 @@ struct TErrorCase
 {
   const char16_t* Expr;
   const char* Message;
+  int Position; // where the parser stood: the character it read, length + 1 at the end
 };
 
 const TErrorCase kErrors[] = {
-  {u"\\x", "Invalid escape char"},
-  {u"\\x00", "Invalid HEX char"},
-  {u"\\x{10000}", "Invalid HEX char"},
-  {u"[a", "Unexpected end of expression"},
-  {u"[ ]", "Unexpected end of expression"},
-  {u"[a\\", "Unexpected end of expression"},
-  {u"(?", "Unexpected end of expression"},
-  {u"(?<", "Unexpected end of expression"},
-  {u"(?=", "Unexpected end of expression"},
-  {u"(?!", "Unexpected end of expression"},
-  {u"a{,2}", "Number is expected"},
-  {u"a{x}", "Number is expected"},
-  {u"a{2,x}", "Number is expected"},
-  {u"a{2", "Invalid loop specifier"},
-  {u"a{2x}", "Invalid loop specifier"},
-  {u"a{2,3", "There is no closing \"}\""},
-  {u"a{3,2}", "Loop minimum must be less then loop maximum"},
-  {u"[z-a]", "Invalid set range"},
-  {u"[a-Z]", "Invalid set range"},
-  {u"\\1", "Invalid reference"},
-  {u"(a)\\2", "Invalid reference"},
-  {u"(?<x)", "Invalid zero-width expression"},
-  {u"(a", "Do not closed sub expression"},
-  {u"((a)", "Do not closed sub expression"},
-  {u"(?z)", "Unexpected modifier"},
-  {u"\\xZZ", "'ZZ' is not a valid integer value"},
+  {u"\\x", "Invalid escape char", 3},
+  {u"\\x00", "Invalid HEX char", 5},
+  {u"\\x{10000}", "Invalid HEX char", 10},
+  {u"[a", "Unexpected end of expression", 3},
+  {u"[ ]", "Unexpected end of expression", 4},
+  {u"[a\\", "Unexpected end of expression", 4},
+  {u"(?", "Unexpected end of expression", 3},
+  {u"(?<", "Unexpected end of expression", 4},
+  {u"(?=", "Unexpected end of expression", 4},
+  {u"(?!", "Unexpected end of expression", 4},
+  {u"a{,2}", "Number is expected", 3},
+  {u"a{x}", "Number is expected", 3},
+  {u"a{2,x}", "Number is expected", 5},
+  {u"a{2", "Invalid loop specifier", 4},
+  {u"a{2x}", "Invalid loop specifier", 4},
+  {u"a{2,3", "There is no closing \"}\"", 6},
+  {u"a{3,2}", "Loop minimum must be less then loop maximum", 6},
+  {u"[z-a]", "Invalid set range", 4},
+  {u"[a-Z]", "Invalid set range", 4},
+  {u"\\1", "Invalid reference", 2},
+  {u"(a)\\2", "Invalid reference", 5},
+  {u"(?<x)", "Invalid zero-width expression", 4},
+  {u"(a", "Do not closed sub expression", 3},
+  {u"((a)", "Do not closed sub expression", 5},
+  {u"(?z)", "Unexpected modifier", 3},
+  {u"\\xZZ", "'ZZ' is not a valid integer value", 5},
 };
 
-TEST(RegExprCompile, EveryErrorHasItsMessage)
+TEST(RegExprCompile, EveryErrorHasItsMessageAndPosition)
 {
   for (const TErrorCase& c : kErrors) {
     TznRegExpr re(QString::fromUtf16(c.Expr));
     try {
       re.Compile();
       ADD_FAILURE() << c.Message << ": no error";
-    } catch (const Exception& e) {
+    } catch (const ERegExprError& e) {
       EXPECT_EQ(e.Message(), QString::fromUtf8(c.Message)) << QString::fromUtf16(c.Expr).toStdString();
+      EXPECT_EQ(e.Position(), c.Position) << QString::fromUtf16(c.Expr).toStdString();
+      EXPECT_EQ(ErrorTextWithPosition(e), QStringLiteral("%1 (at position %2)").arg(e.Message()).arg(c.Position));
     }
     EXPECT_TRUE(re.IsInvalid());
     int pos = 1;
