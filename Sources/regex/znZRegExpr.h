@@ -17,12 +17,18 @@
 //   proved against the plain tree walk (see znZRegExprProgram.h), and
 //   SetFirstCharFilter(false) turns them all off;
 // - expressions that are a straight line of leaves run without the machine;
+// - without back references, a match that runs long remembers the outcome
+//   of each element at each position (and settles a greedy loop of
+//   one-unit leaves at every start of its run in one walk back), so a
+//   chain of such loops that no group follows costs time linear in the
+//   text; its table is allocated on first use and grows only in such
+//   matches (see TMemoInfo in znZRegExprProgram.h);
 // - a step budget (MaxSteps) ends a runaway match as a failure, and
 //   BudgetExceeded() tells the caller that it did;
 // - expressions nested deeper than MaxNesting raise a compile error.
 //
 // Choices where the matching rules leave room (each pinned by a test):
-// - a group's last element that passes Partial keeps the pos that what follows keeps the pos that what follows
+// - a group's last element that passes Partial keeps the pos that what follows
 //   left (only the other two outcomes reset it), so «((a+)(a|ab))c» does
 //   not match «aaac»;
 // - groups anywhere inside a look-around body get no number; nodes directly

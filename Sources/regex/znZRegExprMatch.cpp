@@ -50,8 +50,11 @@ public:
       Units(prog.Units.data()),
       Starts(scratch.Starts.data()), Ends(scratch.Ends.data()), Stack(scratch.Stack.data()),
       Cap(int(scratch.Stack.size())), Text(text), L(text.L), Budget(budget), Memo(prog.Memo.data()),
-      MemoTable(&scratch.Memo), Stamps(scratch.Stamps.data()), Writes(scratch.Writes),
-      MemoFrom(prog.MemoAny && memoFrom >= 0 ? budget - memoFrom : INT64_MIN) {}
+      MemoTable(&scratch.Memo), Stamps(scratch.Stamps.data()),
+      MemoFrom(prog.MemoAny && memoFrom >= 0 ? budget - memoFrom : INT64_MIN)
+  {
+    Writes = scratch.Writes;
+  }
 
   template <bool Back> TOutcome Run(int first, int& pos);
 
@@ -117,6 +120,8 @@ public:
   bool Aborted = false;
   bool UseGuards = true;
   bool MemoOn = false;
+  // Counts the records into group slots (TScratch::Stamps).
+  int64_t Writes = 0;
   // Whether a ClassTestHook is installed, read once per match.
   const bool Hook = GClassTestHookSet.load(std::memory_order_relaxed);
 
@@ -138,10 +143,6 @@ private:
   TMemo* MemoTable = nullptr;
   int64_t* Stamps = nullptr;
 
-public:
-  int64_t Writes = 0;
-
-private:
   // The memo is switched on once Budget falls below MemoFrom: matches that
   // end quickly never pay for it, and its answers equal the plain walk's,
   // so it may start at any point of a match.
@@ -185,36 +186,27 @@ private:
       e->Res[i] = res[i];
   }
 
-  // Adds to the frame's written slots those written since its W0 that a
-  // later pass has not written already.
-  template <bool Back> void CollectWrites(TFrame& f)
+  // Adds to written (and res) the memo slots of inst recorded into since
+  // the count w0; slots already in written keep their values, as a later
+  // write stands.
+  template <bool Back> void CollectWrites(int inst, int64_t w0, uint8_t& written, int32_t* res) const
   {
-    const TMemoInfo& info = Memo[f.Inst];
+    const TMemoInfo& info = Memo[inst];
     for (int i = 0; i < info.SlotCount; ++i) {
       const int slot = info.Slots[i];
-      if (!(f.Before & (1 << i)) && Stamps[slot] > f.W0) {
-        f.Before |= 1 << i;
-        f.Res[i] = Back ? Starts[slot] : Ends[slot];
+      if (!(written & (1u << i)) && Stamps[slot] > w0) {
+        written |= uint8_t(1u << i);
+        res[i] = Back ? Starts[slot] : Ends[slot];
       }
     }
   }
 
   template <bool Back> void Remember(int inst, int start, TOutcome outcome, int pos, int64_t w0)
   {
-    TMemoEntry* e = MemoTable->Insert(inst, start);
-    if (!e)
-      return;
-    const TMemoInfo& info = Memo[inst];
-    e->Outcome = outcome;
-    e->End = pos;
-    e->Written = 0;
-    for (int i = 0; i < info.SlotCount; ++i) {
-      const int slot = info.Slots[i];
-      if (Stamps[slot] > w0) {
-        e->Written |= uint8_t(1u << i);
-        e->Res[i] = Back ? Starts[slot] : Ends[slot];
-      }
-    }
+    uint8_t written = 0;
+    int32_t res[MaxMemoSlots] = {0, 0, 0};
+    CollectWrites<Back>(inst, w0, written, res);
+    RememberValues(inst, start, outcome, pos, written, res);
   }
 
   bool ClassOk(const TInst& in, char16_t c) const
@@ -697,7 +689,11 @@ me_sweep_pass: // The first pass from the start f->Count: what follows its LoopM
 me_sweep_resume:
   // The passes from the next start came later, so their outcome and their
   // writes stand; this pass decides only when they all failed.
-  CollectWrites<Back>(*f);
+  {
+    uint8_t written = uint8_t(f->Before);
+    CollectWrites<Back>(f->Inst, f->W0, written, f->Res);
+    f->Before = written;
+  }
   if (f->Result == oFail && ret != oFail) {
     f->Result = ret;
     f->Keep = ret == oComplete ? pos : f->Here;
