@@ -929,8 +929,20 @@ private:
     }
   }
 
-  // Every continuation has a larger index, so one reverse sweep combines
-  // an instruction with what its continuation already knows.
+  static void AddMemoSlot(TMemoInfo& info, int slot)
+  {
+    for (int i = 0; i < info.SlotCount; ++i)
+      if (info.Slots[i] == slot)
+        return;
+    if (info.SlotCount == MaxMemoSlots)
+      info.Usable = false;
+    else
+      info.Slots[info.SlotCount++] = slot;
+  }
+
+  // Every continuation and alternative has a larger index, so one reverse
+  // sweep combines an instruction with what its continuation and its
+  // alternatives already know.
   void ComputeMemo()
   {
     const size_t n = Prog.Insts.size();
@@ -945,16 +957,16 @@ private:
         info = Prog.Memo[size_t(in.Cont)];
       else
         info.Usable = true;
-      if (in.Kind == ikGroup)
-        info.Usable = false;
-      if (info.Usable && (in.Flags & ifLast)) {
-        bool known = false;
-        for (int i = 0; i < info.SlotCount; ++i)
-          known |= info.Slots[i] == in.OwnerSlot;
-        if (!known && info.SlotCount == MaxMemoSlots)
-          info.Usable = false;
-        else if (!known)
-          info.Slots[info.SlotCount++] = in.OwnerSlot;
+      if (in.Flags & ifLast)
+        AddMemoSlot(info, in.OwnerSlot);
+      if (in.Kind == ikGroup) {
+        AddMemoSlot(info, in.Slot);
+        for (int a = 0; a < in.AuxCount; ++a) {
+          const TMemoInfo& alt = Prog.Memo[size_t(Prog.Alts[size_t(in.Aux + a)])];
+          info.Usable &= alt.Usable;
+          for (int i = 0; i < alt.SlotCount; ++i)
+            AddMemoSlot(info, alt.Slots[i]);
+        }
       }
       if (!info.Usable)
         info = TMemoInfo();
@@ -1181,7 +1193,7 @@ void TznRegExpr::Compile()
       scratch->Starts.assign(size_t(program->SlotCount), -1);
       scratch->Ends.assign(size_t(program->SlotCount), -1);
       scratch->Stack.resize(size_t(program->StackDepth));
-      scratch->Stamps.assign(size_t(program->SlotCount), 0);
+      scratch->Stamps.assign(2 * size_t(program->SlotCount), 0);
       FQuick.Usable = !program->First.Nullable;
       FQuick.Active = FQuick.Usable && FFirstCharFilter;
       FQuick.High = program->First.High;

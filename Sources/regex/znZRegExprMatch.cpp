@@ -159,14 +159,24 @@ private:
     return Memo[inst].Usable;
   }
 
-  // Replays a remembered MatchElement: the position it left and the slots
-  // it wrote.
-  template <bool Back> TOutcome Replay(const TMemoEntry& e, int& pos)
+  // Writes the spans that a MatchElement of inst left (TMemoEntry::Res).
+  void ApplyWrites(int inst, uint8_t written, const int32_t* res)
   {
-    const TMemoInfo& info = Memo[e.Inst];
-    for (int i = 0; i < info.SlotCount; ++i)
-      if (e.Written & (1u << i))
-        Record<Back>(info.Slots[i], e.Res[i]);
+    const TMemoInfo& info = Memo[inst];
+    for (int i = 0; i < info.SlotCount; ++i) {
+      const int slot = info.Slots[i];
+      if (written & (1u << 2 * i))
+        Write(Starts, slot, 0, res[2 * i]);
+      if (written & (2u << 2 * i))
+        Write(Ends, slot, 1, res[2 * i + 1]);
+    }
+  }
+
+  // Replays a remembered MatchElement: the position it left and the spans
+  // it wrote.
+  TOutcome Replay(const TMemoEntry& e, int& pos)
+  {
+    ApplyWrites(e.Inst, e.Written, e.Res);
     if (e.Outcome != oFail)
       pos = e.End;
     return TOutcome(e.Outcome);
@@ -182,30 +192,32 @@ private:
     e->Outcome = outcome;
     e->End = pos;
     e->Written = written;
-    for (int i = 0; i < MaxMemoSlots; ++i)
+    for (int i = 0; i < 2 * MaxMemoSlots; ++i)
       e->Res[i] = res[i];
   }
 
-  // Adds to written (and res) the memo slots of inst recorded into since
-  // the count w0; slots already in written keep their values, as a later
-  // write stands.
-  template <bool Back> void CollectWrites(int inst, int64_t w0, uint8_t& written, int32_t* res) const
+  // Adds to written (and res) the spans in the memo slots of inst written
+  // since the count w0; those already in written keep their values, as a
+  // later write stands.
+  void CollectWrites(int inst, int64_t w0, uint8_t& written, int32_t* res) const
   {
     const TMemoInfo& info = Memo[inst];
-    for (int i = 0; i < info.SlotCount; ++i) {
-      const int slot = info.Slots[i];
-      if (!(written & (1u << i)) && Stamps[slot] > w0) {
-        written |= uint8_t(1u << i);
-        res[i] = Back ? Starts[slot] : Ends[slot];
+    for (int i = 0; i < info.SlotCount; ++i)
+      for (int side = 0; side < 2; ++side) {
+        const int slot = info.Slots[i];
+        const unsigned bit = 1u << (2 * i + side);
+        if (!(written & bit) && Stamps[2 * slot + side] > w0) {
+          written |= uint8_t(bit);
+          res[2 * i + side] = side ? Ends[slot] : Starts[slot];
+        }
       }
-    }
   }
 
-  template <bool Back> void Remember(int inst, int start, TOutcome outcome, int pos, int64_t w0)
+  void Remember(int inst, int start, TOutcome outcome, int pos, int64_t w0)
   {
     uint8_t written = 0;
-    int32_t res[MaxMemoSlots] = {0, 0, 0};
-    CollectWrites<Back>(inst, w0, written, res);
+    int32_t res[2 * MaxMemoSlots] = {0, 0, 0, 0, 0, 0, 0, 0};
+    CollectWrites(inst, w0, written, res);
     RememberValues(inst, start, outcome, pos, written, res);
   }
 
@@ -427,9 +439,16 @@ private:
   // records Start.
   template <bool Back> void Record(int slot, int value)
   {
-    if (Back) Starts[slot] = value;
-    else Ends[slot] = value;
-    Stamps[slot] = ++Writes;
+    if (Back) Write(Starts, slot, 0, value);
+    else Write(Ends, slot, 1, value);
+  }
+
+  // Every write into a span goes through here (side 0 Start, 1 End), so
+  // that the memo can tell what a frame wrote.
+  void Write(int32_t* spans, int slot, int side, int value)
+  {
+    spans[slot] = value;
+    Stamps[2 * slot + side] = ++Writes;
   }
 };
 
@@ -472,7 +491,7 @@ call_me_undecided: // the guards have had their say
   in = &Insts[cur];
   if (Memoizing(cur)) {
     if (const TMemoEntry* e = MemoTable->Find(cur, pos)) {
-      ret = Replay<Back>(*e, pos);
+      ret = Replay(*e, pos);
       goto do_return;
     }
     if (Memo[cur].Sweep)
@@ -542,7 +561,7 @@ call_me_undecided: // the guards have had their say
       if (in->Flags & ifLast)
         Record<Back>(in->OwnerSlot, pos);
       if (MemoOn && Memo[f->Inst].Usable)
-        Remember<Back>(f->Inst, f->Start, oComplete, pos, f->W0);
+        Remember(f->Inst, f->Start, oComplete, pos, f->W0);
       --Sp;
       ret = oComplete;
       goto do_return;
@@ -649,7 +668,7 @@ me_end:
   }
   ret = TOutcome(f->Result);
   if (MemoOn && Memo[f->Inst].Usable)
-    Remember<Back>(f->Inst, f->Start, ret, pos, f->W0);
+    Remember(f->Inst, f->Start, ret, pos, f->W0);
   --Sp;
   goto do_return;
 
@@ -691,7 +710,7 @@ me_sweep_resume:
   // writes stand; this pass decides only when they all failed.
   {
     uint8_t written = uint8_t(f->Before);
-    CollectWrites<Back>(f->Inst, f->W0, written, f->Res);
+    CollectWrites(f->Inst, f->W0, written, f->Res);
     f->Before = written;
   }
   if (f->Result == oFail && ret != oFail) {
@@ -705,12 +724,7 @@ me_sweep_resume:
       goto abort;
     goto me_sweep_pass;
   }
-  {
-    const TMemoInfo& info = Memo[f->Inst];
-    for (int i = 0; i < info.SlotCount; ++i)
-      if (f->Before & (1 << i))
-        Record<Back>(info.Slots[i], f->Res[i]);
-  }
+  ApplyWrites(f->Inst, uint8_t(f->Before), f->Res);
   pos = f->Result != oFail ? f->Keep : f->Start;
   ret = TOutcome(f->Result);
   --Sp;
@@ -753,16 +767,13 @@ call_mf: // MatchForward of a group or a look-around (cur), asked by the top fra
     f->Stage = stGroupAlt;
     f->Keep = Starts[mi.Slot];
     f->GroupEnd = Ends[mi.Slot];
+    f->W0 = Stamps[2 * mi.Slot];
+    f->W1 = Stamps[2 * mi.Slot + 1];
     f->Start = pos;
     f->R = oFail;
     f->Count = 0;
-    if (!Back) {
-      Starts[mi.Slot] = pos;
-      Ends[mi.Slot] = 0;
-    } else {
-      Ends[mi.Slot] = pos;
-      Starts[mi.Slot] = 0;
-    }
+    Write(Starts, mi.Slot, 0, Back ? 0 : pos);
+    Write(Ends, mi.Slot, 1, Back ? pos : 0);
   }
 
 group_next:
@@ -796,8 +807,16 @@ group_resume:
   goto group_next;
 
 group_end:
-  Starts[in->Slot] = f->Keep;
-  Ends[in->Slot] = f->GroupEnd;
+  if (f->R != oFail) {
+    Write(Starts, in->Slot, 0, f->Keep);
+    Write(Ends, in->Slot, 1, f->GroupEnd);
+  } else {
+    // No alternative was taken: the span is put back as it was.
+    Starts[in->Slot] = f->Keep;
+    Ends[in->Slot] = f->GroupEnd;
+    Stamps[2 * in->Slot] = f->W0;
+    Stamps[2 * in->Slot + 1] = f->W1;
+  }
   if (f->R != oFail) {
     if (!Back) {
       if (Ends[in->Slot] > 0)

@@ -134,12 +134,15 @@ struct TUnitSet
 
 // Whether the outcome of MatchElement (inst, pos) may be remembered during
 // one match, and the group slots its calls can write. Without back
-// references nothing but a group's own MatchForward reads a span, so
-// MatchElement of an element whose chain of continuations holds no group
-// depends on (inst, pos) alone: its outcome, the position it leaves and the
-// final values it writes into the slots of the groups that its chain leaves
-// (the last element of each records there). Look-around bodies write only
-// slots of their own groups, which nothing outside reads.
+// references a span is read only by its own group's MatchForward, after
+// that call has set it afresh, so MatchElement depends on (inst, pos)
+// alone: its outcome, the position it leaves, and the final Start and End
+// it leaves in the slots it can reach: the groups its chain of
+// continuations leaves (their last elements record there) and the groups
+// on that chain with every group nested in them. A group's MatchForward
+// that takes no alternative puts its span back, and so counts as no write.
+// Look-around bodies write only slots of their own groups, which nothing
+// outside reads.
 //
 // Sweep: a greedy unbounded loop of a one-unit leaf that is not the last of
 // its group. Its passes from pos are the first pass from pos followed by the
@@ -147,13 +150,13 @@ struct TUnitSet
 // not Fail decides, so one walk from the run's far end back to pos settles
 // (and remembers) every start in between, each with one call of what
 // follows.
-constexpr int MaxMemoSlots = 3;
+constexpr int MaxMemoSlots = 4;
 struct TMemoInfo
 {
   bool Usable = false;
   bool Sweep = false;
   int8_t SlotCount = 0;
-  int32_t Slots[MaxMemoSlots] = {-1, -1, -1};
+  int32_t Slots[MaxMemoSlots] = {-1, -1, -1, -1};
 };
 
 struct TProgram
@@ -197,20 +200,22 @@ struct TFrame
   int32_t GroupEnd;   // ME: groupEnd; group: saved End
   int32_t Here;       // ME: here
   int32_t Before;     // ME: pos before a repetition
-  int64_t W0;         // ME: the span-write count when the frame began (sweep: when the pass began)
-  int32_t Res[MaxMemoSlots]; // sweep: the values left in the memo slots
+  int64_t W0;         // ME: the span-write count when the frame began (sweep: when the pass began); group: saved Start stamp
+  int64_t W1;         // group: saved End stamp
+  int32_t Res[2 * MaxMemoSlots]; // sweep: the Start and End values left in the memo slots
 };
 
 // A remembered MatchElement: key (Inst, Pos) of the match numbered Gen;
 // its outcome, the position it left, and the values it left in the slots
-// of its TMemoInfo whose bit is set in Written.
+// of its TMemoInfo: Res[2i] the Start and Res[2i + 1] the End of slot i,
+// each where its bit is set in Written.
 struct TMemoEntry
 {
   uint32_t Gen = 0;
   int32_t Inst = 0;
   int32_t Pos = 0;
   int32_t End = 0;
-  int32_t Res[MaxMemoSlots] = {0, 0, 0};
+  int32_t Res[2 * MaxMemoSlots] = {0, 0, 0, 0, 0, 0, 0, 0};
   uint8_t Outcome = 0;
   uint8_t Written = 0;
 };
@@ -236,9 +241,9 @@ struct TScratch
   std::vector<int32_t> Starts;
   std::vector<int32_t> Ends;
   std::vector<TFrame> Stack;
-  // Per slot: the value of Writes when it was last recorded into; Writes
-  // counts the records of every match, so a frame tells the slots written
-  // since it began from the others.
+  // Per slot, 2 slot for Start and 2 slot + 1 for End: the value of Writes
+  // when it was last written; Writes counts the writes of every match, so a
+  // frame tells the spans written since it began from the others.
   std::vector<int64_t> Stamps;
   int64_t Writes = 0;
   TMemo Memo;

@@ -532,6 +532,8 @@ TEST(RegExprMemo, GreedyChainsAnswerWithinTheBudget)
     {".*.*.*.*.*.*.*.*x", as.left(100), -1},
     {"(?=.*.*.*.*.*;)\\w+", as + QLatin1Char(';'), 201},
     {"(\\w*\\w*\\w*;)", as + QLatin1Char(';'), 202},
+    {"\\w*\\w*(\\w*)\\w*;", as + QLatin1Char(';'), 202},
+    {"\\w*(\\w*|;)\\w*\\w*;", as, -1},
   };
   for (const TCase& c : cases) {
     TznRegExpr re(QString::fromLatin1(c.Expr));
