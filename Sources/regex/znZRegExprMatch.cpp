@@ -862,7 +862,7 @@ size_t MemoHash(int inst, int pos, size_t mask)
 void TMemo::Begin()
 {
   if (Table.empty())
-    Table.resize(1 << 12);
+    Table.resize(KeptMemoEntries);
   Count = 0;
   if (++Gen == 0) {
     // After 2^32 matches the stamps come round again: forget them all.
@@ -992,6 +992,8 @@ bool TznRegExpr::DoMatch(const TSubject& text, int& pos, bool backward)
     }
   }
   s.Writes = m.Writes;
+  if (m.MemoOn)
+    s.Memo.End();
   FBudgetExceeded = m.Aborted;
   if (best == oFail || m.Aborted)
     return false;

@@ -223,14 +223,22 @@ struct TMemoEntry
 // The remembered outcomes of one match: an open-addressing table whose
 // entries belong to the match numbered Gen, so a new match empties it by
 // counting up. Grows by doubling up to MaxMemoEntries; once full it
-// remembers nothing more and the step budget bounds the match.
-constexpr int MaxMemoEntries = 1 << 20;
+// remembers nothing more and the step budget bounds the match. A table
+// grown past KeptMemoEntries is released after its match, so an expression
+// keeps at most that much between matches.
+constexpr int MaxMemoEntries = 1 << 18;
+constexpr int KeptMemoEntries = 1 << 12;
 struct TMemo
 {
   std::vector<TMemoEntry> Table; // size a power of 2, or empty before first use
   uint32_t Gen = 0;
   int Count = 0;
   void Begin();
+  void End()
+  {
+    if (int(Table.size()) > KeptMemoEntries)
+      std::vector<TMemoEntry>().swap(Table);
+  }
   const TMemoEntry* Find(int inst, int pos) const;
   // Answers the entry to fill, or null when the table is full.
   TMemoEntry* Insert(int inst, int pos);
