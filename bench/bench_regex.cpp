@@ -18,6 +18,14 @@
 // «foo\w+bar» with the default flags, with the engine's code-unit
 // shortcuts (first-character filter, prefix precheck, guards) on and off.
 //
+// Backtracking: chains of greedy loops stepped through every position of
+// their text, as the token pass tries a rule: «\w*\w*\w*\w*;» on one line of
+// 200 «a» and a «;», and the lexer rule «.*.*.*.*.*.*.*.*x» on ten lines of
+// 40 characters without an «x», with the memo of outcomes (the default)
+// and without it (the plain walk, which runs out of its step budget at
+// many positions), and PCRE2 JIT on the same patterns and positions. The
+// counters give the positions that matched and those that ran out.
+//
 // Every row reports MB/s of source text (1 MB = 10^6 characters); a token
 // count and checksum printed once per engine show that all engines
 // tokenize alike.
@@ -411,8 +419,107 @@ void BM_Search(benchmark::State& state, bool filter)
 void BM_Search_FilterOn(benchmark::State& state) { BM_Search(state, true); }
 void BM_Search_FilterOff(benchmark::State& state) { BM_Search(state, false); }
 
+// ---- backtracking workload ----
+
+struct TChain
+{
+  const char* Expr;
+  QString Text;
+};
+
+const TChain& WordChain()
+{
+  static const TChain c{"\\w*\\w*\\w*\\w*;", QString(200, QLatin1Char('a')) + QLatin1Char(';')};
+  return c;
+}
+
+const TChain& DotChain()
+{
+  static const TChain c{".*.*.*.*.*.*.*.*x", [] {
+    QString t;
+    for (int i = 0; i < 10; ++i)
+      t += QStringLiteral("int value%1 = compute(alpha, beta) + 1;\n").arg(i % 10);
+    return t;
+  }()};
+  return c;
+}
+
+void BM_Chain(benchmark::State& state, const TChain& chain, bool memo)
+{
+  TznRegExpr re(QString::fromLatin1(chain.Expr), kLexerFlags);
+  re.SetMemoThreshold(memo ? DefaultMemoThreshold : -1);
+  const TTextView view(chain.Text);
+  const int n = view.Length();
+  int matched = 0, exhausted = 0;
+  for (auto _ : state) {
+    matched = exhausted = 0;
+    for (int pos = 1; pos <= n; ++pos) {
+      int p = pos;
+      matched += re.Match(view, p);
+      exhausted += re.BudgetExceeded();
+    }
+  }
+  state.counters["matched"] = matched;
+  state.counters["exhausted"] = exhausted;
+  state.SetBytesProcessed(int64_t(state.iterations()) * n);
+}
+void BM_Chain_Word_Memo(benchmark::State& state) { BM_Chain(state, WordChain(), true); }
+void BM_Chain_Word_Plain(benchmark::State& state) { BM_Chain(state, WordChain(), false); }
+void BM_Chain_Dot_Memo(benchmark::State& state) { BM_Chain(state, DotChain(), true); }
+void BM_Chain_Dot_Plain(benchmark::State& state) { BM_Chain(state, DotChain(), false); }
+
+#ifdef ZN_BENCH_PCRE2
+void BM_Chain_Pcre2Jit(benchmark::State& state, const TChain& chain)
+{
+#if PCRE2_CODE_UNIT_WIDTH == 16
+  const auto* subject = reinterpret_cast<PCRE2_SPTR>(chain.Text.utf16());
+  const size_t n = size_t(chain.Text.size());
+  const QString pattern = QString::fromLatin1(chain.Expr);
+  const auto* p = reinterpret_cast<PCRE2_SPTR>(pattern.utf16());
+#else
+  const QByteArray utf8 = chain.Text.toUtf8();
+  const auto* subject = reinterpret_cast<PCRE2_SPTR>(utf8.constData());
+  const size_t n = size_t(utf8.size());
+  const auto* p = reinterpret_cast<PCRE2_SPTR>(chain.Expr);
+#endif
+  int err = 0;
+  PCRE2_SIZE off = 0;
+  pcre2_code* code = pcre2_compile(p, PCRE2_ZERO_TERMINATED, PCRE2_ANCHORED | PCRE2_CASELESS | PCRE2_MULTILINE,
+                                   &err, &off, nullptr);
+  if (!code || pcre2_jit_compile(code, PCRE2_JIT_COMPLETE) != 0) {
+    state.SkipWithError("PCRE2 JIT unavailable");
+    return;
+  }
+  pcre2_match_data* data = pcre2_match_data_create_from_pattern(code, nullptr);
+  int matched = 0, exhausted = 0;
+  for (auto _ : state) {
+    matched = exhausted = 0;
+    for (size_t pos = 0; pos < n; ++pos) {
+      const int rc = pcre2_jit_match(code, subject, n, pos, 0, data, nullptr);
+      matched += rc > 0;
+      exhausted += rc == PCRE2_ERROR_MATCHLIMIT;
+    }
+  }
+  state.counters["matched"] = matched;
+  state.counters["exhausted"] = exhausted;
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(n));
+  pcre2_match_data_free(data);
+  pcre2_code_free(code);
+}
+void BM_Chain_Word_Pcre2Jit(benchmark::State& state) { BM_Chain_Pcre2Jit(state, WordChain()); }
+void BM_Chain_Dot_Pcre2Jit(benchmark::State& state) { BM_Chain_Pcre2Jit(state, DotChain()); }
+#endif
+
 } // namespace
 
+BENCHMARK(BM_Chain_Word_Memo)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Chain_Word_Plain)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Chain_Dot_Memo)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Chain_Dot_Plain)->Unit(benchmark::kMillisecond)->Iterations(1);
+#ifdef ZN_BENCH_PCRE2
+BENCHMARK(BM_Chain_Word_Pcre2Jit)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Chain_Dot_Pcre2Jit)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+#endif
 BENCHMARK(BM_Lexer_Ours)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 #ifdef ZN_BENCH_PCRE2
 BENCHMARK(BM_Lexer_Pcre2Interp)->Unit(benchmark::kMillisecond)->MinTime(2.0);

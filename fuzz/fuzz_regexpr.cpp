@@ -3,7 +3,8 @@
 // positions, forwards and backwards, over whole and split text views. No
 // crash, no hang (the step budget bounds every match), and on small inputs
 // the engine must agree with the oracle (a plain recursive matcher over
-// the node tree), with and without its first-character filter.
+// the node tree), with and without its first-character filter and with
+// outcomes remembered from the first step or never.
 //
 // Input: byte 0 modifiers, byte 1 ModifiersStatic, byte 2 split point, then
 // the expression, a 0x01 byte, the text. Bytes are Latin-1, except 0xFE

@@ -17,7 +17,7 @@ QString CompileError(const QString& expression, bool mayBeEmpty)
   try {
     expr.Compile();
   } catch (const std::exception& e) {
-    return QStringLiteral("invalid expression \"%1\": %2").arg(expression, QString::fromUtf8(e.what()));
+    return QStringLiteral("invalid expression \"%1\": %2").arg(expression, ErrorTextWithPosition(e));
   }
   return {};
 }

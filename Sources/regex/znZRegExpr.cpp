@@ -36,6 +36,20 @@ bool TznRegExpr::ClassTest(char16_t letter, char16_t c)
   return BuiltinClassTest(letter, c);
 }
 
+QString ERegExprError::MessageWithPosition() const
+{
+  return QStringLiteral("%1 (at position %2)").arg(Message()).arg(FPosition);
+}
+
+QString ErrorTextWithPosition(const std::exception& error)
+{
+  if (const auto* e = dynamic_cast<const ERegExprError*>(&error))
+    return e->MessageWithPosition();
+  if (const auto* e = dynamic_cast<const Exception*>(&error))
+    return e->Message();
+  return QString::fromUtf8(error.what());
+}
+
 TznRegExpr::TznRegExpr(QObject* parent) : QObject(parent) {}
 
 TznRegExpr::TznRegExpr(const QString& expression, uint16_t modifiers, QObject* parent)

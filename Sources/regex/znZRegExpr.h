@@ -17,12 +17,18 @@
 //   proved against the plain tree walk (see znZRegExprProgram.h), and
 //   SetFirstCharFilter(false) turns them all off;
 // - expressions that are a straight line of leaves run without the machine;
+// - without back references, a match that runs long remembers the outcome
+//   of each element at each position (and settles a greedy loop of
+//   one-unit leaves at every start of its run in one walk back), so a
+//   chain of such loops that no group follows costs time linear in the
+//   text; its table is allocated on first use and grows only in such
+//   matches (see TMemoInfo in znZRegExprProgram.h);
 // - a step budget (MaxSteps) ends a runaway match as a failure, and
 //   BudgetExceeded() tells the caller that it did;
 // - expressions nested deeper than MaxNesting raise a compile error.
 //
 // Choices where the matching rules leave room (each pinned by a test):
-// - a group's last element that passes Partial keeps the pos that what follows keeps the pos that what follows
+// - a group's last element that passes Partial keeps the pos that what follows
 //   left (only the other two outcomes reset it), so «((a+)(a|ab))c» does
 //   not match «aaac»;
 // - groups anywhere inside a look-around body get no number; nodes directly
@@ -38,6 +44,7 @@
 // - Substitute raises the \x errors of the parser; ModifierStr changes nothing
 //   when it raises.
 #include "regex/znZRegExprTree.h"
+#include "platform/znException.h"
 #include "text/znTextView.h"
 #include <QObject>
 #include <QString>
@@ -62,6 +69,27 @@ constexpr uint16_t DefaultModifiers = 59; // i r g m x
 constexpr int MaxNesting = 500;
 inline constexpr const char* NestingErrorText = "Sub expressions are nested too deeply";
 constexpr int DefaultMaxSteps = 10'000'000;
+constexpr int DefaultMemoThreshold = 2048;
+
+// A compile error: Message() is exactly the engine's text, and Position()
+// tells where in the expression the parser stood when it found the error:
+// the 1-based position of the character it was reading, the expression's
+// length + 1 when the expression ended too early.
+class ERegExprError : public Exception
+{
+public:
+  ERegExprError(QString message, int position) : Exception(std::move(message)), FPosition(position) {}
+  int Position() const { return FPosition; }
+  // The message followed by the position, for a user editing the expression.
+  QString MessageWithPosition() const;
+
+private:
+  int FPosition;
+};
+
+// The text to show for an error that may come from compiling an
+// expression: with the position when it does.
+QString ErrorTextWithPosition(const std::exception& error);
 
 // Process-wide class hooks, both empty unless the application installs them.
 // ClassLetterHook: whether a letter after a backslash names an additional
@@ -125,8 +153,8 @@ public:
   // ModifiersStatic are left alone. Raises "Unexpected modifier".
   void ParseModifiers(QStringView letters, uint16_t& flags) const;
 
-  // Builds the tree; raises zn::Exception with the engine's message. On error
-  // the tree is discarded.
+  // Builds the tree; raises ERegExprError with the engine's message and the
+  // position of the error. On error the tree is discarded.
   void Compile();
   // True when the expression yields no usable tree (empty or erroneous).
   bool IsInvalid();
@@ -161,7 +189,17 @@ public:
   // last one.
   int MaxSteps() const { return FMaxSteps; }
   void SetMaxSteps(int value) { FMaxSteps = value > 0 ? value : DefaultMaxSteps; }
+  // True when the last Match ran out of its step budget: its "no match" is
+  // then no answer, and a caller that steps through positions should stop
+  // rather than pay the budget again at the next one.
   bool BudgetExceeded() const { return FBudgetExceeded; }
+  // After how many steps of one match the matcher remembers the outcomes
+  // of elements at positions, so that no element is matched twice at the
+  // same position (for expressions without back references; the answers
+  // stay the same). 0: from the first step; negative: never. Only for
+  // measurements and for tests that prove the answers unchanged.
+  int MemoThreshold() const { return FMemoThreshold; }
+  void SetMemoThreshold(int steps) { FMemoThreshold = steps; }
   // The code-unit shortcuts (on by default): the first-character set and
   // the literal-prefix precheck, which reject a position without walking
   // the tree, and the guards that settle a continuation or an alternative
@@ -248,6 +286,7 @@ private:
   uint16_t FModifiersStatic = 0;
   uint32_t FCodePage = 0;
   int FMaxSteps = DefaultMaxSteps;
+  int FMemoThreshold = DefaultMemoThreshold;
   bool FMatchedLast = false;
   bool FBudgetExceeded = false;
   bool FFirstCharFilter = true;

@@ -245,7 +245,17 @@ public:
     : E(reinterpret_cast<const char16_t*>(expression.utf16())), L(int(expression.size())), Root(root),
       Owner(owner) {}
 
-  void Run(uint16_t flags) { ParseGroupBody(Root, flags); }
+  void Run(uint16_t flags)
+  {
+    try {
+      ParseGroupBody(Root, flags);
+    } catch (const ERegExprError&) {
+      throw;
+    } catch (const Exception& e) {
+      // Errors raised by shared readers (escapes, modifiers, nesting).
+      throw ERegExprError(e.Message(), std::min(P, L) + 1);
+    }
+  }
 
 private:
   const char16_t* E;
@@ -255,6 +265,13 @@ private:
   const TznRegExpr& Owner;
   int Depth = 0;
   int BodyDepth = 0;  // > 0 inside a look-around body
+
+  // Raises message at the character the parser is reading, or, with back
+  // 1, at the one it has just read.
+  [[noreturn]] void Fail(const char* message, int back = 0) const
+  {
+    throw ERegExprError(QString::fromLatin1(message), std::max(1, std::min(P, L) + 1 - back));
+  }
 
   void SkipInsignificant(uint16_t flags)
   {
@@ -447,6 +464,7 @@ private:
       }
       return std::make_unique<TZeroWidth>(owner, behind, negative, std::move(body));
     }
+    const int from = P;
     int close = P;
     while (close < L && E[close] != u')')
       ++close;
@@ -454,9 +472,13 @@ private:
     P = close < L ? close + 1 : L;
     if (!text.isEmpty() && text[0] == u'#')
       return nullptr;
-    if (BodyDepth > 0)
-      Fail("Unexpected modifier"); // no flags reach a body
-    Owner.ParseModifiers(text, flags);
+    try {
+      if (BodyDepth > 0)
+        Fail("Unexpected modifier"); // no flags reach a body
+      Owner.ParseModifiers(text, flags);
+    } catch (const Exception& e) {
+      throw ERegExprError(e.Message(), from + 1); // at the modifier letters
+    }
     return nullptr;
   }
 
@@ -516,7 +538,7 @@ private:
     if (c >= u'1' && c <= u'9') {
       const int n = c - u'0';
       if (BodyDepth > 0 || n >= int(Root.Groups.size()))
-        Fail("Invalid reference");
+        Fail("Invalid reference", 1);
       return std::make_unique<TRefNode>(owner, n, flags & MaskModI);
     }
     switch (c) {
@@ -580,7 +602,7 @@ private:
         char16_t hi;
         if (ReadSetElement(*set, c2, flags, hi)) {
           if (hi < pch)
-            Fail("Invalid set range");
+            Fail("Invalid set range", 1);
           set->Ranges.emplace_back(pch, hi);
         } else {
           set->Chars.push_back(pch);
@@ -649,7 +671,7 @@ private:
         Fail("Invalid loop specifier");
       }
       if (node.LoopMax >= 0 && node.LoopMax < node.LoopMin)
-        Fail("Loop minimum must be less then loop maximum");
+        Fail("Loop minimum must be less then loop maximum", 1);
       break;
     }
     default:
@@ -697,6 +719,7 @@ public:
     for (const TreSubExpr* g : Root.Groups)
       Prog.GroupSlots.push_back(g->Slot);
     ComputeDepth();
+    ComputeMemo();
     ComputeGuards();
     ComputeUnits();
     if (Root.Nodes.size() == 1) {
@@ -894,6 +917,64 @@ private:
       me[k] = 1 + std::max(mf, meOf(in.Cont));
     }
     Prog.StackDepth = (n ? me[0] : 0) + 2;
+  }
+
+  static bool IsOneUnitLeaf(const TInst& in)
+  {
+    switch (in.Kind) {
+    case ikChar: case ikCharI: case ikCharIU: case ikSet: case ikAnyChar: case ikAnyButLB: case ikClass:
+      return true;
+    default:
+      return false;
+    }
+  }
+
+  static void AddMemoSlot(TMemoInfo& info, int slot)
+  {
+    for (int i = 0; i < info.SlotCount; ++i)
+      if (info.Slots[i] == slot)
+        return;
+    if (info.SlotCount == MaxMemoSlots)
+      info.Usable = false;
+    else
+      info.Slots[info.SlotCount++] = slot;
+  }
+
+  // Every continuation and alternative has a larger index, so one reverse
+  // sweep combines an instruction with what its continuation and its
+  // alternatives already know.
+  void ComputeMemo()
+  {
+    const size_t n = Prog.Insts.size();
+    Prog.Memo.assign(n, TMemoInfo());
+    for (const TInst& in : Prog.Insts)
+      if (in.Kind == ikRef)
+        return;
+    for (size_t k = n; k-- > 0;) {
+      const TInst& in = Prog.Insts[k];
+      TMemoInfo info;
+      if (in.Cont >= 0)
+        info = Prog.Memo[size_t(in.Cont)];
+      else
+        info.Usable = true;
+      if (in.Flags & ifLast)
+        AddMemoSlot(info, in.OwnerSlot);
+      if (in.Kind == ikGroup) {
+        AddMemoSlot(info, in.Slot);
+        for (int a = 0; a < in.AuxCount; ++a) {
+          const TMemoInfo& alt = Prog.Memo[size_t(Prog.Alts[size_t(in.Aux + a)])];
+          info.Usable &= alt.Usable;
+          for (int i = 0; i < alt.SlotCount; ++i)
+            AddMemoSlot(info, alt.Slots[i]);
+        }
+      }
+      if (!info.Usable)
+        info = TMemoInfo();
+      info.Sweep = info.Usable && IsOneUnitLeaf(in) && !(in.Flags & (ifLast | ifNonGreedy)) && in.LoopMax <= 0
+                   && in.Cont >= 0;
+      Prog.MemoAny |= info.Usable;
+      Prog.Memo[k] = info;
+    }
   }
 
   void CollectLeafFirst(const TRENodeBase& n, std::vector<TFirstInfo>& out)
@@ -1112,6 +1193,7 @@ void TznRegExpr::Compile()
       scratch->Starts.assign(size_t(program->SlotCount), -1);
       scratch->Ends.assign(size_t(program->SlotCount), -1);
       scratch->Stack.resize(size_t(program->StackDepth));
+      scratch->Stamps.assign(2 * size_t(program->SlotCount), 0);
       FQuick.Usable = !program->First.Nullable;
       FQuick.Active = FQuick.Usable && FFirstCharFilter;
       FQuick.High = program->First.High;

@@ -1,9 +1,8 @@
-// Matching. The rules describe a recursive matcher in
-// continuation-passing form; this is the same algorithm run by an explicit
-// stack machine: each MatchElement and each group MatchForward is a frame
-// with a resume stage, so the C++ stack grows only with the nesting of
+// Matching: a recursive matcher in continuation-passing form, run by an
+// explicit stack machine. Each MatchElement and each group MatchForward is a
+// frame with a resume stage, so the C++ stack grows only with the nesting of
 // look-arounds (bounded by MaxNesting), never with the expression's length
-// or the text. Every label below corresponds to a step of those rules.
+// or the text.
 #include "regex/znZRegExpr.h"
 #include "regex/znZRegExprProgram.h"
 
@@ -33,7 +32,7 @@ struct TSplitText
   }
 };
 
-enum TStage : uint8_t { stMeMin, stMeCont, stMeRep, stGroupAlt };
+enum TStage : uint8_t { stMeMin, stMeCont, stMeRep, stMeSweep, stGroupAlt };
 
 template <class T>
 class TMachine
@@ -44,11 +43,18 @@ public:
     : Insts(prog.Insts.data()), Alts(nullptr), Sets(prog.Sets.data()), Guards(nullptr), Units(prog.Units.data()),
       Starts(nullptr), Ends(nullptr), Stack(nullptr), Cap(0), Text(text), L(text.L), Budget(budget) {}
 
-  TMachine(const TProgram& prog, TScratch& scratch, const T& text, int64_t budget)
+  // memoFrom: after how many steps the outcomes of elements are remembered
+  // (negative: never).
+  TMachine(const TProgram& prog, TScratch& scratch, const T& text, int64_t budget, int memoFrom)
     : Insts(prog.Insts.data()), Alts(prog.Alts.data()), Sets(prog.Sets.data()), Guards(prog.Guards.data()),
       Units(prog.Units.data()),
       Starts(scratch.Starts.data()), Ends(scratch.Ends.data()), Stack(scratch.Stack.data()),
-      Cap(int(scratch.Stack.size())), Text(text), L(text.L), Budget(budget) {}
+      Cap(int(scratch.Stack.size())), Text(text), L(text.L), Budget(budget), Memo(prog.Memo.data()),
+      MemoTable(&scratch.Memo), Stamps(scratch.Stamps.data()),
+      MemoFrom(prog.MemoAny && memoFrom >= 0 ? budget - memoFrom : INT64_MIN)
+  {
+    Writes = scratch.Writes;
+  }
 
   template <bool Back> TOutcome Run(int first, int& pos);
 
@@ -113,6 +119,9 @@ public:
 
   bool Aborted = false;
   bool UseGuards = true;
+  bool MemoOn = false;
+  // Counts the records into group slots (TScratch::Stamps).
+  int64_t Writes = 0;
   // Whether a ClassTestHook is installed, read once per match.
   const bool Hook = GClassTestHookSet.load(std::memory_order_relaxed);
 
@@ -130,6 +139,87 @@ private:
   const T& Text;
   int L;
   int64_t Budget;
+  const TMemoInfo* Memo = nullptr;
+  TMemo* MemoTable = nullptr;
+  int64_t* Stamps = nullptr;
+
+  // The memo is switched on once Budget falls below MemoFrom: matches that
+  // end quickly never pay for it, and its answers equal the plain walk's,
+  // so it may start at any point of a match.
+  int64_t MemoFrom = INT64_MIN;
+
+  bool Memoizing(int inst)
+  {
+    if (!MemoOn) {
+      if (Budget >= MemoFrom)
+        return false;
+      MemoOn = true;
+      MemoTable->Begin();
+    }
+    return Memo[inst].Usable;
+  }
+
+  // Writes the spans that a MatchElement of inst left (TMemoEntry::Res).
+  void ApplyWrites(int inst, uint8_t written, const int32_t* res)
+  {
+    const TMemoInfo& info = Memo[inst];
+    for (int i = 0; i < info.SlotCount; ++i) {
+      const int slot = info.Slots[i];
+      if (written & (1u << 2 * i))
+        Write(Starts, slot, 0, res[2 * i]);
+      if (written & (2u << 2 * i))
+        Write(Ends, slot, 1, res[2 * i + 1]);
+    }
+  }
+
+  // Replays a remembered MatchElement: the position it left and the spans
+  // it wrote.
+  TOutcome Replay(const TMemoEntry& e, int& pos)
+  {
+    ApplyWrites(e.Inst, e.Written, e.Res);
+    if (e.Outcome != oFail)
+      pos = e.End;
+    return TOutcome(e.Outcome);
+  }
+
+  // Remembers MatchElement (inst, start) that answered outcome and left
+  // pos, with what it wrote into its slots since the count w0.
+  void RememberValues(int inst, int start, TOutcome outcome, int pos, uint8_t written, const int32_t* res)
+  {
+    TMemoEntry* e = MemoTable->Insert(inst, start);
+    if (!e)
+      return;
+    e->Outcome = outcome;
+    e->End = pos;
+    e->Written = written;
+    for (int i = 0; i < 2 * MaxMemoSlots; ++i)
+      e->Res[i] = res[i];
+  }
+
+  // Adds to written (and res) the spans in the memo slots of inst written
+  // since the count w0; those already in written keep their values, as a
+  // later write stands.
+  void CollectWrites(int inst, int64_t w0, uint8_t& written, int32_t* res) const
+  {
+    const TMemoInfo& info = Memo[inst];
+    for (int i = 0; i < info.SlotCount; ++i)
+      for (int side = 0; side < 2; ++side) {
+        const int slot = info.Slots[i];
+        const unsigned bit = 1u << (2 * i + side);
+        if (!(written & bit) && Stamps[2 * slot + side] > w0) {
+          written |= uint8_t(bit);
+          res[2 * i + side] = side ? Ends[slot] : Starts[slot];
+        }
+      }
+  }
+
+  void Remember(int inst, int start, TOutcome outcome, int pos, int64_t w0)
+  {
+    uint8_t written = 0;
+    int32_t res[2 * MaxMemoSlots] = {0, 0, 0, 0, 0, 0, 0, 0};
+    CollectWrites(inst, w0, written, res);
+    RememberValues(inst, start, outcome, pos, written, res);
+  }
 
   bool ClassOk(const TInst& in, char16_t c) const
   {
@@ -337,15 +427,46 @@ private:
 
   static bool IsZeroWidthLeaf(const TInst& in) { return in.Kind >= ikLineStart && in.Kind <= ikNotWordB; }
 
+  // A back reference to its own group as that group's last element: each
+  // pass records the group's span before the next repetition reads it, so
+  // its repetitions cannot be counted without running the passes.
+  static bool ReadsOwnSpan(const TInst& in)
+  {
+    return in.Kind == ikRef && (in.Flags & ifLast) && in.Slot == in.OwnerSlot;
+  }
+
   // Forwards a group's match records End and finishes there; backwards it
   // records Start.
   template <bool Back> void Record(int slot, int value)
   {
-    if (Back) Starts[slot] = value;
-    else Ends[slot] = value;
+    if (Back) Write(Starts, slot, 0, value);
+    else Write(Ends, slot, 1, value);
+  }
+
+  // Every write into a span goes through here (side 0 Start, 1 End), so
+  // that the memo can tell what a frame wrote.
+  void Write(int32_t* spans, int slot, int side, int value)
+  {
+    spans[slot] = value;
+    Stamps[2 * slot + side] = ++Writes;
   }
 };
 
+// MatchElement (N, pos) matches N LoopMin times, then runs passes: a pass
+// notes here = pos (the last element of a group records the group's end,
+// backwards its start, at here), runs what follows N (nothing follows a
+// group whose own alternatives were Complete; after the last element of a
+// group the continuation of the group follows), and weighs the outcome:
+// Complete keeps the end that what follows reached and returns pos to here
+// (a lazy element stops); otherwise the last element of a group keeps here
+// as a Partial result; otherwise a Partial outcome keeps here (forwards a
+// lazy element stops). A pass is followed by one more repetition of N while
+// LoopMax allows and the repetition consumes something. At the end pos is
+// the kept position and the group records the here of its last Complete
+// pass, or, with no result, pos returns to the start and the group's
+// record is cleared. A group's MatchForward tries its alternatives from its
+// entry, takes the first (lazy) or the best (greedy) outcome with the span
+// it recorded, and ends at that span's far end.
 template <class T>
 template <bool Back>
 TOutcome TMachine<T>::Run(int first, int& pos)
@@ -368,9 +489,17 @@ TOutcome TMachine<T>::Run(int first, int& pos)
     goto do_return;
 call_me_undecided: // the guards have had their say
   in = &Insts[cur];
+  if (Memoizing(cur)) {
+    if (const TMemoEntry* e = MemoTable->Find(cur, pos)) {
+      ret = Replay(*e, pos);
+      goto do_return;
+    }
+    if (Memo[cur].Sweep)
+      goto me_sweep;
+  }
   if (UseGuards && in->LoopMin == 1 && in->LoopMax == 1 && in->IsLeaf() && in->Cont >= 0) {
     // A 1..1 leaf whose continuation the guards decide needs no frame:
-    // step 2 is one test, step 4 one pass, and its outcome follows from
+    // its LoopMin calls are one test, its loop one pass, and its outcome follows from
     // the verdict (Complete; Partial at here when last; else Fail).
     const int start = pos;
     if (!Leaf<Back>(*in, pos)) {
@@ -396,13 +525,15 @@ call_me_undecided: // the guards have had their say
     f->Start = start;
     f->Count = 0;
     f->R = oComplete;
+    f->W0 = Writes;
     goto me_setup;
   }
   f = &Stack[Sp++];
   f->Inst = cur;
   f->Start = pos;
   f->Count = 0;
-  // Step 2: LoopMin calls of MatchForward.
+  f->W0 = Writes;
+  // LoopMin calls of MatchForward.
   if (in->IsLeaf()) {
     if (in->LoopMin > 0) {
       // A zero-width test answers the same at the same position.
@@ -418,10 +549,10 @@ call_me_undecided: // the guards have had their say
     } else {
       f->R = oFail;
     }
-    if (in->Cont < 0) {
+    if (in->Cont < 0 && !ReadsOwnSpan(*in)) {
       // Nothing follows, so every pass is Complete: a lazy element stops
       // at LoopMin, a greedy one takes every repetition it can, and either
-      // ends where its last pass began (steps 4 and 5 without the passes).
+      // ends where its last pass began, without running the passes.
       if (!(in->Flags & ifNonGreedy)) {
         pos = TailLoop<Back>(*in, pos, in->LoopMin);
         if (Budget < 0)
@@ -429,6 +560,8 @@ call_me_undecided: // the guards have had their say
       }
       if (in->Flags & ifLast)
         Record<Back>(in->OwnerSlot, pos);
+      if (MemoOn && Memo[f->Inst].Usable)
+        Remember(f->Inst, f->Start, oComplete, pos, f->W0);
       --Sp;
       ret = oComplete;
       goto do_return;
@@ -455,13 +588,13 @@ me_min_resume:
     goto call_mf;
   }
 
-me_setup: // Step 3.
+me_setup:
   f->Count = in->LoopMin;
   f->Result = oFail;
   f->Keep = 0;
   f->GroupEnd = 0;
 
-me_pass: // Step 4.1 and 4.2.
+me_pass:
   f->Here = pos;
   if (in->Flags & ifLast)
     Record<Back>(in->OwnerSlot, pos);
@@ -478,7 +611,7 @@ me_pass: // Step 4.1 and 4.2.
     goto abort;
   goto call_me_undecided;
 
-me_after_cont: // Step 4.3 and 4.4.
+me_after_cont:
   if (ret == oComplete) {
     f->Keep = pos;
     f->GroupEnd = f->Here;
@@ -498,7 +631,7 @@ me_after_cont: // Step 4.3 and 4.4.
   }
   if (in->LoopMax > 0 && f->Count >= in->LoopMax)
     goto me_end;
-  // Step 4.5: one more repetition.
+  // One more repetition.
   if (in->IsLeaf()) {
     if (--Budget < 0)
       goto abort;
@@ -523,7 +656,7 @@ me_rep_resume:
     goto me_pass;
   }
 
-me_end: // Step 5.
+me_end:
   if (f->Result != oFail) {
     pos = f->Keep;
     if ((in->Flags & ifLast) && f->GroupEnd > 0)
@@ -533,6 +666,66 @@ me_end: // Step 5.
     if (in->Flags & ifLast)
       Record<Back>(in->OwnerSlot, 0);
   }
+  ret = TOutcome(f->Result);
+  if (MemoOn && Memo[f->Inst].Usable)
+    Remember(f->Inst, f->Start, ret, pos, f->W0);
+  --Sp;
+  goto do_return;
+
+me_sweep: // MatchElement of a TMemoInfo::Sweep element at every start from the run's end back to pos.
+  {
+    const int runEnd = TailLoop<Back>(*in, pos, 0);
+    if (Budget < 0)
+      goto abort;
+    if ((Back ? pos - runEnd : runEnd - pos) < in->LoopMin) {
+      ret = oFail;
+      goto do_return;
+    }
+    if (Sp >= Cap)
+      goto abort;
+    f = &Stack[Sp++];
+    f->Inst = cur;
+    f->Stage = stMeSweep;
+    f->Start = pos;
+    f->Count = runEnd + (Back ? in->LoopMin : -in->LoopMin); // the farthest start
+    f->Result = oFail;
+    f->Keep = 0;
+    f->Before = 0;
+  }
+
+me_sweep_pass: // The first pass from the start f->Count: what follows its LoopMin repetitions.
+  f->W0 = Writes;
+  f->Here = f->Count + (Back ? -in->LoopMin : in->LoopMin);
+  pos = f->Here;
+  ret = Decide<Back>(in->Cont, pos);
+  if (ret != oPartial)
+    goto me_sweep_resume;
+  cur = in->Cont;
+  if (--Budget < 0 || Sp >= Cap)
+    goto abort;
+  goto call_me_undecided;
+
+me_sweep_resume:
+  // The passes from the next start came later, so their outcome and their
+  // writes stand; this pass decides only when they all failed.
+  {
+    uint8_t written = uint8_t(f->Before);
+    CollectWrites(f->Inst, f->W0, written, f->Res);
+    f->Before = written;
+  }
+  if (f->Result == oFail && ret != oFail) {
+    f->Result = ret;
+    f->Keep = ret == oComplete ? pos : f->Here;
+  }
+  RememberValues(f->Inst, f->Count, TOutcome(f->Result), f->Result != oFail ? f->Keep : f->Count, uint8_t(f->Before), f->Res);
+  if (f->Count != f->Start) {
+    f->Count += Back ? 1 : -1;
+    if (--Budget < 0)
+      goto abort;
+    goto me_sweep_pass;
+  }
+  ApplyWrites(f->Inst, uint8_t(f->Before), f->Res);
+  pos = f->Result != oFail ? f->Keep : f->Start;
   ret = TOutcome(f->Result);
   --Sp;
   goto do_return;
@@ -574,16 +767,13 @@ call_mf: // MatchForward of a group or a look-around (cur), asked by the top fra
     f->Stage = stGroupAlt;
     f->Keep = Starts[mi.Slot];
     f->GroupEnd = Ends[mi.Slot];
+    f->W0 = Stamps[2 * mi.Slot];
+    f->W1 = Stamps[2 * mi.Slot + 1];
     f->Start = pos;
     f->R = oFail;
     f->Count = 0;
-    if (!Back) {
-      Starts[mi.Slot] = pos;
-      Ends[mi.Slot] = 0;
-    } else {
-      Ends[mi.Slot] = pos;
-      Starts[mi.Slot] = 0;
-    }
+    Write(Starts, mi.Slot, 0, Back ? 0 : pos);
+    Write(Ends, mi.Slot, 1, Back ? pos : 0);
   }
 
 group_next:
@@ -617,8 +807,16 @@ group_resume:
   goto group_next;
 
 group_end:
-  Starts[in->Slot] = f->Keep;
-  Ends[in->Slot] = f->GroupEnd;
+  if (f->R != oFail) {
+    Write(Starts, in->Slot, 0, f->Keep);
+    Write(Ends, in->Slot, 1, f->GroupEnd);
+  } else {
+    // No alternative was taken: the span is put back as it was.
+    Starts[in->Slot] = f->Keep;
+    Ends[in->Slot] = f->GroupEnd;
+    Stamps[2 * in->Slot] = f->W0;
+    Stamps[2 * in->Slot + 1] = f->W1;
+  }
   if (f->R != oFail) {
     if (!Back) {
       if (Ends[in->Slot] > 0)
@@ -639,6 +837,7 @@ do_return:
   case stMeMin: goto me_min_resume;
   case stMeCont: goto me_after_cont;
   case stMeRep: goto me_rep_resume;
+  case stMeSweep: goto me_sweep_resume;
   default: goto group_resume;
   }
 
@@ -649,6 +848,74 @@ abort:
 }
 
 } // namespace
+
+namespace regex_detail {
+
+namespace {
+size_t MemoHash(int inst, int pos, size_t mask)
+{
+  const uint64_t k = (uint64_t(uint32_t(inst)) << 32 | uint32_t(pos)) * 0x9E3779B97F4A7C15ull;
+  return size_t(k >> 32) & mask;
+}
+} // namespace
+
+void TMemo::Begin()
+{
+  if (Table.empty())
+    Table.resize(KeptMemoEntries);
+  Count = 0;
+  if (++Gen == 0) {
+    // After 2^32 matches the stamps come round again: forget them all.
+    for (TMemoEntry& e : Table)
+      e.Gen = 0;
+    Gen = 1;
+  }
+}
+
+const TMemoEntry* TMemo::Find(int inst, int pos) const
+{
+  const size_t mask = Table.size() - 1;
+  for (size_t i = MemoHash(inst, pos, mask);; i = (i + 1) & mask) {
+    const TMemoEntry& e = Table[i];
+    if (e.Gen != Gen)
+      return nullptr;
+    if (e.Inst == inst && e.Pos == pos)
+      return &e;
+  }
+}
+
+TMemoEntry* TMemo::Insert(int inst, int pos)
+{
+  // Kept at most half full, so a probe always meets a free entry.
+  if (2 * (Count + 1) > int(Table.size())) {
+    if (int(Table.size()) >= MaxMemoEntries)
+      return nullptr;
+    std::vector<TMemoEntry> old(Table.size() * 2);
+    old.swap(Table);
+    const size_t mask = Table.size() - 1;
+    for (const TMemoEntry& e : old)
+      if (e.Gen == Gen) {
+        size_t i = MemoHash(e.Inst, e.Pos, mask);
+        while (Table[i].Gen == Gen)
+          i = (i + 1) & mask;
+        Table[i] = e;
+      }
+  }
+  const size_t mask = Table.size() - 1;
+  size_t i = MemoHash(inst, pos, mask);
+  while (Table[i].Gen == Gen) {
+    if (Table[i].Inst == inst && Table[i].Pos == pos)
+      return &Table[i];
+    i = (i + 1) & mask;
+  }
+  ++Count;
+  Table[i].Gen = Gen;
+  Table[i].Inst = inst;
+  Table[i].Pos = pos;
+  return &Table[i];
+}
+
+} // namespace regex_detail
 
 template <class TSubject>
 bool TznRegExpr::DoMatch(const TSubject& text, int& pos, bool backward)
@@ -687,7 +954,7 @@ bool TznRegExpr::DoMatch(const TSubject& text, int& pos, bool backward)
     pos = end;
     return true;
   }
-  TMachine<TSubject> m(prog, s, text, FMaxSteps);
+  TMachine<TSubject> m(prog, s, text, FMaxSteps, FMemoThreshold);
   m.UseGuards = FFirstCharFilter;
   if (FFirstCharFilter && prog.PrefixCount > 0 && !(backward ? m.template PrefixHolds<true>(prog.SoleFirst, prog.PrefixCount, p)
                                          : m.template PrefixHolds<false>(prog.SoleFirst, prog.PrefixCount, p)))
@@ -724,6 +991,9 @@ bool TznRegExpr::DoMatch(const TSubject& text, int& pos, bool backward)
         break;
     }
   }
+  s.Writes = m.Writes;
+  if (m.MemoOn)
+    s.Memo.End();
   FBudgetExceeded = m.Aborted;
   if (best == oFail || m.Aborted)
     return false;

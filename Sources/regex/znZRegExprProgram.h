@@ -132,6 +132,33 @@ struct TUnitSet
   bool Valid = false;
 };
 
+// Whether the outcome of MatchElement (inst, pos) may be remembered during
+// one match, and the group slots its calls can write. Without back
+// references a span is read only by its own group's MatchForward, after
+// that call has set it afresh, so MatchElement depends on (inst, pos)
+// alone: its outcome, the position it leaves, and the final Start and End
+// it leaves in the slots it can reach: the groups its chain of
+// continuations leaves (their last elements record there) and the groups
+// on that chain with every group nested in them. A group's MatchForward
+// that takes no alternative puts its span back, and so counts as no write.
+// Look-around bodies write only slots of their own groups, which nothing
+// outside reads.
+//
+// Sweep: a greedy unbounded loop of a one-unit leaf that is not the last of
+// its group. Its passes from pos are the first pass from pos followed by the
+// passes from the next position of the same run, and the last pass that is
+// not Fail decides, so one walk from the run's far end back to pos settles
+// (and remembers) every start in between, each with one call of what
+// follows.
+constexpr int MaxMemoSlots = 4;
+struct TMemoInfo
+{
+  bool Usable = false;
+  bool Sweep = false;
+  int8_t SlotCount = 0;
+  int32_t Slots[MaxMemoSlots] = {-1, -1, -1, -1};
+};
+
 struct TProgram
 {
   std::vector<TInst> Insts;  // 0 is the root
@@ -151,6 +178,8 @@ struct TProgram
   // Linear: every element is a leaf and all but the last are 1..1, so the
   // plain algorithm reduces to testing them in order and then running the
   // last one's loop, which nothing follows.
+  std::vector<TMemoInfo> Memo; // by instruction
+  bool MemoAny = false;        // some instruction's outcomes may be remembered
   int SoleFirst = -1;
   int PrefixCount = 0;
   int SoleCount = 0;
@@ -171,6 +200,48 @@ struct TFrame
   int32_t GroupEnd;   // ME: groupEnd; group: saved End
   int32_t Here;       // ME: here
   int32_t Before;     // ME: pos before a repetition
+  int64_t W0;         // ME: the span-write count when the frame began (sweep: when the pass began); group: saved Start stamp
+  int64_t W1;         // group: saved End stamp
+  int32_t Res[2 * MaxMemoSlots]; // sweep: the Start and End values left in the memo slots
+};
+
+// A remembered MatchElement: key (Inst, Pos) of the match numbered Gen;
+// its outcome, the position it left, and the values it left in the slots
+// of its TMemoInfo: Res[2i] the Start and Res[2i + 1] the End of slot i,
+// each where its bit is set in Written.
+struct TMemoEntry
+{
+  uint32_t Gen = 0;
+  int32_t Inst = 0;
+  int32_t Pos = 0;
+  int32_t End = 0;
+  int32_t Res[2 * MaxMemoSlots] = {0, 0, 0, 0, 0, 0, 0, 0};
+  uint8_t Outcome = 0;
+  uint8_t Written = 0;
+};
+
+// The remembered outcomes of one match: an open-addressing table whose
+// entries belong to the match numbered Gen, so a new match empties it by
+// counting up. Grows by doubling up to MaxMemoEntries; once full it
+// remembers nothing more and the step budget bounds the match. A table
+// grown past KeptMemoEntries is released after its match, so an expression
+// keeps at most that much between matches.
+constexpr int MaxMemoEntries = 1 << 18;
+constexpr int KeptMemoEntries = 1 << 12;
+struct TMemo
+{
+  std::vector<TMemoEntry> Table; // size a power of 2, or empty before first use
+  uint32_t Gen = 0;
+  int Count = 0;
+  void Begin();
+  void End()
+  {
+    if (int(Table.size()) > KeptMemoEntries)
+      std::vector<TMemoEntry>().swap(Table);
+  }
+  const TMemoEntry* Find(int inst, int pos) const;
+  // Answers the entry to fill, or null when the table is full.
+  TMemoEntry* Insert(int inst, int pos);
 };
 
 struct TScratch
@@ -178,6 +249,12 @@ struct TScratch
   std::vector<int32_t> Starts;
   std::vector<int32_t> Ends;
   std::vector<TFrame> Stack;
+  // Per slot, 2 slot for Start and 2 slot + 1 for End: the value of Writes
+  // when it was last written; Writes counts the writes of every match, so a
+  // frame tells the spans written since it began from the others.
+  std::vector<int64_t> Stamps;
+  int64_t Writes = 0;
+  TMemo Memo;
 };
 
 // ---- character tables (built once per process) ----

@@ -793,6 +793,9 @@ public:
   int MatchStart(const TTextView& text, int pos) const;
   int MatchEnd(const QString& text, int pos) const;
   int MatchEnd(const TTextView& text, int pos) const;
+  // Whether the last MatchStart / MatchEnd ran out of its step budget.
+  bool StartBudgetExceeded() const { return FStartExpr->BudgetExceeded(); }
+  bool EndBudgetExceeded() const { return FEndExpr->BudgetExceeded(); }
   void Assign(const TPersistent& source) override;
 
 private:

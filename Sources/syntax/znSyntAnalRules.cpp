@@ -32,7 +32,7 @@ void SetExpressionReporting(TznRegExpr& expr, const QString& text)
     if (!text.isEmpty() && !TLoadableComponent::AnyLoading())
       expr.Compile();
   } catch (const std::exception& error) {
-    ShowException(error);
+    ShowError(ErrorTextWithPosition(error));
   }
 }
 

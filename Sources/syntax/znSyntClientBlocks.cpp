@@ -13,8 +13,6 @@ namespace zn {
 
 namespace {
 
-// The error box runs its own event loop, which must not run inside the
-// pass: the message is shown once the pass has returned.
 // The first rule at or after from that may match; past the end for none.
 inline size_t NextCandidate(const TBlockPlan& plan, uint64_t candidates, size_t from)
 {
@@ -22,14 +20,6 @@ inline size_t NextCandidate(const TBlockPlan& plan, uint64_t candidates, size_t 
     return from;
   const uint64_t rest = from >= 64 ? 0 : candidates & (~uint64_t(0) << from);
   return rest ? size_t(__builtin_ctzll(rest)) : plan.Rules.size();
-}
-
-void ReportLater(const QString& message)
-{
-  if (QCoreApplication* app = QCoreApplication::instance())
-    QTimer::singleShot(0, app, [message] { ShowError(message); });
-  else
-    ShowError(message);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "syntax/znSyntResults.h"
+#include "platform/znErrors.h"
 #include "platform/znException.h"
+#include <QCoreApplication>
+#include <QTimer>
 #include "text/znMemoStrings.h"
 #include "text/znUnicode.h"
 #include <algorithm>
@@ -28,8 +31,18 @@ QString TParserResults::TokenText(int index) const
   return Lines()->TextView().Mid(t.StartPos, t.EndPos - t.StartPos);
 }
 
+void ReportLater(const QString& message)
+{
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QTimer::singleShot(0, app, [message] { ShowError(message); });
+  else
+    ShowError(message);
+}
+
 void TParserResults::Clear()
 {
+  FBudgetRule = nullptr;
+  FBudgetReported = false;
   FRuleIndexes.clear();
   FLastRuleIndex = nullptr;
   FTokens.clear();
@@ -168,6 +181,10 @@ bool TParserResults::TryTokenRule(const TIndexedTokenRule& entry, const TTextVie
       return false;
   }
   length = rule->MatchLength(text, pos);
+  if (length == 0 && rule->RegExpr().BudgetExceeded()) {
+    NoteBudget(rule, pos);
+    return false;
+  }
   if (rule->OnMatchToken)
     rule->OnMatchToken(rule, this, EventText(text), pos, length);
   return length > 0;
@@ -191,18 +208,21 @@ std::optional<TSyntToken> TParserResults::ParseToken(TSyntAnalyzer* lexer, const
       uint64_t candidates = (c < 256 ? index.ForUnit[c] : index.ForHigh) | index.Always;
       if (regex_detail::GClassTestHookSet.load(std::memory_order_relaxed))
         candidates |= index.ClassBased;
-      while (candidates && !winner) {
+      while (candidates && !winner && !FBudgetRule) {
         const int i = __builtin_ctzll(candidates);
         candidates &= candidates - 1;
         if (TryTokenRule(index.Rules[size_t(i)], text, onlyAlwaysEnabled, pos, column, length))
           winner = index.Rules[size_t(i)].Rule;
       }
     } else {
-      for (const TIndexedTokenRule& entry : index.Rules)
+      for (const TIndexedTokenRule& entry : index.Rules) {
         if (TryTokenRule(entry, text, onlyAlwaysEnabled, pos, column, length)) {
           winner = entry.Rule;
           break;
         }
+        if (FBudgetRule)
+          break;
+      }
     }
     if (!winner)
       return std::nullopt;
@@ -233,6 +253,8 @@ TSyntAnalyzer* TParserResults::CheckRegionEnd(const TTextView& text, int pos)
       continue;
     }
     const int n = r.Rule->MatchEnd(text, pos);
+    if (n == 0 && r.Rule->EndBudgetExceeded())
+      NoteBudget(r.Rule, pos);
     if (n == 0)
       return sub;
     const bool inside = r.Rule->IncludeBounds();
@@ -254,6 +276,10 @@ bool TParserResults::CheckRegionStart(TSyntAnalyzer* lexer, const TTextView& tex
       continue;
     const bool fromBegin = rule->FromTextBegin() && pos == 1;
     const int n = fromBegin ? 0 : rule->MatchStart(text, pos);
+    if (!fromBegin && n <= 0 && rule->StartBudgetExceeded()) {
+      NoteBudget(rule, pos);
+      return false;
+    }
     if (!fromBegin && n <= 0)
       continue;
     // A region that ends where the same rule starts again goes on as one.
@@ -313,7 +339,8 @@ bool TParserResults::NextToken(const TTextView& text, int& pos)
     if (regions)
       StartRegion(active, text, pos);
   }
-  if (pos > text.Length()) {
+  if (pos > text.Length() || FBudgetRule) {
+    StopAtBudget(text, pos);
     FLastPos = pos;
     return true;
   }
@@ -321,8 +348,13 @@ bool TParserResults::NextToken(const TTextView& text, int& pos)
     active = CheckRegionEnd(text, pos);
   const bool inSub = active != Lexer();
   std::optional<TSyntToken> token = ParseToken(Lexer(), text, inSub, pos);
-  if (!token && inSub)
+  if (!token && inSub && !FBudgetRule)
     token = ParseToken(active, text, false, pos);
+  if (FBudgetRule) {
+    StopAtBudget(text, pos);
+    FLastPos = pos;
+    return true;
+  }
   if (token) {
     CutAtRegionStart(*token);
     FTokens.push_back(*token);
@@ -334,6 +366,43 @@ bool TParserResults::NextToken(const TTextView& text, int& pos)
   }
   FLastPos = pos;
   return false;
+}
+
+void TParserResults::NoteBudget(const TRuleCollectionItem* rule, int pos)
+{
+  if (!FBudgetRule) {
+    FBudgetRule = rule;
+    FBudgetPos = pos;
+  }
+}
+
+// Ends the pass at the end of the text when a rule ran out of its budget,
+// and tells the user once where and which rule.
+void TParserResults::StopAtBudget(const TTextView& text, int& pos)
+{
+  if (!FBudgetRule)
+    return;
+  if (!FBudgetReported) {
+    FBudgetReported = true;
+    const TSyntMemoStrings* lines = Lines();
+    int line = 0;
+    for (int lo = 0, hi = lines->GetCount() - 1; lo <= hi;) {
+      const int mid = (lo + hi) / 2;
+      if (lines->LineStart(mid) <= FBudgetPos) {
+        line = mid;
+        lo = mid + 1;
+      } else {
+        hi = mid - 1;
+      }
+    }
+    const TSyntAnalyzer* lexer = FBudgetRule->SyntOwner();
+    ReportLater(QStringLiteral("The expression of rule \"%1\" of lexer \"%2\" takes too long to match at line %3; "
+                               "the rest of the text is not highlighted.")
+                  .arg(FBudgetRule->DisplayName(), lexer ? lexer->LexerName() : QString())
+                  .arg(line + 1));
+  }
+  FBudgetRule = nullptr;
+  pos = text.Length() + 1;
 }
 
 void TParserResults::Analyze()

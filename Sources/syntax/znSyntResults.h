@@ -91,6 +91,10 @@ struct TParserStateRecord
   quint32 State;
 };
 
+// Shows an error once control is back in the event loop: the error box
+// runs its own event loop, which must not run inside an analysis pass.
+void ReportLater(const QString& message);
+
 class TParserResults : public ISyntAnalyzerClient, public ISyntTokenList
 {
 public:
@@ -166,6 +170,8 @@ protected:
   }
   const TTokenRuleIndex& FindRuleIndex(const TSyntAnalyzer* lexer);
   bool TryTokenRule(const TIndexedTokenRule& entry, const TTextView& text, bool onlyAlwaysEnabled, int pos, int& column, int& length);
+  void NoteBudget(const TRuleCollectionItem* rule, int pos);
+  void StopAtBudget(const TTextView& text, int& pos);
 
   // Cleared when the lexer is destroyed, which then no longer needs to be
   // told that these results go.
@@ -181,6 +187,12 @@ protected:
   std::vector<TParserStateRecord> FStateRecords;
   int FLastPos = 1;
   bool FFinished = false;
+  // A rule whose expression ran out of its step budget at FBudgetPos during
+  // this step: the pass ends there instead of paying the budget again at
+  // every following position. Reported once per analysis.
+  const TRuleCollectionItem* FBudgetRule = nullptr;
+  int FBudgetPos = 0;
+  bool FBudgetReported = false;
   // The buffer's characters without a copy, for the lexers' events, which
   // take a string; valid while one pass runs.
   QString FEventText;

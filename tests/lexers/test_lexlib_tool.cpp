@@ -92,7 +92,7 @@ TEST_F(LexLibTool, EachFaultFailsWithFileLineAndRuleAndKeepsTheOldLibrary)
     const char* To;
     const char* Message; // expected in the report, after "Probe.lcf:"
   } cases[] = {
-    {"Expression = '\\w+'", "Expression = '(\\w+'", "10: TokenRules[0] 'Word': invalid expression \"(\\w+\": Do not closed sub expression"},
+    {"Expression = '\\w+'", "Expression = '(\\w+'", "10: TokenRules[0] 'Word': invalid expression \"(\\w+\": Do not closed sub expression (at position 5)"},
     {"Expression = '\\w+'", "Expression = ''", "10: TokenRules[0] 'Word': the expression is empty"},
     {"StyleName = 'Keyword'", "StyleName = 'Keywrd'", "19: StyleName 'Keywrd' names no style of the lexer"},
     {"StyleName = 'Default'", "StyleName = ''", "10: TokenRules[0] 'Word': the token rule has no style"},

@@ -64,8 +64,8 @@ const TMatchCase kMatches[] = {
   {u"\\z+", D, u"\n\r\n\r", 1, false, 5},
   {u"a", D, u"a", 0, false, 2},
   {u"(a|b)+", D, u"ab", 1, false, 3, u"b", true},
-  // Step 4.3 read literally: a last element's Partial pass keeps the pos that
-  // what follows left, so a+ repeats from there and never retries "aa".
+  // A last element whose pass is only Partial keeps the pos that what
+  // follows left, so a+ repeats from there and never retries "aa".
   {u"((a+)(a|ab))c", D, u"aaac", 1, false, -1},
   {u"((a+)(a|ab))c", D, u"aabc", 1, false, 5},
   // syntax edge cases
@@ -95,7 +95,7 @@ const TMatchCase kMatches[] = {
   {u"a+?", D, u"aaa", 1, false, 2},
   {u"a{2,}?", D, u"aaaa", 1, false, 3},
   {u"a{2,2}", D, u"aaa", 1, false, 3},
-  {u"a{0}", D, u"aaa", 1, false, 4},          // LoopMax 0 never stops a loop (step 4.4)
+  {u"a{0}", D, u"aaa", 1, false, 4},          // LoopMax 0 sets no bound, so the loop takes every repetition
   {u"a**", D, u"aa*", 1, false, 4},
   {u"*a", D, u"*a", 1, false, 3},
   // backwards: a sequence is still taken in written order, leftwards
@@ -121,6 +121,13 @@ const TMatchCase kMatches[] = {
   {u"(a)\\1", D, u"aA", 1, false, 3},
   {u"(a)\\1", "rgmx", u"aA", 1, false, -1},
   {u"(a\\1)", D, u"aa", 1, false, -1},
+  // a reference to its own group as the group's last element reads the span
+  // that the pass before it recorded, so each repetition is longer
+  {u"(a\\1?)", D, u"aa", 1, false, 3, u"aa", true},
+  {u"(a\\1*)", D, u"aaaa", 1, false, 5, u"aaaa", true},
+  {u"(a\\1?)$", D, u"aa", 1, false, 3, u"aa", true},
+  {u"(a\\1?)", D, u"aa", 3, true, 1, u"aa", true},
+  {u"(a\\1*)", D, u"aaaa", 5, true, 1, u"aaaa", true},
   {u"(\u00e9)\\1", D, u"\u00e9\u00c9", 1, false, -1}, // folds ASCII only (UTF-8 system code page)
   // characters, sets and classes
   {u"\u00e9", D, u"\u00c9", 1, false, 2},
@@ -156,7 +163,7 @@ void PrintTo(const TMatchCase& c, std::ostream* os)
 
 class MatchTable : public ::testing::TestWithParam<TMatchCase> {};
 
-TEST_P(MatchTable, MatchesAsThePartSays)
+TEST_P(MatchTable, EndAndGroupOneWithAndWithoutShortcuts)
 {
   const TMatchCase& c = GetParam();
   TznRegExpr re(Q(c.Expr), Mods(c.Mods));
@@ -177,52 +184,55 @@ TEST_P(MatchTable, MatchesAsThePartSays)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Part32, MatchTable, ::testing::ValuesIn(kMatches));
+INSTANTIATE_TEST_SUITE_P(EdgeCases, MatchTable, ::testing::ValuesIn(kMatches));
 
 struct TErrorCase
 {
   const char16_t* Expr;
   const char* Message;
+  int Position; // where the parser stood: the character it read, length + 1 at the end
 };
 
 const TErrorCase kErrors[] = {
-  {u"\\x", "Invalid escape char"},
-  {u"\\x00", "Invalid HEX char"},
-  {u"\\x{10000}", "Invalid HEX char"},
-  {u"[a", "Unexpected end of expression"},
-  {u"[ ]", "Unexpected end of expression"},
-  {u"[a\\", "Unexpected end of expression"},
-  {u"(?", "Unexpected end of expression"},
-  {u"(?<", "Unexpected end of expression"},
-  {u"(?=", "Unexpected end of expression"},
-  {u"(?!", "Unexpected end of expression"},
-  {u"a{,2}", "Number is expected"},
-  {u"a{x}", "Number is expected"},
-  {u"a{2,x}", "Number is expected"},
-  {u"a{2", "Invalid loop specifier"},
-  {u"a{2x}", "Invalid loop specifier"},
-  {u"a{2,3", "There is no closing \"}\""},
-  {u"a{3,2}", "Loop minimum must be less then loop maximum"},
-  {u"[z-a]", "Invalid set range"},
-  {u"[a-Z]", "Invalid set range"},
-  {u"\\1", "Invalid reference"},
-  {u"(a)\\2", "Invalid reference"},
-  {u"(?<x)", "Invalid zero-width expression"},
-  {u"(a", "Do not closed sub expression"},
-  {u"((a)", "Do not closed sub expression"},
-  {u"(?z)", "Unexpected modifier"},
-  {u"\\xZZ", "'ZZ' is not a valid integer value"},
+  {u"\\x", "Invalid escape char", 3},
+  {u"\\x00", "Invalid HEX char", 5},
+  {u"\\x{10000}", "Invalid HEX char", 10},
+  {u"[a", "Unexpected end of expression", 3},
+  {u"[ ]", "Unexpected end of expression", 4},
+  {u"[a\\", "Unexpected end of expression", 4},
+  {u"(?", "Unexpected end of expression", 3},
+  {u"(?<", "Unexpected end of expression", 4},
+  {u"(?=", "Unexpected end of expression", 4},
+  {u"(?!", "Unexpected end of expression", 4},
+  {u"a{,2}", "Number is expected", 3},
+  {u"a{x}", "Number is expected", 3},
+  {u"a{2,x}", "Number is expected", 5},
+  {u"a{2", "Invalid loop specifier", 4},
+  {u"a{2x}", "Invalid loop specifier", 4},
+  {u"a{2,3", "There is no closing \"}\"", 6},
+  {u"a{3,2}", "Loop minimum must be less then loop maximum", 6},
+  {u"[z-a]", "Invalid set range", 4},
+  {u"[a-Z]", "Invalid set range", 4},
+  {u"\\1", "Invalid reference", 2},
+  {u"(a)\\2", "Invalid reference", 5},
+  {u"(?<x)", "Invalid zero-width expression", 4},
+  {u"(a", "Do not closed sub expression", 3},
+  {u"((a)", "Do not closed sub expression", 5},
+  {u"(?z)", "Unexpected modifier", 3},
+  {u"\\xZZ", "'ZZ' is not a valid integer value", 5},
 };
 
-TEST(RegExprCompile, EveryErrorHasItsMessage)
+TEST(RegExprCompile, EveryErrorHasItsMessageAndPosition)
 {
   for (const TErrorCase& c : kErrors) {
     TznRegExpr re(QString::fromUtf16(c.Expr));
     try {
       re.Compile();
       ADD_FAILURE() << c.Message << ": no error";
-    } catch (const Exception& e) {
+    } catch (const ERegExprError& e) {
       EXPECT_EQ(e.Message(), QString::fromUtf8(c.Message)) << QString::fromUtf16(c.Expr).toStdString();
+      EXPECT_EQ(e.Position(), c.Position) << QString::fromUtf16(c.Expr).toStdString();
+      EXPECT_EQ(ErrorTextWithPosition(e), QStringLiteral("%1 (at position %2)").arg(e.Message()).arg(c.Position));
     }
     EXPECT_TRUE(re.IsInvalid());
     int pos = 1;
@@ -426,11 +436,16 @@ TEST(RegExprSubstitute, Templates)
 TEST(RegExprBudget, CatastrophicMatchEndsAsAFailure)
 {
   const QString text = QString(5000, QLatin1Char('a'));
-  TznRegExpr re(QStringLiteral("a*a*a*a*a*a*a*a*b"));
+  // A back reference keeps every outcome from being remembered.
+  TznRegExpr re(QStringLiteral("(a)a*a*a*a*a*\\1b"));
   int pos = 1;
   EXPECT_FALSE(re.Match(text, pos));
   EXPECT_TRUE(re.BudgetExceeded());
   EXPECT_EQ(pos, 1);
+  // Without one, the same chain answers within the budget.
+  TznRegExpr chain(QStringLiteral("a*a*a*a*a*a*a*a*b"));
+  EXPECT_FALSE(chain.Match(text, pos));
+  EXPECT_FALSE(chain.BudgetExceeded());
 
   TznRegExpr nested(QStringLiteral("(a*)*b"));
   nested.SetMaxSteps(1000);
@@ -496,3 +511,52 @@ TEST(RegExprFilter, NeverChangesAnAnswer)
 }
 
 } // namespace
+
+// Chains of greedy loops that the plain walk retries at every repetition
+// count: once the matcher remembers outcomes, each position answers within
+// the budget, and on a text short enough for the plain walk the answers and
+// spans are the same either way.
+TEST(RegExprMemo, GreedyChainsAnswerWithinTheBudget)
+{
+  struct TCase
+  {
+    const char* Expr;
+    QString Text;
+    int End; // the end of the match at every position up to the last unit, -1: none
+  };
+  const QString as = QString(200, QLatin1Char('a'));
+  const TCase cases[] = {
+    {"\\w*\\w*\\w*\\w*;", as + QLatin1Char(';'), 202},
+    {"\\w*\\w*\\w*\\w*;", as, -1},
+    {".*.*.*.*.*.*.*.*x", as.left(100) + QLatin1Char('x'), 102},
+    {".*.*.*.*.*.*.*.*x", as.left(100), -1},
+    {"(?=.*.*.*.*.*;)\\w+", as + QLatin1Char(';'), 201},
+    {"(\\w*\\w*\\w*;)", as + QLatin1Char(';'), 202},
+    {"\\w*\\w*(\\w*)\\w*;", as + QLatin1Char(';'), 202},
+    {"\\w*(\\w*|;)\\w*\\w*;", as, -1},
+  };
+  for (const TCase& c : cases) {
+    TznRegExpr re(QString::fromLatin1(c.Expr));
+    for (int pos = 1; pos < int(c.Text.size()); ++pos) {
+      int p = pos;
+      const bool ok = re.Match(c.Text, p);
+      ASSERT_FALSE(re.BudgetExceeded()) << c.Expr << " at " << pos;
+      ASSERT_EQ(ok ? p : -1, c.End) << c.Expr << " at " << pos;
+    }
+    const QString shortText = c.Text.right(12);
+    TznRegExpr plain(QString::fromLatin1(c.Expr));
+    plain.SetMemoThreshold(-1);
+    re.SetMemoThreshold(0);
+    for (int pos = 1; pos <= int(shortText.size()); ++pos) {
+      int p = pos, q = pos;
+      const bool ok = re.Match(shortText, p);
+      ASSERT_EQ(ok, plain.Match(shortText, q)) << c.Expr << " at " << pos;
+      ASSERT_FALSE(plain.BudgetExceeded());
+      EXPECT_EQ(p, q);
+      for (int g = 0; g < re.SubExprCount(); ++g) {
+        EXPECT_EQ(re.SubExprStart(g), plain.SubExprStart(g)) << c.Expr << " group " << g;
+        EXPECT_EQ(re.SubExprEnd(g), plain.SubExprEnd(g)) << c.Expr << " group " << g;
+      }
+    }
+  }
+}

@@ -19,6 +19,11 @@ public:
 
   QString Expr(int depth = 0)
   {
+    if (depth == 0) {
+      Groups = 0; // references count the groups of this expression only
+      if (Pick(8) == 0)
+        return SelfReferring();
+    }
     QString out;
     const int alts = Pick(4) == 0 ? 2 : 1;
     for (int a = 0; a < alts; ++a) {
@@ -58,9 +63,26 @@ private:
       return QStringLiteral("\\%1").arg(1 + Pick(Groups));
     static const char* opens[] = {"(", "(", "(", "(?=", "(?!", "(?<=", "(?<!"};
     const QString open = QString::fromLatin1(opens[Pick(int(std::size(opens)))]);
-    if (open == QLatin1String("("))
-      ++Groups;
+    if (open != QLatin1String("("))
+      return open + Expr(depth + 1) + QLatin1Char(')');
+    ++Groups;
     return open + Expr(depth + 1) + QLatin1Char(')');
+  }
+
+  // A group whose last element refers to the group itself, as the last
+  // element of the expression or followed by one more: each repetition of
+  // the reference reads the span that the pass before it recorded.
+  QString SelfReferring()
+  {
+    static const char* leaves[] = {"a", "b", "\\w", ".", "[ab]"};
+    static const char* repeat[] = {"?", "*", "+", "{0,2}", "*?", "", "{2}"};
+    static const char* after[] = {"", "", "", "$", "b", "\\w*"};
+    QString out = Pick(3) == 0 ? QString::fromLatin1(leaves[Pick(int(std::size(leaves)))]) : QString();
+    out += QLatin1Char('(');
+    for (int i = 0, n = 1 + Pick(2); i < n; ++i)
+      out += QString::fromLatin1(leaves[Pick(int(std::size(leaves)))]) + (Pick(3) == 0 ? Quant() : QString());
+    out += QStringLiteral("\\1") + QLatin1String(repeat[Pick(int(std::size(repeat)))]) + QLatin1Char(')');
+    return out + QLatin1String(after[Pick(int(std::size(after)))]);
   }
 
   QString Quant()

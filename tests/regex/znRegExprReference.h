@@ -253,9 +253,10 @@ private:
 
 namespace zn::test {
 
-// Matches re at pos on text four ways (flat and split text view, filter on
-// and off) and with the oracle; answers a description of the first
-// disagreement, or an empty string. Undecided when a budget ran out.
+// Matches re at pos on text eight ways (flat and split text view, filter on
+// and off, outcomes remembered from the first step or never) and with the
+// oracle; answers a description of the first disagreement, or an empty
+// string. Undecided when a budget ran out.
 inline std::string CompareWithOracle(TznRegExpr& re, QStringView text, int pos, bool back, int split)
 {
   const TreRootNode* root = re.Root();
@@ -268,14 +269,20 @@ inline std::string CompareWithOracle(TznRegExpr& re, QStringView text, int pos, 
   const int n = int(text.size());
   split = std::clamp(split, 0, n);
   const TTextView views[2] = {TTextView(p, n), TTextView(p, split, p + split, n - split)};
+  const int memoWas = re.MemoThreshold();
   for (int v = 0; v < 2; ++v)
-    for (bool filter : {true, false}) {
+    for (int variant = 0; variant < 4; ++variant) {
+      const bool filter = variant & 1;
+      const int memo = variant & 2 ? 0 : -1;
       re.SetFirstCharFilter(filter);
+      re.SetMemoThreshold(memo);
       int ep = pos;
       const bool eok = re.Match(views[v], ep, back);
       re.SetFirstCharFilter(true);
+      re.SetMemoThreshold(memoWas);
       if (re.BudgetExceeded()) return {};
-      std::string where = " (view " + std::to_string(v) + ", filter " + std::to_string(filter) + ")";
+      std::string where = " (view " + std::to_string(v) + ", filter " + std::to_string(filter) + ", memo " +
+                          std::to_string(memo) + ")";
       if (eok != rok) return "match " + std::to_string(eok) + " vs oracle " + std::to_string(rok) + where;
       if (!eok) continue;
       if (ep != rp) return "pos " + std::to_string(ep) + " vs oracle " + std::to_string(rp) + where;

@@ -844,7 +844,8 @@ TEST(LexerExpressions, HookReplacesTheSetupAndErrorsReachTheDisplay)
   const auto provider = SetErrorProvider([&shown](const QString& m) { shown << m; });
   EXPECT_NO_THROW(rule.SetExpression(QStringLiteral("(a")));
   SetErrorProvider(provider);
-  EXPECT_EQ(shown.size(), 1);
+  // the message as the engine words it, then where in the expression
+  EXPECT_EQ(shown, QStringList{QStringLiteral("Do not closed sub expression (at position 3)")});
   EXPECT_TRUE(rule.IsInvalid());
   EXPECT_EQ(rule.MatchLength(QStringLiteral("a"), 1), 0);
 }

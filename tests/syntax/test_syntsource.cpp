@@ -1,5 +1,7 @@
 #include "syntax/znSyntGramma.h"
 #include "syntax/znSyntTextSource.h"
+#include "platform/znErrors.h"
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace zn {
@@ -215,6 +217,60 @@ TEST(SyntSource, ParseTokenEventReplacesTheRules)
     len = text[pos - 1] == QLatin1Char('x') ? 0 : 2;
   };
   EXPECT_EQ(f.Run("abxcd"), "ab/4 cd/4");
+}
+
+// A rule that runs out of its step budget ends the pass where it did, with
+// one message naming the rule, its lexer and the line, instead of paying
+// the budget again at every following position; a sub-lexer's start and
+// end expressions do the same.
+TEST(SyntSource, ExhaustedBudgetEndsThePassWithOneMessage)
+{
+  struct Case
+  {
+    const char* Token;  // tried first at every position
+    const char* Start;  // the sub-lexer's start and end expressions
+    const char* End;
+    std::string Expected;
+    bool Stops;
+  };
+  // Back references keep the budget, and this needs more steps than it allows.
+  const char* const slow = R"((a)a*a*a*a*a*\1b)";
+  const std::string as(60, 'a');
+  const Case cases[] = {
+    {slow, "<", ">", "xx/2 yy/2", true},
+    {R"((a)a*\1b)", "<", ">", "xx/2 yy/2 " + as + "/2 zz/2", false},
+    {"#", slow, ">", "xx/2 yy/2", true},
+    {"#", "y", slow, "xx/2 y/2 y/3 [3 4 -1 -1]", true},
+  };
+  for (const Case& c : cases) {
+    TSyntAnalyzer main, sub;
+    TTokenRule* first = Lexers::Add(main, c.Token, 1);
+    first->SetDisplayName(QStringLiteral("Slow"));
+    first->RegExpr().SetMaxSteps(5000);
+    Lexers::Add(main, R"(\w+)", 2);
+    Lexers::Add(sub, R"(\w)", 3);
+    TSubAnalyzerRule* region = main.SubAnalyzers()->Add();
+    region->SetDisplayName(QStringLiteral("Slow"));
+    region->SetStartExpression(QString::fromUtf8(c.Start));
+    region->SetEndExpression(QString::fromUtf8(c.End));
+    region->SetSyntAnalyzer(&sub);
+    main.SetLexerName(QStringLiteral("Probe"));
+    TSyntMemoStrings text;
+    text.SetTextStr(QStringLiteral("xx yy\n") + QString::fromStdString(as) + QStringLiteral("\nzz"));
+    TParserResults results(&main, nullptr, [&text] { return &text; });
+    QStringList shown;
+    const TErrorProvider errors = SetErrorProvider([&shown](const QString& m) { shown << m; });
+    results.Analyze();
+    QCoreApplication::processEvents();
+    SetErrorProvider(errors);
+    EXPECT_EQ(Dump(results), c.Expected) << c.Token << " " << c.Start << " " << c.End;
+    EXPECT_TRUE(results.IsFinished());
+    ASSERT_EQ(shown.size(), c.Stops ? 1 : 0) << c.Token << " " << c.Start << " " << c.End;
+    if (c.Stops) {
+      EXPECT_TRUE(shown[0].contains(QStringLiteral("\"Slow\" of lexer \"Probe\""))) << shown[0].toStdString();
+      EXPECT_TRUE(shown[0].contains(QStringLiteral("line 2"))) << shown[0].toStdString();
+    }
+  }
 }
 
 TEST(SyntSource, ResultsNeedATextSource)
