@@ -310,6 +310,14 @@ QByteArray ReadFileBytes(const QString& fileName)
   return bytes;
 }
 
+QString KeepBackupCopy(const QString& fileName)
+{
+  const QByteArray bytes = ReadFileBytes(fileName);
+  const QString backup = fileName + QStringLiteral(".bak");
+  SaveFileSafely(backup, [&](TStream& stream) { stream.WriteBytes(bytes); });
+  return backup;
+}
+
 QString BackupFolder()
 {
   QByteArray state = qgetenv("XDG_STATE_HOME");

@@ -58,6 +58,11 @@ void WriteToDescriptor(int fd, const QString& name, const std::function<void(TSt
 // operating system's message.
 QByteArray ReadFileBytes(const QString& fileName);
 
+// Copies a file's current bytes to fileName + ".bak" (written safely) and
+// answers the copy's name; used before a file that did not load is
+// replaced with what the user changed.
+QString KeepBackupCopy(const QString& fileName);
+
 // Where backup copies of files written in place go:
 // $XDG_STATE_HOME/zn_edit/backup, by default ~/.local/state/zn_edit/backup.
 QString BackupFolder();

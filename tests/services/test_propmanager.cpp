@@ -454,6 +454,46 @@ TEST_F(PropsManagerFiles, BrokenFilesLoadWhatTheyCan)
   }
 }
 
+TEST_F(PropsManagerFiles, FileThatFailedToLoadIsOnlyReplacedWhenChangedAndThenKept)
+{
+  const QByteArray cases[] = {
+      "[TemplateEditor]\nUndoLimit=12abc\nZoom=2.5\n",
+      "; mine\n[TemplateEditor]\nReplaceMode=mdNowhere\nOptions=opA,opQ\n[Other]\nKeep=1\n",
+  };
+  const QString backup = IniPath() + QStringLiteral(".bak");
+  for (const QByteArray& text : cases) {
+    SCOPED_TRACE(text.constData());
+    QFile::remove(backup);
+    WriteIni(text);
+    TFixture f;
+    f.Manager->SetIniFileName(IniPath());
+    f.Manager->SetProperties(kAllPaths);
+    f.Manager->LoadProps();
+    EXPECT_TRUE(f.Manager->LoadFailed());
+    f.Manager->SaveProps();
+    EXPECT_EQ(IniText(), text) << "nothing changed: the file stays as the user wrote it";
+    EXPECT_FALSE(QFileInfo::exists(backup));
+
+    f.Editor->SetCaption(QStringLiteral("changed"));
+    f.Manager->SaveProps();
+    EXPECT_TRUE(IniText().contains("Caption=changed"));
+    QFile old(backup);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), text);
+  }
+  // A file that loads cleanly is written as usual, without a backup.
+  QFile::remove(backup);
+  WriteIni("[TemplateEditor]\nZoom=2.5\n");
+  TFixture f;
+  f.Manager->SetIniFileName(IniPath());
+  f.Manager->SetProperties(kAllPaths);
+  f.Manager->LoadProps();
+  EXPECT_FALSE(f.Manager->LoadFailed());
+  f.Manager->SaveProps();
+  EXPECT_TRUE(IniText().contains("UndoLimit=100"));
+  EXPECT_FALSE(QFileInfo::exists(backup));
+}
+
 TEST_F(PropsManagerFiles, UnreadableOrUnwritableFileIsReportedNotLost)
 {
   // A folder where the file should be cannot be read or replaced.
@@ -462,6 +502,10 @@ TEST_F(PropsManagerFiles, UnreadableOrUnwritableFileIsReportedNotLost)
   f.Manager->SetIniFileName(IniPath());
   f.Manager->SetProperties(kAllPaths);
   EXPECT_NO_THROW(f.Manager->LoadProps());
+  EXPECT_TRUE(f.Manager->LoadFailed());
+  // Nothing changed: nothing to write. A change cannot be written, and says so.
+  EXPECT_NO_THROW(f.Manager->SaveProps());
+  f.Editor->SetZoom(3);
   EXPECT_THROW(f.Manager->SaveProps(), EStreamError);
   EXPECT_TRUE(QFileInfo(IniPath()).isDir());
 }
