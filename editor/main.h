@@ -184,6 +184,7 @@ private:
   void ReportStartupTime();
 
   TProgramFiles FFiles;
+  TLoadedFile FStylesFile, FLibraryFile;
   QStringList FParams;
   bool FStarted = false;
   bool FReportStartupTime = false;

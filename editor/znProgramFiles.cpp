@@ -1,4 +1,7 @@
 #include "znProgramFiles.h"
+#include "platform/znException.h"
+#include "platform/znLoadable.h"
+#include "platform/znSafeFile.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -33,5 +36,42 @@ QString TProgramFiles::Shipped(const QString& name) const
 QString TProgramFiles::ShippedTarget(const QString& name) const { return QDir(FSettingsFolder).filePath(name); }
 
 void TProgramFiles::EnsureSettingsFolder() const { QDir().mkpath(FSettingsFolder); }
+
+void TLoadedFile::Load(const QString& fileName, const std::function<void()>& load, const TSnapshot& snapshot)
+{
+  FFileName = fileName;
+  FFailed = false;
+  try {
+    load();
+  } catch (const std::exception& e) {
+    FFailed = true;
+    FLoaded = snapshot();
+    const QString message = QString::fromUtf8(e.what());
+    if (message.contains(fileName))
+      throw;
+    throw EFileError(QStringLiteral("Cannot load file \"%1\". %2").arg(fileName, message));
+  }
+}
+
+TLoadedFile::TSnapshot TLoadedFile::StreamOf(TLoadableComponent* component)
+{
+  return [component] {
+    TMemoryStream stream;
+    component->SaveToStream(stream);
+    return stream.Data();
+  };
+}
+
+bool TLoadedFile::PrepareSave(const QString& target, const TSnapshot& snapshot)
+{
+  if (!FFailed)
+    return true;
+  if (snapshot() == FLoaded)
+    return false;
+  if (QFileInfo::exists(target))
+    KeepBackupCopy(target);
+  FFailed = false;
+  return true;
+}
 
 } // namespace zn
