@@ -8,6 +8,7 @@
 #include "services/znPropManager.h"
 #include "syntax/znSyntManager.h"
 #include "syntax/znSyntTextSource.h"
+#include "text/znMemoStrings.h"
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -270,10 +272,22 @@ TEditorFrame* TSyntEditMain::OpenFile(const QString& fileName, int filterIndex)
   }
   FSyntaxManager->SetCurrentLexer(frame->Lexer());
   UpdateActiveDocument();
+  WarnOfUndecodableBytes(frame);
   if (!frame->EditorMaster()->hasFocus())
     frame->EditorMaster()->setFocus();
   AddToRecent(frame->FileName());
   return frame;
+}
+
+void TSyntEditMain::WarnOfUndecodableBytes(TEditorFrame* frame)
+{
+  const TSyntMemoStrings& lines = frame->TextSource()->Lines();
+  if (!lines.HasUndecodableBytes())
+    return;
+  const QString encoding = lines.TextFormat() == tfUtf8 ? QStringLiteral("UTF-8") : QStringLiteral("UTF-16");
+  statusBar()->showMessage(
+    QStringLiteral("%1 has bytes that are not valid %2: they are kept as they are and saved unchanged")
+      .arg(QFileInfo(frame->FileName()).fileName(), encoding));
 }
 
 void TSyntEditMain::OpenCommand()

@@ -1,7 +1,9 @@
 #include "znProgramFiles.h"
+#include "platform/znCodePages.h"
 #include "platform/znException.h"
 #include "platform/znLoadable.h"
 #include "platform/znSafeFile.h"
+#include "text/znMemoStrings.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -51,6 +53,14 @@ void TLoadedFile::Load(const QString& fileName, const std::function<void()>& loa
       throw;
     throw EFileError(QStringLiteral("Cannot load file \"%1\". %2").arg(fileName, message));
   }
+}
+
+bool NeedsUnicodeFormat(const TSyntMemoStrings& lines)
+{
+  if (lines.TextFormat() != tfAnsi || !lines.HasNonAscii())
+    return false;
+  QByteArray narrow;
+  return !WideToNarrowStrict(lines.Text(), lines.NarrowCodePage(), narrow);
 }
 
 TLoadedFile::TSnapshot TLoadedFile::StreamOf(TLoadableComponent* component)

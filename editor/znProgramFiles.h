@@ -39,6 +39,13 @@ private:
 // by the little that was read from it: only when the user changed what it
 // holds, and then the old file is kept beside it as name + ".bak".
 class TLoadableComponent;
+class TSyntMemoStrings;
+
+// Whether saving the text in its format would lose characters: narrow
+// text holding a character its code page cannot write. Under a UTF-8 code
+// page every character fits, so the question to save as Unicode does not
+// arise there.
+bool NeedsUnicodeFormat(const TSyntMemoStrings& lines);
 
 class TLoadedFile
 {

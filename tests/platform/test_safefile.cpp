@@ -279,6 +279,8 @@ const TSaveCase kSaveCases[] = {
    8},
 };
 
+void PrintTo(const TSaveCase& c, std::ostream* os) { *os << c.Name; }
+
 class SafeFileSave : public ::testing::TestWithParam<TSaveCase>
 {
 };

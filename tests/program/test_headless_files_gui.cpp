@@ -143,6 +143,8 @@ const THeadlessCase kCases[] = {
   {"a missing input named as it was given", {"--export", "txt", "gone\xE9.txt", "-o", "x.txt"}, 2, "gone\xE9.txt", {}},
 };
 
+void PrintTo(const THeadlessCase& c, std::ostream* os) { *os << c.Name; }
+
 class HeadlessFiles : public ::testing::TestWithParam<THeadlessCase>
 {
 };
