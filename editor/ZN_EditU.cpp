@@ -3,6 +3,7 @@
 #include "main.h"
 #include "znHeadless.h"
 #include "platform/gui/znDialogs.h"
+#include "platform/znSafeFile.h"
 #include <QApplication>
 #include <QIcon>
 #include <cstdio>
@@ -56,7 +57,11 @@ int main(int argc, char** argv)
   if (QIcon::fallbackThemeName().isEmpty())
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 
-  QStringList params = QCoreApplication::arguments().mid(1);
+  // File names are bytes: each parameter is kept as it came, whatever its
+  // encoding (Qt has taken its own options out of argv by now).
+  QStringList params;
+  for (int i = 1; i < argc; ++i)
+    params.append(zn::FileNameFromBytes(argv[i]));
   const bool startupTime = params.removeAll(QStringLiteral("--startup-time")) > 0;
   zn::TSyntEditMain window;
   window.SetReportStartupTime(startupTime);

@@ -26,7 +26,7 @@ struct TRun
 
 // Runs the program with argument bytes as they are (no encoding on the way)
 // in folder; gives up after 20 s, so a job that waits forever fails.
-TRun RunProgram(const QByteArray& folder, const QList<QByteArray>& arguments)
+TRun RunProgram(const QByteArray& folder, const QList<QByteArray>& arguments, const char* program = ZN_EDIT_PATH)
 {
   int out[2], err[2];
   if (::pipe(out) != 0 || ::pipe(err) != 0)
@@ -39,11 +39,11 @@ TRun RunProgram(const QByteArray& folder, const QList<QByteArray>& arguments)
     ::close(err[0]);
     if (::chdir(folder.constData()) != 0)
       ::_exit(127);
-    std::vector<char*> argv{const_cast<char*>(ZN_EDIT_PATH)};
+    std::vector<char*> argv{const_cast<char*>(program)};
     for (const QByteArray& a : arguments)
       argv.push_back(const_cast<char*>(a.constData()));
     argv.push_back(nullptr);
-    ::execv(ZN_EDIT_PATH, argv.data());
+    ::execv(program, argv.data());
     ::_exit(127);
   }
   ::close(out[1]);
@@ -193,6 +193,26 @@ INSTANTIATE_TEST_SUITE_P(Jobs, HeadlessFiles, ::testing::ValuesIn(kCases), [](co
     name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
   return name;
 });
+
+TEST(FirstStart, OpensAFileWhoseNameIsNotUtf8)
+{
+  // A copy of the program, so its settings land in the test's folder. With
+  // --startup-time it quits after the document's first paint; an error box
+  // instead would wait for an answer until the run is given up.
+  QTemporaryDir dir;
+  const QByteArray folder = QFile::encodeName(dir.path());
+  const QByteArray program = folder + "/zn_edit";
+  ASSERT_TRUE(QFile::copy(QStringLiteral(ZN_EDIT_PATH), QFile::decodeName(program)));
+  const int fd = ::open((folder + "/caf\xE9.txt").constData(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_EQ(::write(fd, kText.constData(), size_t(kText.size())), kText.size());
+  ::close(fd);
+  const TRun run = RunProgram(folder, {"--startup-time", "caf\xE9.txt"}, program.constData());
+  EXPECT_EQ(run.ExitCode, 0) << run.Err.constData();
+  bool isNumber = false;
+  run.Out.trimmed().toDouble(&isNumber);
+  EXPECT_TRUE(isNumber) << run.Out.constData();
+  ::unlink((folder + "/caf\xE9.txt").constData());
+}
 
 } // namespace
 } // namespace zn
