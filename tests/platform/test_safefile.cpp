@@ -389,7 +389,7 @@ TEST(SafeFileRead, ReadsToTheEndAndRefusesWhatIsNoFile)
 
 TEST(SafeFileNames, BytesSurviveTheTripThroughAString)
 {
-  const QByteArray names[] = {"plain.txt", "caf\xC3\xA9.txt", "caf\xE9.txt", "\xFF\xFE", "\xED\xA0\x80", "a\xF0\x9F\x98\x80\x80z"};
+  const QByteArray names[] = {"plain.txt", "caf\xC3\xA9.txt", "caf\xE9.txt", "\xFF\xFE", "\xED\xA0\x80", "a\xF0\x9F\x98\x80\x80z", "\xF3", "ab\xF0\x9F"};
   for (const QByteArray& name : names)
     EXPECT_EQ(FileNameToBytes(FileNameFromBytes(name)), name) << name.toHex().constData();
   EXPECT_EQ(FileNameFromBytes("caf\xC3\xA9"), QString::fromUtf8("caf\xC3\xA9"));

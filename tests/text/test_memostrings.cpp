@@ -134,6 +134,8 @@ TEST(MemoStringsLoad, BadBytesInMarkedFilesAreKeptAsEscapes)
   const TCase cases[] = {
     {QByteArray("\xEF\xBB\xBFok\xC3(", 7), tfUtf8, U(u"ok\xDCC3(")},
     {QByteArray("\xEF\xBB\xBF\xE9t\xC3\xA9\r\n\xED\xA0\x80", 12), tfUtf8, U(u"\xDCE9t\u00e9\r\n\xDCED\xDCA0\xDC80")},
+    // A sequence cut off at the end of the file.
+    {QByteArray("\xEF\xBB\xBF" "ab\xF0\x9F", 7), tfUtf8, U(u"ab\xDCF0\xDC9F")},
     {QByteArray("\xFF\xFE" "a\0b", 5), tfUnicode, U(u"a\xDC62")},
     {QByteArray("\xFE\xFF\0a\0", 5), tfSwappedUnicode, U(u"a\xDC00")},
   };
@@ -153,7 +155,7 @@ TEST(MemoStringsLoad, BadBytesInMarkedFilesAreKeptAsEscapes)
   }
   // A good file clears the note, and so does replacing the text.
   TSyntMemoStrings buffer;
-  TMemoryStream bad(cases[2].Bytes);
+  TMemoryStream bad(cases[3].Bytes);
   buffer.LoadFromStream(bad);
   buffer.SetText(QStringLiteral("a"));
   EXPECT_FALSE(buffer.HasUndecodableBytes());
