@@ -24,6 +24,8 @@ constexpr const char* kUsage =
   "                       token type, style), tab-separated\n"
   "  --export FORMAT FILE  write FILE, highlighted, as an HTML page, an RTF\n"
   "                       document or plain text to the file given by -o\n"
+  "                       (\"-\" is standard output; a pipe or device is\n"
+  "                       written into, never replaced)\n"
   "  --lexer NAME         use the lexer NAME instead of the one for the\n"
   "                       file's extension\n"
   "  --startup-time  open FILE, print the milliseconds from process start\n"
