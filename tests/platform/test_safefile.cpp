@@ -291,6 +291,8 @@ TEST_P(SafeFileSave, NeverDamagesTheTarget)
   const TSaver& saver = TSaver::Get();
   if (c.NeedsRoot && !saver.Other)
     GTEST_SKIP() << "needs root to give files to another owner";
+  if (::geteuid() == 0 && !saver.Other)
+    GTEST_SKIP() << "no test user could be created: root ignores the permissions these cases are about";
   QTemporaryDir root;
   ASSERT_TRUE(root.isValid());
   const QByteArray base = QFile::encodeName(root.path());
