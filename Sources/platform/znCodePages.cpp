@@ -7,6 +7,9 @@
 #include <memory>
 #include <mutex>
 #include <unicode/ucnv.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zn {
 
@@ -253,27 +256,58 @@ struct TUtf8Encoder::TState
 TUtf8Encoder::TUtf8Encoder(bool lossless) : FState(std::make_unique<TState>()) { FState->Lossless = lossless; }
 TUtf8Encoder::~TUtf8Encoder() = default;
 
+namespace {
+
+// The first index from from on whose unit lies in the byte-escape range;
+// size when there is none. Most texts have none, so this is a fast scan.
+qsizetype FindEscapeCandidate(const char16_t* units, qsizetype from, qsizetype size)
+{
+  qsizetype i = from;
+#if defined(__SSE2__)
+  // Unsigned (c - first) < 0x80, done as a signed compare after flipping
+  // the top bit.
+  const __m128i first = _mm_set1_epi16(short(kByteEscapeBase + 0x80));
+  const __m128i flip = _mm_set1_epi16(short(0x8000));
+  const __m128i limit = _mm_set1_epi16(short(0x8080));
+  for (; i + 8 <= size; i += 8) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+    const __m128i offset = _mm_xor_si128(_mm_sub_epi16(chunk, first), flip);
+    if (_mm_movemask_epi8(_mm_cmplt_epi16(offset, limit)) != 0)
+      break;
+  }
+#endif
+  for (; i < size; ++i)
+    if (IsByteEscape(units[i]))
+      return i;
+  return size;
+}
+
+} // namespace
+
 QByteArray TUtf8Encoder::Encode(QStringView text)
 {
-  if (!FState->Lossless)
-    return FState->Encoder.encode(text);
-  // Runs without escapes go through the fast encoder; each escape is one
-  // raw byte.
-  QByteArray out;
+  TState& state = *FState;
+  if (!state.Lossless)
+    return state.Encoder.encode(text);
   const char16_t* units = text.utf16();
+  const qsizetype size = text.size();
+  // Runs without escapes go through the fast encoder; each escape that
+  // does not complete a surrogate pair is one raw byte.
+  QByteArray out;
   qsizetype runStart = 0;
-  bool afterHigh = FState->AfterHigh;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t c = units[i];
-    if (IsByteEscape(c) && !afterHigh) {
-      out += FState->Encoder.encode(text.sliced(runStart, i - runStart));
-      out += char(c - kByteEscapeBase);
-      runStart = i + 1;
-    }
-    afterHigh = IsHighSurrogate(c);
+  for (qsizetype i = FindEscapeCandidate(units, 0, size); i < size; i = FindEscapeCandidate(units, i + 1, size)) {
+    const bool afterHigh = i > 0 ? IsHighSurrogate(units[i - 1]) : state.AfterHigh;
+    if (afterHigh)
+      continue;
+    out += state.Encoder.encode(text.sliced(runStart, i - runStart));
+    out += char(units[i] - kByteEscapeBase);
+    runStart = i + 1;
   }
-  FState->AfterHigh = afterHigh;
-  out += FState->Encoder.encode(text.sliced(runStart));
+  if (size > 0)
+    state.AfterHigh = IsHighSurrogate(units[size - 1]);
+  if (runStart == 0)
+    return state.Encoder.encode(text);
+  out += state.Encoder.encode(text.sliced(runStart));
   return out;
 }
 
