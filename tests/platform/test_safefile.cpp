@@ -79,8 +79,13 @@ struct TSaver
       TSaver s;
       if (::geteuid() != 0)
         return s;
-      if (!::getpwnam("zn_test_saver"))
-        (void)std::system("groupadd -f zn_test_team && useradd -M -N -G zn_test_team -s /usr/sbin/nologin zn_test_saver");
+      // Test processes run side by side: one of them creates the user while
+      // the others may find the account files locked for a moment.
+      for (int attempt = 0; attempt < 20 && !::getpwnam("zn_test_saver"); ++attempt) {
+        if (std::system("groupadd -f zn_test_team && useradd -M -N -G zn_test_team -s /usr/sbin/nologin zn_test_saver"
+                        " 2>/dev/null") != 0)
+          ::usleep(200000);
+      }
       const passwd* user = ::getpwnam("zn_test_saver");
       const group* team = ::getgrnam("zn_test_team");
       if (!user || !team)
