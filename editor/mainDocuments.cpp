@@ -5,6 +5,7 @@
 #include "input/znSyntMemoKeys.h"
 #include "main.h"
 #include "platform/znErrors.h"
+#include "platform/znSafeFile.h"
 #include "services/znPropManager.h"
 #include "syntax/znSyntManager.h"
 #include "syntax/znSyntTextSource.h"
@@ -462,7 +463,8 @@ void TSyntEditMain::dropEvent(QDropEvent* event)
     if (!url.isLocalFile())
       continue;
     try {
-      OpenFile(url.toLocalFile(), 0);
+      // The percent-encoded path holds the name's bytes as they are.
+      OpenFile(FileNameFromBytes(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())), 0);
     } catch (const std::exception&) {
       // One file that cannot be opened does not keep the others out.
     }

@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zn;
 using namespace zn::testing;
@@ -320,6 +321,23 @@ TEST(DocumentSet, DroppedFilesOpenOneByOneAndABadOneIsSkipped)
   ASSERT_EQ(f.Window->DocumentCount(), 2);
   EXPECT_EQ(f.Window->Documents(0)->EditorMaster()->Text(), QStringLiteral("one"));
   EXPECT_EQ(f.Window->Documents(1)->EditorMaster()->Text(), QStringLiteral("two"));
+
+  // A name that is not UTF-8 arrives percent-encoded byte for byte.
+  const QByteArray raw = QFile::encodeName(f.Folder.Path(QStringLiteral("caf"))) + "\xE9.txt";
+  {
+    QFile file;
+    ASSERT_TRUE(file.open(::fopen(raw.constData(), "w"), QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    file.write("three");
+  }
+  QMimeData other;
+  other.setUrls({QUrl(QStringLiteral("file://") + QString::fromLatin1(raw.toPercentEncoding("/")))});
+  QDragEnterEvent enterOther(QPoint(5, 5), Qt::CopyAction, &other, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(f.Window.get(), &enterOther);
+  QDropEvent dropOther(QPointF(5, 5), Qt::CopyAction, &other, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(f.Window.get(), &dropOther);
+  ASSERT_EQ(f.Window->DocumentCount(), 3);
+  EXPECT_EQ(f.Window->Documents(2)->EditorMaster()->Text(), QStringLiteral("three"));
+  ::unlink(raw.constData());
 }
 
 TEST(DocumentSet, FilesDroppedOnAnEditorReachTheWindow)
