@@ -253,6 +253,16 @@ QString TCustomPropsManager::EffectiveIniFileName() const
 namespace {
 
 // Records what a save would write, without writing it anywhere.
+// A file's bytes; empty when it cannot be read.
+QByteArray FileBytes(const QString& fileName)
+{
+  try {
+    return ReadFileBytes(fileName);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
 class TRecordingStore : public TPropsStore
 {
 public:
@@ -292,6 +302,7 @@ void TCustomPropsManager::LoadProps()
   // What the user's file held but could not be used stays in the file as
   // long as the user changes nothing.
   FLoadedValues = FLoadFailed ? CurrentValues() : QStringList();
+  FLoadedFile = FLoadFailed && !FUseRegistry ? FileBytes(EffectiveIniFileName()) : QByteArray();
 }
 
 void TCustomPropsManager::LoadProps(TIniFile& ini)
@@ -339,7 +350,10 @@ void TCustomPropsManager::SaveProps()
   if (FLoadFailed) {
     if (CurrentValues() == FLoadedValues)
       return;
-    if (QFileInfo::exists(fileName))
+    // Managers share one file: only the file as the user had it is worth
+    // the copy, so a manager after the first that rewrote it keeps the
+    // first one's copy.
+    if (QFileInfo::exists(fileName) && FileBytes(fileName) == FLoadedFile)
       KeepBackupCopy(fileName);
   }
   QDir().mkpath(QFileInfo(fileName).absolutePath());

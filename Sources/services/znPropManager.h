@@ -163,6 +163,7 @@ private:
   std::vector<QObject*> FRegistered;
   bool FLoadFailed = false;
   QStringList FLoadedValues; // CurrentValues() right after a failed load
+  QByteArray FLoadedFile;    // the file's bytes at that failed load
 };
 
 class TPropsManager : public TCustomPropsManager

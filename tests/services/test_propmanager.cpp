@@ -481,6 +481,30 @@ TEST_F(PropsManagerFiles, FileThatFailedToLoadIsOnlyReplacedWhenChangedAndThenKe
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), text);
   }
+  // Two managers that failed on one file and both changed: the copy is the
+  // file as the user had it, not the first manager's rewrite.
+  {
+    QFile::remove(backup);
+    const QByteArray text = "[TemplateEditor]\nUndoLimit=12abc\n[Second]\nUndoLimit=x\n";
+    WriteIni(text);
+    TFixture a, b;
+    for (TFixture* fixture : {&a, &b}) {
+      fixture->Manager->SetIniFileName(IniPath());
+      fixture->Manager->SetProperties(kAllPaths);
+    }
+    b.Manager->SetIniSection(QStringLiteral("Second"));
+    a.Manager->LoadProps();
+    b.Manager->LoadProps();
+    ASSERT_TRUE(a.Manager->LoadFailed() && b.Manager->LoadFailed());
+    a.Editor->SetCaption(QStringLiteral("one"));
+    b.Editor->SetCaption(QStringLiteral("two"));
+    a.Manager->SaveProps();
+    b.Manager->SaveProps();
+    QFile old(backup);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), text);
+    EXPECT_TRUE(IniText().contains("Caption=one") && IniText().contains("Caption=two"));
+  }
   // A file that loads cleanly is written as usual, without a backup.
   QFile::remove(backup);
   WriteIni("[TemplateEditor]\nZoom=2.5\n");
