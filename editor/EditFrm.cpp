@@ -5,6 +5,7 @@
 #include "platform/znErrors.h"
 #include "syntax/znSyntAnal.h"
 #include "text/gui/znOleDrag.h"
+#include "znProgramFiles.h"
 #include "znProgramImages.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/znMemoStrings.h"
@@ -346,7 +347,7 @@ void TEditorFrame::RestoreText(const QString& text, const QString& fileName)
 bool TEditorFrame::SaveFile(const QString& name)
 {
   TSyntMemoStrings& lines = FTextSource->Lines();
-  if (lines.TextFormat() == tfAnsi && lines.HasNonAscii()
+  if (NeedsUnicodeFormat(lines)
       && MessageDlg(QStringLiteral("Text contains Unicode characters. Would you like to save text in Unicode format?"),
                     mtWarning, mbYes | mbNo, QStringLiteral("Warning"))
            == mrYes)

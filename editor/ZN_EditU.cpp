@@ -3,6 +3,7 @@
 #include "main.h"
 #include "znHeadless.h"
 #include "platform/gui/znDialogs.h"
+#include "platform/znSafeFile.h"
 #include <QApplication>
 #include <QIcon>
 #include <cstdio>
@@ -23,6 +24,8 @@ constexpr const char* kUsage =
   "                       token type, style, escaped text), tab-separated\n"
   "  --export FORMAT FILE  write FILE, highlighted, as an HTML page, an RTF\n"
   "                       document or plain text to the file given by -o\n"
+  "                       (\"-\" is standard output; a pipe or device is\n"
+  "                       written into, never replaced)\n"
   "  --lexer NAME         use the lexer NAME instead of the one for the\n"
   "                       file's extension\n"
   "  --startup-time  open FILE, print the milliseconds from process start\n"
@@ -56,7 +59,11 @@ int main(int argc, char** argv)
   if (QIcon::fallbackThemeName().isEmpty())
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 
-  QStringList params = QCoreApplication::arguments().mid(1);
+  // File names are bytes: each parameter is kept as it came, whatever its
+  // encoding (Qt has taken its own options out of argv by now).
+  QStringList params;
+  for (int i = 1; i < argc; ++i)
+    params.append(zn::FileNameFromBytes(argv[i]));
   const bool startupTime = params.removeAll(QStringLiteral("--startup-time")) > 0;
   zn::TSyntEditMain window;
   window.SetReportStartupTime(startupTime);

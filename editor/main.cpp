@@ -164,6 +164,9 @@ void TSyntEditMain::CreateServices()
   FTemplateEditor = new TSyntaxMemo(this);
   FTemplateEditor->setObjectName(QStringLiteral("TemplateEditor"));
   FTemplateEditor->hide();
+  // The program saves what the user wrote: trailing blanks stay, and so
+  // does the undo history across a save.
+  FTemplateEditor->SetOptions(FTemplateEditor->Options() | soKeepTrailingBlanks | soUndoAfterSave);
   // The window settings are stored through this anchor: "Owner.X" paths
   // reach the window, named components the window's parts.
   FWindowSettings = new QObject(this);

@@ -210,10 +210,13 @@ private:
   TEditorFrame* FrameOf(const TCustomSyntaxMemo* editor) const;
   void CloseDocumentCommand(TEditorFrame* frame);
   void OpenCommand();
+  // A status-bar note when the file just opened kept bytes it could not decode.
+  void WarnOfUndecodableBytes(TEditorFrame* frame);
   void ShowTabPopup(const QPoint& pos);
   void ReportStartupTime();
 
   TProgramFiles FFiles;
+  TLoadedFile FStylesFile, FLibraryFile;
   QStringList FParams;
   bool FStarted = false;
   bool FReportStartupTime = false;

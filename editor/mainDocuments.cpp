@@ -6,10 +6,12 @@
 #include "input/znSyntMemoKeys.h"
 #include "main.h"
 #include "platform/znErrors.h"
+#include "platform/znSafeFile.h"
 #include "services/znPropManager.h"
 #include "syntax/znSyntManager.h"
 #include "syntax/znSyntTextSource.h"
 #include "znRecovery.h"
+#include "text/znMemoStrings.h"
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -20,6 +22,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -279,10 +282,22 @@ TEditorFrame* TSyntEditMain::OpenFile(const QString& fileName, int filterIndex)
   }
   FSyntaxManager->SetCurrentLexer(frame->Lexer());
   UpdateActiveDocument();
+  WarnOfUndecodableBytes(frame);
   if (!frame->EditorMaster()->hasFocus())
     frame->EditorMaster()->setFocus();
   AddToRecent(frame->FileName());
   return frame;
+}
+
+void TSyntEditMain::WarnOfUndecodableBytes(TEditorFrame* frame)
+{
+  const TSyntMemoStrings& lines = frame->TextSource()->Lines();
+  if (!lines.HasUndecodableBytes())
+    return;
+  const QString encoding = lines.TextFormat() == tfUtf8 ? QStringLiteral("UTF-8") : QStringLiteral("UTF-16");
+  statusBar()->showMessage(
+    QStringLiteral("%1 has bytes that are not valid %2: they are kept as they are and saved unchanged")
+      .arg(QFileInfo(frame->FileName()).fileName(), encoding));
 }
 
 void TSyntEditMain::OpenCommand()
@@ -458,7 +473,8 @@ void TSyntEditMain::dropEvent(QDropEvent* event)
     if (!url.isLocalFile())
       continue;
     try {
-      OpenFile(url.toLocalFile(), 0);
+      // The percent-encoded path holds the name's bytes as they are.
+      OpenFile(FileNameFromBytes(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())), 0);
     } catch (const std::exception&) {
       // One file that cannot be opened does not keep the others out.
     }

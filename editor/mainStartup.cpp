@@ -97,7 +97,9 @@ void TSyntEditMain::StartUp()
   LoadLexerLibrary();
   const QString styles = FFiles.Settings(QStringLiteral(".zns"));
   if (QFileInfo::exists(styles))
-    ShowingErrors([&] { FSyntStyles->LoadFromFile(styles); });
+    ShowingErrors([&] {
+      FStylesFile.Load(styles, [&] { FSyntStyles->LoadFromFile(styles); }, TLoadedFile::StreamOf(FSyntStyles));
+    });
   FTreePanel->LoadTreeImages(FFiles.ProgramFolder());
   ApplyCommandLine();
   const bool recovered = RestoreRecovered();
@@ -174,7 +176,9 @@ void TSyntEditMain::LoadLexerLibrary()
 {
   const QString library = FFiles.Shipped(kLexLib);
   if (QFileInfo::exists(library))
-    ShowingErrors([&] { FSyntaxManager->LoadFromFile(library); });
+    ShowingErrors([&] {
+      FLibraryFile.Load(library, [&] { FSyntaxManager->LoadFromFile(library); }, TLoadedFile::StreamOf(FSyntaxManager));
+    });
   // Loading is no change the user made.
   FSyntaxManager->SetModified(false);
 }
@@ -213,7 +217,8 @@ bool TSyntEditMain::CloseQuery()
     if (save == mrYes) {
       try {
         FFiles.EnsureSettingsFolder();
-        FSyntaxManager->SaveToFile(FFiles.ShippedTarget(kLexLib));
+        if (FLibraryFile.PrepareSave(FFiles.ShippedTarget(kLexLib), TLoadedFile::StreamOf(FSyntaxManager)))
+          FSyntaxManager->SaveToFile(FFiles.ShippedTarget(kLexLib));
       } catch (const std::exception& e) {
         ShowException(e);
         return false;
@@ -234,7 +239,11 @@ void TSyntEditMain::ShutDown()
   // others are still saved.
   ShowingErrors([&] { FPropsManager1->SaveProps(); });
   ShowingErrors([&] { FPropsManager2->SaveProps(); });
-  ShowingErrors([&] { FSyntStyles->SaveToFile(FFiles.Settings(QStringLiteral(".zns"))); });
+  ShowingErrors([&] {
+    const QString styles = FFiles.Settings(QStringLiteral(".zns"));
+    if (FStylesFile.PrepareSave(styles, TLoadedFile::StreamOf(FSyntStyles)))
+      FSyntStyles->SaveToFile(styles);
+  });
   FRecovery->Finish();
 }
 

@@ -3,6 +3,7 @@
 #include "output/znExports.h"
 #include "output/znExportsTextSource.h"
 #include "platform/znException.h"
+#include "platform/znSafeFile.h"
 #include "syntax/znSyntManager.h"
 #include "syntax/znSyntTextSource.h"
 #include <QCoreApplication>
@@ -12,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zn {
 
@@ -27,7 +30,8 @@ struct TJobArgs
 
 int Fail(const QString& message)
 {
-  std::fprintf(stderr, "zn_edit: %s\n", message.toLocal8Bit().constData());
+  // File names in the message go out as the bytes they came in as.
+  std::fprintf(stderr, "zn_edit: %s\n", FileNameToBytes(message).constData());
   return 2;
 }
 
@@ -48,12 +52,19 @@ std::optional<TJobArgs> ParseJobArgs(int argc, char** argv, int jobIndex, int jo
       continue;
     }
     const char* a = argv[i];
+    // File names are bytes: they are kept as they came, whatever their
+    // encoding. An option given twice is refused rather than one of the
+    // two silently winning.
     auto value = [&](QString& target) {
       if (i + 1 >= argc) {
         error = QStringLiteral("%1 needs a value").arg(QString::fromLocal8Bit(a));
         return false;
       }
-      target = QString::fromLocal8Bit(argv[++i]);
+      if (!target.isNull()) {
+        error = QStringLiteral("%1 is given more than once").arg(QString::fromLocal8Bit(a));
+        return false;
+      }
+      target = FileNameFromBytes(argv[++i]);
       return true;
     };
     if (std::strcmp(a, "--lexer") == 0) {
@@ -63,7 +74,7 @@ std::optional<TJobArgs> ParseJobArgs(int argc, char** argv, int jobIndex, int jo
       if (!value(args.Output))
         return std::nullopt;
     } else if (args.File.isEmpty() && a[0] != '-') {
-      args.File = QString::fromLocal8Bit(a);
+      args.File = FileNameFromBytes(a);
     } else {
       error = QStringLiteral("unexpected argument %1").arg(QString::fromLocal8Bit(a));
       return std::nullopt;
@@ -74,6 +85,14 @@ std::optional<TJobArgs> ParseJobArgs(int argc, char** argv, int jobIndex, int jo
     return std::nullopt;
   }
   return args;
+}
+
+// Both names reach one file (the same device and inode).
+bool IsSameFile(const QString& a, const QString& b)
+{
+  struct stat sa {}, sb {};
+  return ::stat(FileNameToBytes(a).constData(), &sa) == 0 && ::stat(FileNameToBytes(b).constData(), &sb) == 0
+    && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 TSyntAnalyzer* ChooseLexer(const TSyntaxManager& library, const TJobArgs& args)
@@ -158,17 +177,21 @@ int DumpTokens(int argc, char** argv, int jobIndex)
     TSyntaxManager library;
     if (QFileInfo::exists(LibraryPath()))
       library.LoadFromFile(LibraryPath());
+    // The file first: one that cannot be read is named as such, not as a
+    // file without a lexer.
+    TSyntTextSource source;
+    source.Lines().LoadFromFile(args->File);
     TSyntAnalyzer* lexer = ChooseLexer(library, *args);
     if (!lexer)
       return Fail(args->Lexer.isEmpty()
           ? QStringLiteral("no lexer for %1 in %2").arg(args->File, LibraryPath())
           : QStringLiteral("no lexer named %1 in %2").arg(args->Lexer, LibraryPath()));
-    TSyntTextSource source;
-    source.Lines().LoadFromFile(args->File);
     source.SetSyntaxAnalyzer(lexer);
     TClientSyntAnalyzer* results = source.SyntClient();
     results->CompleteAnalysis();
     PrintTokens(*results, *lexer, source.Lines());
+  } catch (const Exception& e) {
+    return Fail(e.Message()); // names in it keep their bytes
   } catch (const std::exception& e) {
     return Fail(QString::fromUtf8(e.what()));
   }
@@ -200,12 +223,22 @@ int ExportFile(int argc, char** argv, int jobIndex)
       return Fail(QStringLiteral("no lexer named %1 in %2").arg(args->Lexer, LibraryPath()));
     TSyntTextSource source;
     source.Lines().LoadFromFile(args->File);
+    if (IsSameFile(args->File, args->Output))
+      return Fail(QStringLiteral("the output %1 is the input file").arg(args->Output));
     // Plain text carries no highlighting: its export needs no analysis.
     if (qobject_cast<TBaseFormattedExport*>(exporter.get()))
       source.SetSyntaxAnalyzer(lexer);
     exporter->SetSource(std::make_unique<TTextSourceExportSource>(&source));
     exporter->SetExportType(etAllText);
-    exporter->SaveToFile(args->Output);
+    const auto write = [&](TStream& stream) { exporter->SaveToStream(stream); };
+    // "-" is standard output; a pipe or a device named as output
+    // ("/dev/stdout") is written into, never replaced.
+    if (args->Output == QLatin1String("-"))
+      WriteToDescriptor(STDOUT_FILENO, QStringLiteral("standard output"), write);
+    else
+      SaveFileOrStream(args->Output, write);
+  } catch (const Exception& e) {
+    return Fail(e.Message()); // names in it keep their bytes
   } catch (const std::exception& e) {
     return Fail(QString::fromUtf8(e.what()));
   }

@@ -1,4 +1,9 @@
 #include "znProgramFiles.h"
+#include "platform/znCodePages.h"
+#include "platform/znException.h"
+#include "platform/znLoadable.h"
+#include "platform/znSafeFile.h"
+#include "text/znMemoStrings.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -37,5 +42,50 @@ QString TProgramFiles::Shipped(const QString& name) const
 QString TProgramFiles::ShippedTarget(const QString& name) const { return QDir(FSettingsFolder).filePath(name); }
 
 void TProgramFiles::EnsureSettingsFolder() const { QDir().mkpath(FSettingsFolder); }
+
+void TLoadedFile::Load(const QString& fileName, const std::function<void()>& load, const TSnapshot& snapshot)
+{
+  FFileName = fileName;
+  FFailed = false;
+  try {
+    load();
+  } catch (const std::exception& e) {
+    FFailed = true;
+    FLoaded = snapshot();
+    const QString message = QString::fromUtf8(e.what());
+    if (message.contains(fileName))
+      throw;
+    throw EFileError(QStringLiteral("Cannot load file \"%1\". %2").arg(fileName, message));
+  }
+}
+
+bool NeedsUnicodeFormat(const TSyntMemoStrings& lines)
+{
+  if (lines.TextFormat() != tfAnsi || !lines.HasNonAscii())
+    return false;
+  QByteArray narrow;
+  return !WideToNarrowStrict(lines.Text(), lines.NarrowCodePage(), narrow);
+}
+
+TLoadedFile::TSnapshot TLoadedFile::StreamOf(TLoadableComponent* component)
+{
+  return [component] {
+    TMemoryStream stream;
+    component->SaveToStream(stream);
+    return stream.Data();
+  };
+}
+
+bool TLoadedFile::PrepareSave(const QString& target, const TSnapshot& snapshot)
+{
+  if (!FFailed)
+    return true;
+  if (snapshot() == FLoaded)
+    return false;
+  if (QFileInfo::exists(target))
+    KeepBackupCopy(target);
+  FFailed = false;
+  return true;
+}
 
 } // namespace zn

@@ -5,7 +5,9 @@
 // other shipped files are read from the settings folder when a copy was
 // saved there, else from the program folder, else from the data folder of
 // an installed program (<prefix>/share/zn_edit beside <prefix>/bin).
+#include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace zn {
 
@@ -33,6 +35,42 @@ private:
   QString FDataFolder;
   QString FBaseName;
   QString FSettingsFolder;
+};
+
+// How one of the program's own files (the styles, the lexer library) came
+// in at start-up. A file that failed to load is not replaced at shut-down
+// by the little that was read from it: only when the user changed what it
+// holds, and then the old file is kept beside it as name + ".bak".
+class TLoadableComponent;
+class TSyntMemoStrings;
+
+// Whether saving the text in its format would lose characters: narrow
+// text holding a character its code page cannot write. Under a UTF-8 code
+// page every character fits, so the question to save as Unicode does not
+// arise there.
+bool NeedsUnicodeFormat(const TSyntMemoStrings& lines);
+
+class TLoadedFile
+{
+public:
+  using TSnapshot = std::function<QByteArray()>;
+
+  // Runs load. A failure is raised again with a message that names the
+  // file; snapshot then records what the component holds.
+  void Load(const QString& fileName, const std::function<void()>& load, const TSnapshot& snapshot);
+  // Called before the contents are written to target: false when the file
+  // failed to load and the contents are unchanged; otherwise true, after a
+  // backup copy of target when the load had failed.
+  bool PrepareSave(const QString& target, const TSnapshot& snapshot);
+  bool Failed() const { return FFailed; }
+
+  // The snapshot of a component: what it would write.
+  static TSnapshot StreamOf(TLoadableComponent* component);
+
+private:
+  QString FFileName;
+  bool FFailed = false;
+  QByteArray FLoaded; // snapshot right after a failed load
 };
 
 } // namespace zn

@@ -24,6 +24,10 @@ struct TCutBlanks
 
 // Deletes the trailing blanks of every line directly in the buffer, from
 // the last line to the first, and answers what went in that order.
+// A blank that trimming may remove. No-break spaces are there on purpose
+// (they are text, not layout), so they stay.
+bool IsTrimmedBlank(char16_t c) { return IsSpaceChar(c) && c != 0x00A0 && c != 0x2007 && c != 0x202F; }
+
 std::vector<TCutBlanks> CutTrailingBlanks(TSyntMemoStrings& lines)
 {
   std::vector<TCutBlanks> cut;
@@ -31,7 +35,7 @@ std::vector<TCutBlanks> CutTrailingBlanks(TSyntMemoStrings& lines)
     const int start = lines.LineStart(line);
     const int length = lines.LineLength(line);
     int n = 0;
-    while (n < length && IsSpaceChar(lines.CharAt(start + length - 1 - n)))
+    while (n < length && IsTrimmedBlank(lines.CharAt(start + length - 1 - n)))
       ++n;
     if (n == 0)
       continue;

@@ -7,6 +7,9 @@
 #include <memory>
 #include <mutex>
 #include <unicode/ucnv.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zn {
 
@@ -171,14 +174,142 @@ bool Utf8DecodeInto(const char* data, qsizetype size, char16_t* out, qsizetype& 
   return !decoder.hasError();
 }
 
+namespace {
+
+// Length of the valid UTF-8 sequence at p[0, left), 0 when p[0] does not
+// start one (overlong forms, surrogates and values past U+10FFFF are
+// invalid).
+int ValidUtf8Length(const unsigned char* p, qsizetype left)
+{
+  const unsigned char c = p[0];
+  if (c < 0x80)
+    return 1;
+  const int length = (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
+  if (length == 0 || length > left)
+    return 0;
+  for (int k = 1; k < length; ++k)
+    if ((p[k] & 0xC0) != 0x80)
+      return 0;
+  if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] > 0x9F) || (c == 0xF0 && p[1] < 0x90)
+      || (c == 0xF4 && p[1] > 0x8F))
+    return 0;
+  return length;
+}
+
+bool IsByteEscape(char16_t c) { return c >= kByteEscapeBase + 0x80 && c <= kByteEscapeBase + 0xFF; }
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+} // namespace
+
+bool Utf8DecodeLosslessInto(const char* data, qsizetype size, char16_t* out, qsizetype& written)
+{
+  if (Utf8DecodeInto(data, size, out, written))
+    return true;
+  // Only files with bad bytes take this slower path.
+  const auto* p = reinterpret_cast<const unsigned char*>(data);
+  char16_t* target = out;
+  qsizetype i = 0;
+  while (i < size) {
+    const int length = ValidUtf8Length(p + i, size - i);
+    if (length == 0) {
+      *target++ = char16_t(kByteEscapeBase + p[i++]);
+      continue;
+    }
+    if (length == 1) {
+      *target++ = p[i];
+    } else {
+      char32_t code = p[i] & (0xFF >> (length + 1));
+      for (int k = 1; k < length; ++k)
+        code = (code << 6) | (p[i + k] & 0x3F);
+      if (code >= 0x10000) {
+        *target++ = char16_t(0xD800 + ((code - 0x10000) >> 10));
+        *target++ = char16_t(0xDC00 + ((code - 0x10000) & 0x3FF));
+      } else {
+        *target++ = char16_t(code);
+      }
+    }
+    i += length;
+  }
+  written = target - out;
+  return false;
+}
+
+QString Utf8ToWideLossless(QByteArrayView bytes)
+{
+  QString out(Utf8DecodeRoom(bytes.size()), Qt::Uninitialized);
+  qsizetype written = 0;
+  Utf8DecodeLosslessInto(bytes.data(), bytes.size(), reinterpret_cast<char16_t*>(out.data()), written);
+  out.truncate(written);
+  return out;
+}
+
+QByteArray WideToUtf8Lossless(QStringView text) { return TUtf8Encoder(true).Encode(text); }
+
 struct TUtf8Encoder::TState
 {
   QStringEncoder Encoder{QStringEncoder::Utf8};
+  bool Lossless = false;
+  // The last unit fed was a high surrogate: a low one next pairs with it.
+  bool AfterHigh = false;
 };
 
-TUtf8Encoder::TUtf8Encoder() : FState(std::make_unique<TState>()) {}
+TUtf8Encoder::TUtf8Encoder(bool lossless) : FState(std::make_unique<TState>()) { FState->Lossless = lossless; }
 TUtf8Encoder::~TUtf8Encoder() = default;
-QByteArray TUtf8Encoder::Encode(QStringView text) { return FState->Encoder.encode(text); }
+
+namespace {
+
+// The first index from from on whose unit lies in the byte-escape range;
+// size when there is none. Most texts have none, so this is a fast scan.
+qsizetype FindEscapeCandidate(const char16_t* units, qsizetype from, qsizetype size)
+{
+  qsizetype i = from;
+#if defined(__SSE2__)
+  // Unsigned (c - first) < 0x80, done as a signed compare after flipping
+  // the top bit.
+  const __m128i first = _mm_set1_epi16(short(kByteEscapeBase + 0x80));
+  const __m128i flip = _mm_set1_epi16(short(0x8000));
+  const __m128i limit = _mm_set1_epi16(short(0x8080));
+  for (; i + 8 <= size; i += 8) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+    const __m128i offset = _mm_xor_si128(_mm_sub_epi16(chunk, first), flip);
+    if (_mm_movemask_epi8(_mm_cmplt_epi16(offset, limit)) != 0)
+      break;
+  }
+#endif
+  for (; i < size; ++i)
+    if (IsByteEscape(units[i]))
+      return i;
+  return size;
+}
+
+} // namespace
+
+QByteArray TUtf8Encoder::Encode(QStringView text)
+{
+  TState& state = *FState;
+  if (!state.Lossless)
+    return state.Encoder.encode(text);
+  const char16_t* units = text.utf16();
+  const qsizetype size = text.size();
+  // Runs without escapes go through the fast encoder; each escape that
+  // does not complete a surrogate pair is one raw byte.
+  QByteArray out;
+  qsizetype runStart = 0;
+  for (qsizetype i = FindEscapeCandidate(units, 0, size); i < size; i = FindEscapeCandidate(units, i + 1, size)) {
+    const bool afterHigh = i > 0 ? IsHighSurrogate(units[i - 1]) : state.AfterHigh;
+    if (afterHigh)
+      continue;
+    out += state.Encoder.encode(text.sliced(runStart, i - runStart));
+    out += char(units[i] - kByteEscapeBase);
+    runStart = i + 1;
+  }
+  if (size > 0)
+    state.AfterHigh = IsHighSurrogate(units[size - 1]);
+  if (runStart == 0)
+    return state.Encoder.encode(text);
+  out += state.Encoder.encode(text.sliced(runStart));
+  return out;
+}
 
 bool NarrowToWideStrict(const char* data, qsizetype size, int codePage, QString& out)
 {

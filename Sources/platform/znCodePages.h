@@ -46,12 +46,23 @@ bool WideToNarrowStrict(QStringView text, int codePage, QByteArray& out);
 qsizetype Utf8DecodeRoom(qsizetype size);
 bool Utf8DecodeInto(const char* data, qsizetype size, char16_t* out, qsizetype& written);
 
+// Lossless UTF-8: a byte that is not part of a valid sequence decodes to
+// the lone surrogate U+DC00 + byte (an escape), and an escape that does not
+// follow a high surrogate encodes back to its byte, so decoding and then
+// encoding gives every byte string back unchanged. Valid input decodes as
+// the strict decoder does. Returns false when any byte needed an escape.
+constexpr char16_t kByteEscapeBase = 0xDC00;
+bool Utf8DecodeLosslessInto(const char* data, qsizetype size, char16_t* out, qsizetype& written);
+QString Utf8ToWideLossless(QByteArrayView bytes);
+QByteArray WideToUtf8Lossless(QStringView text);
+
 // UTF-8 encoding of text fed in pieces; a surrogate pair split between two
-// pieces is still encoded as one character.
+// pieces is still encoded as one character. A lossless encoder writes byte
+// escapes back as their bytes.
 class TUtf8Encoder
 {
 public:
-  TUtf8Encoder();
+  explicit TUtf8Encoder(bool lossless = false);
   ~TUtf8Encoder();
   QByteArray Encode(QStringView text);
 

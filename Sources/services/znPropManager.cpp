@@ -1,6 +1,7 @@
 #include "services/znPropManager.h"
 #include "platform/znCodePages.h"
 #include "platform/znIniFile.h"
+#include "platform/znSafeFile.h"
 #include "text/znStrUtils.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -249,10 +250,41 @@ QString TCustomPropsManager::EffectiveIniFileName() const
 
 // ---- loading and saving
 
+namespace {
+
+// Records what a save would write, without writing it anywhere.
+// A file's bytes; empty when it cannot be read.
+QByteArray FileBytes(const QString& fileName)
+{
+  try {
+    return ReadFileBytes(fileName);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+class TRecordingStore : public TPropsStore
+{
+public:
+  std::optional<QString> Read(const QString&) const override { return std::nullopt; }
+  void Write(const QString& name, const QString& text) override { Values.append(name + u'=' + text); }
+  QStringList Values;
+};
+
+} // namespace
+
+QStringList TCustomPropsManager::CurrentValues()
+{
+  TRecordingStore store;
+  SaveProps(store);
+  return store.Values;
+}
+
 void TCustomPropsManager::LoadProps()
 {
   if (!FTemplate)
     return;
+  FLoadFailed = false;
   try {
     if (FUseRegistry) {
       QSettings registry(QSettings::NativeFormat, ScopeOf(FRootKey), QCoreApplication::organizationName(),
@@ -264,9 +296,13 @@ void TCustomPropsManager::LoadProps()
     }
   } catch (const std::exception&) {
     // A settings file that cannot be read holds nothing: the program
-    // starts with its defaults, and the next save keeps the old file intact
-    // unless it can be replaced.
+    // starts with its defaults.
+    FLoadFailed = true;
   }
+  // What the user's file held but could not be used stays in the file as
+  // long as the user changes nothing.
+  FLoadedValues = FLoadFailed ? CurrentValues() : QStringList();
+  FLoadedFile = FLoadFailed && !FUseRegistry ? FileBytes(EffectiveIniFileName()) : QByteArray();
 }
 
 void TCustomPropsManager::LoadProps(TIniFile& ini)
@@ -285,11 +321,17 @@ void TCustomPropsManager::LoadProps(TPropsStore& store)
 {
   for (int i = 0; i < FProperties->Count() && FTemplate; ++i) {
     try {
-      for (const TNamedProp& value : StoredValues(FProperties->Strings(i)))
-        if (const std::optional<QString> stored = store.Read(value.Name))
-          SetPropValueText(value.Ref, DecodeStored(*stored));
+      for (const TNamedProp& value : StoredValues(FProperties->Strings(i))) {
+        const std::optional<QString> stored = store.Read(value.Name);
+        if (!stored)
+          continue;
+        // A stored value that cannot be set leaves its property as it was,
+        // and the file holds something worth keeping.
+        if (!SetPropValueText(value.Ref, DecodeStored(*stored)))
+          FLoadFailed = true;
+      }
     } catch (const std::exception&) {
-      // A value that cannot be set leaves its property as it was.
+      // A path the template does not have is skipped.
     }
   }
 }
@@ -305,9 +347,19 @@ void TCustomPropsManager::SaveProps()
     return;
   }
   const QString fileName = EffectiveIniFileName();
+  if (FLoadFailed) {
+    if (CurrentValues() == FLoadedValues)
+      return;
+    // Managers share one file: only the file as the user had it is worth
+    // the copy, so a manager after the first that rewrote it keeps the
+    // first one's copy.
+    if (QFileInfo::exists(fileName) && FileBytes(fileName) == FLoadedFile)
+      KeepBackupCopy(fileName);
+  }
   QDir().mkpath(QFileInfo(fileName).absolutePath());
   TIniFile ini(fileName);
   SaveProps(ini);
+  FLoadFailed = false;
 }
 
 void TCustomPropsManager::SaveProps(TIniFile& ini)

@@ -121,15 +121,19 @@ public:
 
   // Reads every listed property of the template from the configured store
   // (or from ini / registry, already open). Never raises: what cannot be
-  // read leaves its property unchanged.
+  // read leaves its property unchanged, and the load counts as failed.
   void LoadProps();
   void LoadProps(TIniFile& ini);
   void LoadProps(QSettings& registry);
   void LoadProps(TPropsStore& store);
   // Writes every listed property of the template. The configured INI file
   // is written once, safely; EFileError (or EFOpenError) when it cannot be,
-  // the old file left as it was.
+  // the old file left as it was. After a failed load nothing is written
+  // unless a value differs from what the load left, and then the old file
+  // is first copied to its name + ".bak".
   void SaveProps();
+  // The last LoadProps() could not read the store or set some value.
+  bool LoadFailed() const { return FLoadFailed; }
   void SaveProps(TIniFile& ini);
   void SaveProps(QSettings& registry);
   void SaveProps(TPropsStore& store);
@@ -147,6 +151,8 @@ private:
   // The values one path stands for on the template.
   std::vector<TNamedProp> StoredValues(const QString& path) const;
   void CopyPath(QObject* target, const QString& path) const;
+  // Every value SaveProps would write, as "name=text" lines.
+  QStringList CurrentValues();
 
   QPointer<QObject> FTemplate; // cleared when the template is destroyed
   QString FIniSection;
@@ -155,6 +161,9 @@ private:
   TznRegKey FRootKey = rkCurrentUser;
   std::unique_ptr<TWideStringList> FProperties;
   std::vector<QObject*> FRegistered;
+  bool FLoadFailed = false;
+  QStringList FLoadedValues; // CurrentValues() right after a failed load
+  QByteArray FLoadedFile;    // the file's bytes at that failed load
 };
 
 class TPropsManager : public TCustomPropsManager

@@ -4,6 +4,7 @@
 #include "platform/znSafeFile.h"
 #include "text/znUnicode.h"
 #include <QtEndian>
+#include <optional>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -74,35 +75,17 @@ void ScanBreaks(const char16_t* text, int length, int base, bool& pendingCr, std
   }
 }
 
-int Utf8InvalidOffset(const QByteArray& bytes, qsizetype from)
-{
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-  const qsizetype n = bytes.size();
-  qsizetype i = from;
-  while (i < n) {
-    const unsigned char c = p[i];
-    const int extra = c < 0x80 ? 0 : (c >= 0xC2 && c <= 0xDF) ? 1 : (c >= 0xE0 && c <= 0xEF) ? 2 : (c >= 0xF0 && c <= 0xF4) ? 3 : -1;
-    if (extra < 0 || i + extra >= n + (extra == 0))
-      return int(i);
-    for (int k = 1; k <= extra; ++k)
-      if ((p[i + k] & 0xC0) != 0x80)
-        return int(i);
-    // Overlong three/four-byte forms, surrogates and values past U+10FFFF.
-    if ((c == 0xE0 && p[i + 1] < 0xA0) || (c == 0xED && p[i + 1] > 0x9F)
-        || (c == 0xF0 && p[i + 1] < 0x90) || (c == 0xF4 && p[i + 1] > 0x8F))
-      return int(i);
-    i += extra + 1;
-  }
-  return -1;
-}
-
-bool DecodeUtf8(const char* data, qsizetype size, TGapBuffer<char16_t>& out)
+// Decodes UTF-8; with lossless, bytes that are not valid UTF-8 become
+// escapes instead of replacement characters.
+bool DecodeUtf8(const char* data, qsizetype size, TGapBuffer<char16_t>& out, bool lossless = false)
 {
   const qsizetype room = Utf8DecodeRoom(size);
   if (room > 0x7FFFFFF0)
     throw EStreamError(QStringLiteral("The file is too large to open"));
   qsizetype written = 0;
-  const bool valid = Utf8DecodeInto(data, size, out.Reset(int(room), EditSlack(room)), written);
+  char16_t* target = out.Reset(int(room), EditSlack(room));
+  const bool valid = lossless ? Utf8DecodeLosslessInto(data, size, target, written)
+                              : Utf8DecodeInto(data, size, target, written);
   out.Truncate(int(written));
   return valid;
 }
@@ -115,13 +98,16 @@ void DecodeLatin1(const char* data, qsizetype size, TGapBuffer<char16_t>& out)
 }
 
 // Encodes the text it is fed in the chosen format and writes it out in
-// blocks, so saving needs no second copy of the whole text.
+// blocks, so saving needs no second copy of the whole text. Byte escapes
+// go back out as their bytes in UTF-8; with oddTail, a final escape in
+// UTF-16 goes out as its single byte.
 class TTextWriter
 {
 public:
-  TTextWriter(TStream& stream, TTextFormat format, int codePage)
+  TTextWriter(TStream& stream, TTextFormat format, int codePage, bool oddTail)
     : FStream(stream), FFormat(format), FCodePage(ResolveCodePage(codePage)),
-      FUtf8(format == tfUtf8 || (format == tfAnsi && FCodePage == CP_UTF8))
+      FUtf8(format == tfUtf8 || (format == tfAnsi && FCodePage == CP_UTF8)),
+      FHoldLast(oddTail && (format == tfUnicode || format == tfSwappedUnicode)), FEncoder(true)
   {
   }
 
@@ -137,6 +123,14 @@ public:
 
   void Finish()
   {
+    if (FHeld) {
+      const char16_t c = *FHeld;
+      if (c >= kByteEscapeBase && c <= kByteEscapeBase + 0xFF)
+        FStream.WriteBytes(QByteArray(1, char(c - kByteEscapeBase)));
+      else
+        WideUnits(QStringView(&c, 1));
+      FHeld.reset();
+    }
     if (!FPending.isEmpty())
       FStream.WriteBytes(WideToNarrow(FPending, FCodePage));
     FPending.clear();
@@ -151,16 +145,18 @@ private:
     }
     switch (FFormat) {
     case tfUnicode:
-    case tfSwappedUnicode: {
-      QByteArray bytes(text.size() * 2, Qt::Uninitialized);
-      auto* out = reinterpret_cast<char16_t*>(bytes.data());
-      for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.utf16()[i];
-        out[i] = FFormat == tfUnicode ? qToLittleEndian(c) : qToBigEndian(c);
+    case tfSwappedUnicode:
+      if (FHoldLast && !text.isEmpty()) {
+        // Only the very last unit of the text may be the odd byte.
+        if (FHeld) {
+          const char16_t held = *FHeld;
+          WideUnits(QStringView(&held, 1));
+        }
+        FHeld = text.back().unicode();
+        text.chop(1);
       }
-      FStream.WriteBytes(bytes);
+      WideUnits(text);
       return;
-    }
     default:
       break;
     }
@@ -178,10 +174,23 @@ private:
     FPending.append(text);
   }
 
+  void WideUnits(QStringView text)
+  {
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    auto* out = reinterpret_cast<char16_t*>(bytes.data());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const char16_t c = text.utf16()[i];
+      out[i] = FFormat == tfUnicode ? qToLittleEndian(c) : qToBigEndian(c);
+    }
+    FStream.WriteBytes(bytes);
+  }
+
   TStream& FStream;
   TTextFormat FFormat;
   int FCodePage;
   bool FUtf8;
+  bool FHoldLast;
+  std::optional<char16_t> FHeld;
   TUtf8Encoder FEncoder;
   QString FPending;
 };
@@ -508,6 +517,8 @@ void TSyntMemoStrings::NotifyTextChange(int pos, int count, int lineChange)
 
 void TSyntMemoStrings::ReplaceText(TGapBuffer<char16_t>&& text)
 {
+  FUndecodable = false;
+  FOddTail = false;
   FText = std::move(text);
   RebuildLines();
 }
@@ -822,33 +833,35 @@ int TSyntMemoStrings::NarrowCodePage() const
 
 void TSyntMemoStrings::LoadFromFile(const QString& fileName)
 {
-  TFileStream stream(fileName, fmOpenRead);
+  TMemoryStream stream(ReadFileBytes(fileName));
   LoadFromStream(stream);
 }
 
-void TSyntMemoStrings::DecodeInto(TGapBuffer<char16_t>& out, const QByteArray& bytes, qsizetype from, TTextFormat format, qint64 fileOffset)
+TSyntMemoStrings::TDecodeNotes TSyntMemoStrings::DecodeInto(TGapBuffer<char16_t>& out, const QByteArray& bytes, TTextFormat format)
 {
   FFallbackCodePage = 0;
-  const char* data = bytes.constData() + from;
-  const qsizetype size = bytes.size() - from;
+  TDecodeNotes notes;
+  const char* data = bytes.constData();
+  const qsizetype size = bytes.size();
   switch (format) {
   case tfUnicode:
   case tfSwappedUnicode: {
-    if (size % 2 != 0)
-      throw EEncodingError(QStringLiteral("The text is not valid UTF-16: it has an odd number of bytes (%1)").arg(size));
-    char16_t* target = out.Reset(int(size / 2), EditSlack(size / 2));
-    for (qsizetype i = 0; i < size / 2; ++i) {
+    // A final byte without its partner is kept as an escape.
+    notes.OddTail = notes.Escaped = size % 2 != 0;
+    const qsizetype units = size / 2;
+    char16_t* target = out.Reset(int(units + notes.OddTail), EditSlack(units));
+    for (qsizetype i = 0; i < units; ++i) {
       char16_t c;
       std::memcpy(&c, data + 2 * i, 2);
       target[i] = format == tfUnicode ? qFromLittleEndian(c) : qFromBigEndian(c);
     }
-    return;
+    if (notes.OddTail)
+      target[units] = char16_t(kByteEscapeBase + static_cast<unsigned char>(data[size - 1]));
+    return notes;
   }
   case tfUtf8:
-    if (!DecodeUtf8(data, size, out))
-      throw EEncodingError(QStringLiteral("The text is not valid UTF-8: invalid byte sequence at byte %1")
-                             .arg(fileOffset + Utf8InvalidOffset(bytes, from) - from));
-    return;
+    notes.Escaped = !DecodeUtf8(data, size, out, true);
+    return notes;
   case tfAnsi:
     break;
   }
@@ -858,19 +871,20 @@ void TSyntMemoStrings::DecodeInto(TGapBuffer<char16_t>& out, const QByteArray& b
   const int codePage = ResolveCodePage(NarrowCodePage());
   if (codePage == CP_UTF8) {
     if (DecodeUtf8(data, size, out))
-      return;
+      return notes;
   } else if (codePage == CP_LATIN1) {
     DecodeLatin1(data, size, out);
-    return;
+    return notes;
   } else {
     QString wide;
     if (NarrowToWideStrict(data, size, codePage, wide)) {
       std::copy_n(wide.utf16(), wide.size(), out.Reset(int(wide.size()), EditSlack(wide.size())));
-      return;
+      return notes;
     }
   }
   DecodeLatin1(data, size, out);
   FFallbackCodePage = CP_LATIN1;
+  return notes;
 }
 
 void TSyntMemoStrings::LoadFromStream(TStream& stream)
@@ -904,19 +918,22 @@ void TSyntMemoStrings::LoadFromStream(TStream& stream)
   if (OnDetectFormat)
     OnDetectFormat(this, stream, format);
 
-  // Decode into a fresh buffer first: bad bytes raise an error and leave
-  // the text, its formats and its lines as they were.
+  // Decode into a fresh buffer first: a failure leaves the text, its
+  // formats and its lines as they were.
   const QByteArray bytes = stream.ReadRemaining();
   const int oldFallback = FFallbackCodePage;
   TGapBuffer<char16_t> text;
+  TDecodeNotes notes;
   try {
-    DecodeInto(text, bytes, 0, format, stream.Position() - bytes.size());
+    notes = DecodeInto(text, bytes, format);
   } catch (...) {
     FFallbackCodePage = oldFallback;
     throw;
   }
   FTextFormat = format;
   ReplaceText(std::move(text));
+  FUndecodable = notes.Escaped;
+  FOddTail = notes.OddTail;
   FLineBreakFormat = DetectLineBreaks();
   NotifyTextChange(-1, 0, 0);
 }
@@ -964,7 +981,7 @@ void TSyntMemoStrings::SaveToStream(TStream& stream)
     static const QByteArray marks[] = {QByteArray(), QByteArray("\xFF\xFE", 2), QByteArray("\xFE\xFF", 2), QByteArray("\xEF\xBB\xBF", 3)};
     stream.WriteBytes(marks[FTextFormat]);
   }
-  TTextWriter writer(stream, FTextFormat, NarrowCodePage());
+  TTextWriter writer(stream, FTextFormat, NarrowCodePage(), FOddTail);
   if (FLineBreakFormat == lbDefault) {
     writer.Feed(FText.Part1(), FText.Part1Length());
     writer.Feed(FText.Part2(), FText.Part2Length());

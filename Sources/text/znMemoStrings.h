@@ -137,6 +137,11 @@ public:
   // there, the single-byte fallback it decoded them with instead.
   int NarrowCodePage() const;
   bool UsedNarrowFallback() const { return FFallbackCodePage != 0; }
+  // The last load met bytes that are not valid in the file's encoding
+  // (UTF-8 or UTF-16 with a mark). Each is in the text as the escape
+  // U+DC00 + byte, and a save in the same encoding writes it back as that
+  // byte, so the file comes back unchanged.
+  bool HasUndecodableBytes() const { return FUndecodable; }
 
   TTextChangeEvent OnTextChange;
   TNotifyEvent OnModifiedChanged;
@@ -166,7 +171,12 @@ private:
   void MendCrLfSeam(int offset);
   void EnforceUndoLimit();
   void NotifyTextChange(int pos, int count, int lineChange);
-  void DecodeInto(TGapBuffer<char16_t>& out, const QByteArray& bytes, qsizetype from, TTextFormat format, qint64 fileOffset);
+  struct TDecodeNotes
+  {
+    bool Escaped = false; // some bytes are in the text as escapes
+    bool OddTail = false; // UTF-16 text whose final byte had no partner
+  };
+  TDecodeNotes DecodeInto(TGapBuffer<char16_t>& out, const QByteArray& bytes, TTextFormat format);
   TLineBreakFormat DetectLineBreaks() const;
   std::pair<int, int> FileLineBreak(int line) const;
 
@@ -190,6 +200,11 @@ private:
   int FCharset = 1;
   int FCodePage = 0;
   int FFallbackCodePage = 0;
+  bool FUndecodable = false;
+  // The text's last unit is the escape of a lone final UTF-16 byte: a
+  // UTF-16 save writes it as that one byte. Cleared whenever the whole text
+  // is replaced.
+  bool FOddTail = false;
 };
 
 } // namespace zn

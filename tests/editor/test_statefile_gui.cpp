@@ -312,12 +312,15 @@ TEST_F(MemoFiles, AFailedLoadLeavesTheDocumentAsItWas)
 TEST_F(MemoFiles, SavingTrimsTrailingBlanksUndoablyWithUndoAfterSave)
 {
   AddOptions(soUndoAfterSave);
-  SetText(QStringLiteral("a  \nb\t \nc"));
+  // No-break spaces are text, not blanks to trim, even behind blanks.
+  SetText(QString::fromUtf16(u"a  \nb\t \nc\u00a0 \nd \u202f"));
+  Memo->Lines().SetTextFormat(tfUtf8);
+  Memo->Lines().SetNoSignature(true);
   Memo->SaveToFile(Path("t.txt"));
-  EXPECT_EQ(ReadAll(Path("t.txt")), QByteArray("a\nb\nc"));
+  EXPECT_EQ(ReadAll(Path("t.txt")), QByteArray("a\nb\nc\xC2\xA0\nd \xE2\x80\xAF"));
   EXPECT_FALSE(Memo->Modified());
   ASSERT_TRUE(Memo->Undo());
-  EXPECT_EQ(Text(), QStringLiteral("a  \nb\t \nc"));
+  EXPECT_EQ(Text(), QString::fromUtf16(u"a  \nb\t \nc\u00a0 \nd \u202f"));
   EXPECT_TRUE(Memo->Modified());
 }
 

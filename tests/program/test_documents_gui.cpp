@@ -4,6 +4,8 @@
 #include "editor/znUserRanges.h"
 #include "syntax/znSyntManager.h"
 #include "znProgramTestKit.h"
+#include "platform/znSafeFile.h"
+#include "text/znMemoStrings.h"
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -16,7 +18,10 @@
 #include <QDropEvent>
 #include <QUrl>
 #include <QTest>
+#include <QStatusBar>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zn;
 using namespace zn::testing;
@@ -324,6 +329,23 @@ TEST(DocumentSet, DroppedFilesOpenOneByOneAndABadOneIsSkipped)
   ASSERT_EQ(f.Window->DocumentCount(), 2);
   EXPECT_EQ(f.Window->Documents(0)->EditorMaster()->Text(), QStringLiteral("one"));
   EXPECT_EQ(f.Window->Documents(1)->EditorMaster()->Text(), QStringLiteral("two"));
+
+  // A name that is not UTF-8 arrives percent-encoded byte for byte.
+  const QByteArray raw = QFile::encodeName(f.Folder.Path(QStringLiteral("caf"))) + "\xE9.txt";
+  {
+    QFile file;
+    ASSERT_TRUE(file.open(::fopen(raw.constData(), "w"), QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    file.write("three");
+  }
+  QMimeData other;
+  other.setUrls({QUrl(QStringLiteral("file://") + QString::fromLatin1(raw.toPercentEncoding("/")))});
+  QDragEnterEvent enterOther(QPoint(5, 5), Qt::CopyAction, &other, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(f.Window.get(), &enterOther);
+  QDropEvent dropOther(QPointF(5, 5), Qt::CopyAction, &other, Qt::LeftButton, {});
+  QCoreApplication::sendEvent(f.Window.get(), &dropOther);
+  ASSERT_EQ(f.Window->DocumentCount(), 3);
+  EXPECT_EQ(f.Window->Documents(2)->EditorMaster()->Text(), QStringLiteral("three"));
+  ::unlink(raw.constData());
 }
 
 TEST(DocumentSet, FilesDroppedOnAnEditorReachTheWindow)
@@ -428,4 +450,66 @@ TEST(DocumentSet, UserRangesFindTheProgramsUserStyles)
   TEditorFrame* frame = f.Window->NewDocument();
   for (TSyntaxMemo* editor : {frame->EditorMaster(), frame->EditorSlave()})
     EXPECT_EQ(editor->UserRanges()->FindStyle(QStringLiteral("Mine")), style);
+}
+
+TEST(DocumentFiles, BadBytesOpenWithANoteAndComeBackUnchanged)
+{
+  const struct
+  {
+    const char* Name;
+    QByteArray Bytes;
+    const char* Encoding;
+  } cases[] = {
+    {"bom.txt", QByteArray("\xEF\xBB\xBFna\xEFve  \r\nend", 15), "UTF-8"},
+    {"odd.txt", QByteArray("\xFF\xFEx\0 \0\n\0z", 9), "UTF-16"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMainWindowFixture f;
+    f.Window->StartUp();
+    f.Folder.Write(QLatin1String(c.Name), c.Bytes);
+    TEditorFrame* frame = f.Window->OpenFile(f.Folder.Path(QLatin1String(c.Name)), 0);
+    ASSERT_NE(frame, nullptr);
+    const QString note = f.Window->statusBar()->currentMessage();
+    EXPECT_TRUE(note.contains(QLatin1String(c.Name)) && note.contains(QLatin1String(c.Encoding))) << note.toStdString();
+    // An edit elsewhere, then a save with the program's own options:
+    // trailing blanks and the bad bytes stay, and so does the history.
+    frame->EditorMaster()->SetCaretPos({0, 0});
+    frame->EditorMaster()->InsertText(QStringLiteral("A"));
+    ASSERT_TRUE(f.Window->SaveDocument(frame, false));
+    QByteArray expected = c.Bytes;
+    expected.insert(c.Bytes.startsWith("\xEF") ? 3 : 2, c.Bytes.startsWith("\xEF") ? QByteArray("A") : QByteArray("A\0", 2));
+    EXPECT_EQ(f.Folder.Read(QLatin1String(c.Name)), expected);
+    EXPECT_TRUE(frame->EditorMaster()->CanUndo());
+  }
+}
+
+TEST(DocumentFiles, PipesAndDevicesAreRefusedAtOpenAndSave)
+{
+  TMainWindowFixture f;
+  f.Window->StartUp();
+  const QString fifo = f.Folder.Path(QStringLiteral("pipe"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  // Nobody writes into the pipe: an open that waited would never return.
+  for (const QString& name : {fifo, QStringLiteral("/dev/zero")}) {
+    try {
+      f.Window->OpenFile(name, 0);
+      ADD_FAILURE() << name.toStdString() << " was opened";
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("It is not a regular file"))) << e.what();
+    }
+    EXPECT_EQ(f.Window->DocumentCount(), 1);
+    EXPECT_TRUE(f.Window->Documents(0)->IsUntitled());
+  }
+
+  TEditorFrame* frame = f.ModifiedDocument(QStringLiteral("text"));
+  f.SaveAsNames = {fifo};
+  TCapturedErrors errors;
+  EXPECT_FALSE(f.Window->SaveDocument(frame, true));
+  ASSERT_EQ(errors.Messages.size(), 1);
+  EXPECT_TRUE(errors.Messages[0].contains(fifo)) << errors.Messages[0].toStdString();
+  struct stat info {};
+  ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_TRUE(frame->Modified());
 }

@@ -1,5 +1,6 @@
 #include "EditFrm.h"
 #include "editor/znSyncEdit.h"
+#include "platform/znCodePages.h"
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoGutter.h"
 #include "editor/znSyntMemoHints.h"
@@ -89,28 +90,50 @@ TEST(EditorFrame, IsSameFileComparesWholeNamesIgnoringCase)
     EXPECT_EQ(frame.IsSameFile(c.Name), c.Same) << c.Name.toStdString();
 }
 
-TEST(EditorFrame, NarrowTextWithCodesAbove127AsksForUnicode)
+TEST(EditorFrame, AsksForUnicodeOnlyWhenTheCodePageCannotHoldTheText)
 {
-  struct TCase { QString Text; int Answer; bool Asked; TTextFormat Format; };
+  struct TCase
+  {
+    QString Text;
+    TTextFormat Format; // before the save
+    int CodePage;       // of narrow text
+    bool Asked;
+    int Answer;
+    TTextFormat Saved;  // after the save
+  };
   const TCase cases[] = {
-    {QStringLiteral("plain"), mrYes, false, tfAnsi},
-    {QStringLiteral("caf\u00e9"), mrYes, true, tfUnicode},
-    {QStringLiteral("caf\u00e9"), mrNo, true, tfAnsi},
+    {QStringLiteral("plain"), tfAnsi, 1252, false, 0, tfAnsi},
+    // Every character fits a UTF-8 code page: no question, the file stays narrow.
+    {QStringLiteral("caf\u00e9 \u4e2d \U0001F600"), tfAnsi, CP_UTF8, false, 0, tfAnsi},
+    {QStringLiteral("caf\u00e9 \u20ac"), tfAnsi, 1252, false, 0, tfAnsi},
+    {QStringLiteral("caf\u00e9 \u4e2d"), tfAnsi, 1252, true, mrYes, tfUnicode},
+    {QStringLiteral("\u4e2d"), tfAnsi, 1252, true, mrNo, tfAnsi},
+    {QStringLiteral("\u4e2d"), tfUtf8, 1252, false, 0, tfUtf8},
   };
   for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text.toStdString());
     TProgramFolder folder;
     TEditorFrame frame;
-    frame.TextSource()->Lines().SetTextFormat(tfAnsi);
+    TSyntMemoStrings& lines = frame.TextSource()->Lines();
+    lines.SetTextFormat(c.Format);
+    lines.SetCodePage(c.CodePage);
     frame.EditorMaster()->InsertText(c.Text);
     TScriptedAnswers answers(c.Asked ? std::deque<int>{c.Answer} : std::deque<int>{});
     ASSERT_TRUE(frame.SaveFile(folder.Path(QStringLiteral("u.txt"))));
-    ASSERT_EQ(answers.Asked.size(), c.Asked ? 1u : 0u) << c.Text.toStdString();
+    ASSERT_EQ(answers.Asked.size(), c.Asked ? 1u : 0u);
     if (c.Asked) {
       EXPECT_EQ(answers.Asked[0].Caption, QStringLiteral("Warning"));
       EXPECT_EQ(answers.Asked[0].Text,
                 QStringLiteral("Text contains Unicode characters. Would you like to save text in Unicode format?"));
     }
-    EXPECT_EQ(frame.TextSource()->Lines().TextFormat(), c.Format);
+    EXPECT_EQ(lines.TextFormat(), c.Saved);
+    if (c.Saved == tfAnsi && !c.Asked) {
+      // What was written reads back as the same text.
+      TSyntMemoStrings back;
+      back.SetCodePage(c.CodePage);
+      back.LoadFromFile(folder.Path(QStringLiteral("u.txt")));
+      EXPECT_EQ(back.Text(), lines.Text());
+    }
   }
 }
 

@@ -192,7 +192,51 @@ TEST(StartUp, BrokenFilesNeverStopTheStart)
   EXPECT_TRUE(f.Window->close());
   const QByteArray ini = f.Folder.Read(kIni);
   EXPECT_TRUE(ini.contains(" garbage")) << "lines it does not understand survive the rewrite";
-  EXPECT_TRUE(ini.contains("UndoLimit=1000"));
+  EXPECT_TRUE(ini.contains("UndoLimit=lots")) << "a section that did not load and did not change stays";
+  EXPECT_TRUE(ini.contains("Owner.MRU=")) << "a changed section is written";
+  EXPECT_TRUE(f.Folder.Exists(kIni + QStringLiteral(".bak")));
+}
+
+TEST(StartUp, StylesOrLibraryThatFailedToLoadAreNamedAndNotOverwritten)
+{
+  // One unterminated string in the middle of the user's styles.
+  const QByteArray styles = "object SyntStyles1: TSyntStyles\n  Styles = <\n    item\n      DisplayName = 'Mine\n"
+                            "    end>\nend\n";
+  const QByteArray library = ShippedLibrary().left(3000);
+  for (const bool change : {false, true}) {
+    SCOPED_TRACE(change ? "changed" : "unchanged");
+    TMainWindowFixture f;
+    f.Folder.Write(kStyles, styles);
+    f.Folder.Write(kLexLib, library);
+    TAnswerNo answers;
+    TCapturedErrors errors;
+    f.Window->show();
+    const QString all = errors.Messages.join(u'\n');
+    EXPECT_TRUE(all.contains(f.Folder.Path(kStyles))) << all.toStdString();
+    EXPECT_TRUE(all.contains(f.Folder.Path(kLexLib))) << all.toStdString();
+    if (change) {
+      f.Window->SyntStyles()->Styles()->Add();
+      f.Window->SyntaxManager()->AddAnalyzer()->SetLexerName(QStringLiteral("Mine"));
+      f.Window->SyntaxManager()->SetModified(true);
+    }
+    TScriptedAnswers closing(change ? std::deque<int>{mrYes} : std::deque<int>{});
+    EXPECT_TRUE(f.Window->close());
+    ASSERT_EQ(closing.Asked.size(), change ? 1u : 0u);
+    if (change) {
+      EXPECT_EQ(closing.Asked[0].Text, QStringLiteral("Save changes to LexLib.lxl?"));
+    }
+    EXPECT_EQ(f.Folder.Exists(kStyles + QStringLiteral(".bak")), change);
+    EXPECT_EQ(f.Folder.Exists(kLexLib + QStringLiteral(".bak")), change);
+    if (change) {
+      EXPECT_EQ(f.Folder.Read(kStyles + QStringLiteral(".bak")), styles);
+      EXPECT_EQ(f.Folder.Read(kLexLib + QStringLiteral(".bak")), library);
+      EXPECT_NE(f.Folder.Read(kStyles), styles);
+      EXPECT_TRUE(f.Folder.Read(kLexLib).contains("Mine"));
+    } else {
+      EXPECT_EQ(f.Folder.Read(kStyles), styles);
+      EXPECT_EQ(f.Folder.Read(kLexLib), library);
+    }
+  }
 }
 
 TEST(StartUp, SettingsGoToTheConfigFolderWhenTheProgramFolderIsNotWritable)

@@ -454,6 +454,70 @@ TEST_F(PropsManagerFiles, BrokenFilesLoadWhatTheyCan)
   }
 }
 
+TEST_F(PropsManagerFiles, FileThatFailedToLoadIsOnlyReplacedWhenChangedAndThenKept)
+{
+  const QByteArray cases[] = {
+      "[TemplateEditor]\nUndoLimit=12abc\nZoom=2.5\n",
+      "; mine\n[TemplateEditor]\nReplaceMode=mdNowhere\nOptions=opA,opQ\n[Other]\nKeep=1\n",
+  };
+  const QString backup = IniPath() + QStringLiteral(".bak");
+  for (const QByteArray& text : cases) {
+    SCOPED_TRACE(text.constData());
+    QFile::remove(backup);
+    WriteIni(text);
+    TFixture f;
+    f.Manager->SetIniFileName(IniPath());
+    f.Manager->SetProperties(kAllPaths);
+    f.Manager->LoadProps();
+    EXPECT_TRUE(f.Manager->LoadFailed());
+    f.Manager->SaveProps();
+    EXPECT_EQ(IniText(), text) << "nothing changed: the file stays as the user wrote it";
+    EXPECT_FALSE(QFileInfo::exists(backup));
+
+    f.Editor->SetCaption(QStringLiteral("changed"));
+    f.Manager->SaveProps();
+    EXPECT_TRUE(IniText().contains("Caption=changed"));
+    QFile old(backup);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), text);
+  }
+  // Two managers that failed on one file and both changed: the copy is the
+  // file as the user had it, not the first manager's rewrite.
+  {
+    QFile::remove(backup);
+    const QByteArray text = "[TemplateEditor]\nUndoLimit=12abc\n[Second]\nUndoLimit=x\n";
+    WriteIni(text);
+    TFixture a, b;
+    for (TFixture* fixture : {&a, &b}) {
+      fixture->Manager->SetIniFileName(IniPath());
+      fixture->Manager->SetProperties(kAllPaths);
+    }
+    b.Manager->SetIniSection(QStringLiteral("Second"));
+    a.Manager->LoadProps();
+    b.Manager->LoadProps();
+    ASSERT_TRUE(a.Manager->LoadFailed() && b.Manager->LoadFailed());
+    a.Editor->SetCaption(QStringLiteral("one"));
+    b.Editor->SetCaption(QStringLiteral("two"));
+    a.Manager->SaveProps();
+    b.Manager->SaveProps();
+    QFile old(backup);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), text);
+    EXPECT_TRUE(IniText().contains("Caption=one") && IniText().contains("Caption=two"));
+  }
+  // A file that loads cleanly is written as usual, without a backup.
+  QFile::remove(backup);
+  WriteIni("[TemplateEditor]\nZoom=2.5\n");
+  TFixture f;
+  f.Manager->SetIniFileName(IniPath());
+  f.Manager->SetProperties(kAllPaths);
+  f.Manager->LoadProps();
+  EXPECT_FALSE(f.Manager->LoadFailed());
+  f.Manager->SaveProps();
+  EXPECT_TRUE(IniText().contains("UndoLimit=100"));
+  EXPECT_FALSE(QFileInfo::exists(backup));
+}
+
 TEST_F(PropsManagerFiles, UnreadableOrUnwritableFileIsReportedNotLost)
 {
   // A folder where the file should be cannot be read or replaced.
@@ -462,6 +526,10 @@ TEST_F(PropsManagerFiles, UnreadableOrUnwritableFileIsReportedNotLost)
   f.Manager->SetIniFileName(IniPath());
   f.Manager->SetProperties(kAllPaths);
   EXPECT_NO_THROW(f.Manager->LoadProps());
+  EXPECT_TRUE(f.Manager->LoadFailed());
+  // Nothing changed: nothing to write. A change cannot be written, and says so.
+  EXPECT_NO_THROW(f.Manager->SaveProps());
+  f.Editor->SetZoom(3);
   EXPECT_THROW(f.Manager->SaveProps(), EStreamError);
   EXPECT_TRUE(QFileInfo(IniPath()).isDir());
 }

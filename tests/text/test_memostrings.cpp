@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zn;
 
@@ -120,25 +123,75 @@ TEST(MemoStringsLoad, NoSignatureKeepsFormatOfUnmarkedFiles)
   EXPECT_EQ(buffer.Text(), "a");
 }
 
-TEST(MemoStringsLoad, BadBytesRaiseAndLeaveTheBufferUnchanged)
+TEST(MemoStringsLoad, BadBytesInMarkedFilesAreKeptAsEscapes)
 {
-  const QByteArray bad[] = {
-    QByteArray("\xEF\xBB\xBFok\xC3(", 7),    // invalid UTF-8 after a mark
-    QByteArray("\xFF\xFE" "a\0b", 5),        // odd UTF-16 byte count
-    QByteArray("\xFE\xFF\0a\0", 5),
+  struct TCase
+  {
+    QByteArray Bytes;
+    TTextFormat Format;
+    QString Text; // U+DC00 + byte stands for each byte that did not decode
   };
-  for (const auto& bytes : bad) {
+  const TCase cases[] = {
+    {QByteArray("\xEF\xBB\xBFok\xC3(", 7), tfUtf8, U(u"ok\xDCC3(")},
+    {QByteArray("\xEF\xBB\xBF\xE9t\xC3\xA9\r\n\xED\xA0\x80", 12), tfUtf8, U(u"\xDCE9t\u00e9\r\n\xDCED\xDCA0\xDC80")},
+    // A sequence cut off at the end of the file.
+    {QByteArray("\xEF\xBB\xBF" "ab\xF0\x9F", 7), tfUtf8, U(u"ab\xDCF0\xDC9F")},
+    {QByteArray("\xFF\xFE" "a\0b", 5), tfUnicode, U(u"a\xDC62")},
+    {QByteArray("\xFE\xFF\0a\0", 5), tfSwappedUnicode, U(u"a\xDC00")},
+  };
+  for (const TCase& c : cases) {
     TSyntMemoStrings buffer;
-    buffer.SetText("keep\r\nme");
-    buffer.SetTextFormat(tfAnsi);
-    buffer.SetLineBreakFormat(lbWindows);
-    TMemoryStream stream(bytes);
-    EXPECT_THROW(buffer.LoadFromStream(stream), EEncodingError);
-    EXPECT_EQ(buffer.Text(), "keep\r\nme");
-    EXPECT_EQ(buffer.TextFormat(), tfAnsi);
-    EXPECT_EQ(buffer.LineBreakFormat(), lbWindows);
-    EXPECT_EQ(buffer.Count(), 2);
+    TMemoryStream stream(c.Bytes);
+    buffer.LoadFromStream(stream);
+    EXPECT_EQ(buffer.TextFormat(), c.Format);
+    EXPECT_EQ(buffer.Text(), c.Text) << c.Bytes.toHex().constData();
+    EXPECT_TRUE(buffer.HasUndecodableBytes());
+    EXPECT_EQ(Saved(buffer), c.Bytes) << c.Bytes.toHex().constData();
+    // An edit before the bad bytes keeps them as they were.
+    buffer.InsertText(QStringLiteral("X"), 0);
+    QByteArray edited = Saved(buffer);
+    const int mark = c.Format == tfUtf8 ? 3 : 2;
+    EXPECT_EQ(edited.remove(mark, c.Format == tfUtf8 ? 1 : 2), c.Bytes) << c.Bytes.toHex().constData();
   }
+  // A good file clears the note, and so does replacing the text.
+  TSyntMemoStrings buffer;
+  TMemoryStream bad(cases[3].Bytes);
+  buffer.LoadFromStream(bad);
+  buffer.SetText(QStringLiteral("a"));
+  EXPECT_FALSE(buffer.HasUndecodableBytes());
+  // Without the odd tail of a load, a final escape is a UTF-16 unit like any.
+  buffer.SetText(U(u"a\xDC62"));
+  EXPECT_EQ(Saved(buffer), QByteArray("\xFF\xFE" "a\0\x62\xDC", 6));
+}
+
+TEST(MemoStringsLoad, LoadFromFileReadsFilesOnlyAndToTheirEnd)
+{
+  QTemporaryDir dir;
+  TSyntMemoStrings buffer;
+  // /proc files report a size of 0.
+  buffer.LoadFromFile(QStringLiteral("/proc/self/status"));
+  EXPECT_TRUE(buffer.Text().startsWith(QStringLiteral("Name:")));
+  const QString fifo = dir.filePath(QStringLiteral("pipe"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  buffer.SetText(QStringLiteral("kept"));
+  // Nobody writes to the pipe: this would hang if the open waited.
+  EXPECT_THROW(buffer.LoadFromFile(fifo), EFOpenError);
+  EXPECT_THROW(buffer.LoadFromFile(QStringLiteral("/dev/zero")), EFOpenError);
+  EXPECT_EQ(buffer.Text(), "kept");
+  // A name that is not UTF-8 reaches the file it names.
+  const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xE9.txt";
+  {
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "na\xEFve", 5), 5);
+    ::close(fd);
+  }
+  buffer.LoadFromFile(FileNameFromBytes(raw));
+  EXPECT_EQ(buffer.Strings(0), U(u"na\u00efve"));
+  buffer.InsertText(QStringLiteral("!"), 5);
+  buffer.SaveToFile(FileNameFromBytes(raw));
+  EXPECT_EQ(ReadFileBytes(FileNameFromBytes(raw)), QByteArray("na\xEFve!"));
+  ::unlink(raw.constData());
 }
 
 TEST(MemoStringsLoad, AnyBytesRoundTripThroughLoadAndSave)
@@ -154,11 +207,7 @@ TEST(MemoStringsLoad, AnyBytesRoundTripThroughLoadAndSave)
     }
     TSyntMemoStrings buffer;
     TMemoryStream in(bytes);
-    try {
-      buffer.LoadFromStream(in);
-    } catch (const EEncodingError&) {
-      continue; // a marked file with bad content is refused, not mangled
-    }
+    buffer.LoadFromStream(in);
     EXPECT_EQ(Saved(buffer), bytes) << bytes.toHex().constData();
   }
 }
