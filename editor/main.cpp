@@ -185,6 +185,7 @@ void TSyntEditMain::CreateServices()
       ShowException(e);
     }
   };
+  CreateMacroServices();
 }
 
 QAction* TSyntEditMain::AddAction(const char* name, const QString& caption, const std::function<void()>& execute)
@@ -248,6 +249,8 @@ void TSyntEditMain::CreateMenus()
   FLexerMenu = menuBar()->addMenu(QStringLiteral("&Lexer"));
   FLexerMenuBinder = new TLexerMenuBinder(FLexerMenu, FSyntaxManager);
   FLexerMenuBinder->setParent(this);
+
+  CreateMacroMenus();
 
   FWindowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
   FWindowMenu->addAction(QStringLiteral("Cascade"), FMdiArea, &QMdiArea::cascadeSubWindows);

@@ -30,6 +30,7 @@ class TSyntaxMemo;
 class TSyntKeyMapping;
 class TSyntStyles;
 class TznSingleInstance;
+class TznMacroRecorder;
 
 namespace MainTypes {
 Q_NAMESPACE
@@ -128,6 +129,7 @@ public:
   TPropsManager* PropsManager1() const { return FPropsManager1; }
   TPropsManager* PropsManager2() const { return FPropsManager2; }
   TznSingleInstance* SingleInstance() const { return FSingleInstance; }
+  TznMacroRecorder* MacroRecorder() const { return FMacroRecorder; }
   const TProgramFiles& Files() const { return FFiles; }
   QTabWidget* PageControl() const { return FPageControl; }
   QMdiArea* MdiArea() const { return FMdiArea; }
@@ -183,6 +185,13 @@ private:
   void ShowTabPopup(const QPoint& pos);
   void ReportStartupTime();
 
+  // -- macros, auto-replace and multi-replace (mainMacros.cpp)
+  void CreateMacroServices();
+  void CreateMacroMenus();
+  void LoadMacroFiles();
+  void SaveMacroFiles();
+  void HandMacroServicesTo(TCustomSyntaxMemo* editor);
+
   TProgramFiles FFiles;
   QStringList FParams;
   bool FStarted = false;
@@ -198,6 +207,7 @@ private:
   TPropsManager* FPropsManager1 = nullptr;
   TPropsManager* FPropsManager2 = nullptr;
   TznSingleInstance* FSingleInstance = nullptr;
+  TznMacroRecorder* FMacroRecorder = nullptr;
 
   QTabWidget* FPageControl = nullptr;
   QMdiArea* FMdiArea = nullptr;

@@ -1,0 +1,73 @@
+// The program's macro recorder: the Macros menu with its keys, the status
+// bar while recording, and the macro file beside the program across two
+// starts.
+#include "editor/znCmdConst.h"
+#include "input/znMacroRec.h"
+#include "znProgramTestKit.h"
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+
+using namespace zn;
+using namespace zn::testing;
+
+namespace {
+
+QAction* MenuItem(TSyntEditMain& window, const QString& menuName, const QString& caption)
+{
+  auto* menu = window.findChild<QMenu*>(menuName);
+  if (!menu)
+    return nullptr;
+  for (QAction* action : menu->actions())
+    if (action->text() == caption)
+      return action;
+  return nullptr;
+}
+
+TEST(ProgramMacros, RecordedMacroIsSavedAndPlaysAfterTheNextStart)
+{
+  TMainWindowFixture first;
+  first.Window->show();
+  TCustomSyntaxMemo* editor = first.Window->ActiveEditor();
+  ASSERT_NE(editor, nullptr);
+  QAction* record = MenuItem(*first.Window, QStringLiteral("MacrosMenu"), QStringLiteral("Record"));
+  QAction* stop = MenuItem(*first.Window, QStringLiteral("MacrosMenu"), QStringLiteral("Stop"));
+  ASSERT_TRUE(record && stop);
+  EXPECT_FALSE(record->shortcut().isEmpty()) << "the menu shows the command's key";
+  record->trigger();
+  EXPECT_EQ(first.Window->StatusPanel(3)->text(), QStringLiteral("Recording"));
+  const QString typed = QStringLiteral("hi");
+  editor->ExecCommand(smString, const_cast<char16_t*>(reinterpret_cast<const char16_t*>(typed.utf16())));
+  stop->trigger();
+  EXPECT_EQ(first.Window->StatusPanel(3)->text(), QString());
+  ASSERT_EQ(first.Window->MacroRecorder()->MacroCount(), 1);
+  first.Window->ActiveFrame()->EditorMaster()->SetModified(false);
+  first.Window->ActiveFrame()->EditorSlave()->SetModified(false);
+  ASSERT_TRUE(first.Window->close());
+  EXPECT_TRUE(first.Folder.Exists(QStringLiteral("zn_edit.mcs")));
+
+  TSyntEditMain second(TProgramFiles(first.Folder.Program()));
+  second.show();
+  ASSERT_EQ(second.MacroRecorder()->MacroCount(), 1);
+  QAction* play = MenuItem(second, QStringLiteral("MacrosMenu"), QStringLiteral("Play"));
+  ASSERT_NE(play, nullptr);
+  play->trigger();
+  EXPECT_EQ(second.ActiveEditor()->Text(), QStringLiteral("hi"));
+  second.ActiveFrame()->EditorMaster()->SetModified(false);
+  second.ActiveFrame()->EditorSlave()->SetModified(false);
+}
+
+TEST(ProgramMacros, AFailedSaveAtShutDownIsReported)
+{
+  TMainWindowFixture f;
+  // A folder where the file should go: the save cannot replace it.
+  ASSERT_TRUE(QDir(f.Folder.Path(QString())).mkdir(QStringLiteral("zn_edit.mcs")));
+  f.Window->show();
+  TCapturedErrors errors;
+  ASSERT_TRUE(f.Window->close());
+  EXPECT_EQ(errors.Messages.size(), 1) << errors.Messages.join(u'\n').toStdString();
+  EXPECT_TRUE(QFileInfo(f.Folder.Path(QStringLiteral("zn_edit.mcs"))).isDir());
+}
+
+} // namespace
