@@ -4,6 +4,7 @@
 #include "editor/znLexerMenu.h"
 #include "editor/znSyntMemo.h"
 #include "input/znKeyMap.h"
+#include "search/znAutoReplace.h"
 #include "platform/znErrors.h"
 #include "services/znPropManager.h"
 #include "services/znSingleInst.h"
@@ -159,10 +160,7 @@ void TSyntEditMain::CreateServices()
   FTemplateEditor = new TSyntaxMemo(this);
   FTemplateEditor->setObjectName(QStringLiteral("TemplateEditor"));
   FTemplateEditor->hide();
-  // The window settings are stored through this anchor: "Owner.X" paths
-  // reach the window, named components the window's parts.
-  FWindowSettings = new QObject(this);
-  FWindowSettings->setObjectName(QStringLiteral("WindowSettings"));
+  CreateMacroServices();
 
   const QString ini = FFiles.Settings(QStringLiteral(".ini"));
   FPropsManager1 = new TPropsManager(this);
@@ -170,7 +168,10 @@ void TSyntEditMain::CreateServices()
   ConfigureManager(FPropsManager1, EditorOptionsSetup(), ini, FTemplateEditor);
   FPropsManager2 = new TPropsManager(this);
   FPropsManager2->setObjectName(QStringLiteral("PropsManager2"));
-  ConfigureManager(FPropsManager2, WindowSettingsSetup(), ini, FWindowSettings);
+  // The window settings are stored through the auto-replace component:
+  // "Owner.X" paths reach the window, named components the window's parts,
+  // plain names the component's own switches.
+  ConfigureManager(FPropsManager2, WindowSettingsSetup(), ini, FAutoReplace);
 
   FSingleInstance = new TznSingleInstance(this);
   FSingleInstance->setObjectName(QStringLiteral("znSingleInstance1"));
@@ -185,7 +186,6 @@ void TSyntEditMain::CreateServices()
       ShowException(e);
     }
   };
-  CreateMacroServices();
 }
 
 QAction* TSyntEditMain::AddAction(const char* name, const QString& caption, const std::function<void()>& execute)

@@ -31,6 +31,7 @@ class TSyntKeyMapping;
 class TSyntStyles;
 class TznSingleInstance;
 class TznMacroRecorder;
+class TSyntAutoReplace;
 
 namespace MainTypes {
 Q_NAMESPACE
@@ -130,6 +131,7 @@ public:
   TPropsManager* PropsManager2() const { return FPropsManager2; }
   TznSingleInstance* SingleInstance() const { return FSingleInstance; }
   TznMacroRecorder* MacroRecorder() const { return FMacroRecorder; }
+  TSyntAutoReplace* AutoReplace() const { return FAutoReplace; }
   const TProgramFiles& Files() const { return FFiles; }
   QTabWidget* PageControl() const { return FPageControl; }
   QMdiArea* MdiArea() const { return FMdiArea; }
@@ -191,6 +193,8 @@ private:
   void LoadMacroFiles();
   void SaveMacroFiles();
   void HandMacroServicesTo(TCustomSyntaxMemo* editor);
+  // Enables the menu's editor commands by the active editor's answer.
+  void UpdateCommandItems(QMenu* menu);
 
   TProgramFiles FFiles;
   QStringList FParams;
@@ -203,11 +207,11 @@ private:
   TSyntStyles* FSyntStyles = nullptr;
   TSyntKeyMapping* FKeyMapping = nullptr;
   TSyntaxMemo* FTemplateEditor = nullptr;
-  QObject* FWindowSettings = nullptr;
   TPropsManager* FPropsManager1 = nullptr;
   TPropsManager* FPropsManager2 = nullptr;
   TznSingleInstance* FSingleInstance = nullptr;
   TznMacroRecorder* FMacroRecorder = nullptr;
+  TSyntAutoReplace* FAutoReplace = nullptr;
 
   QTabWidget* FPageControl = nullptr;
   QMdiArea* FMdiArea = nullptr;

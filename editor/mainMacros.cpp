@@ -1,10 +1,12 @@
-// The main window's macro recorder: created with the other services,
-// handed to the active editor, reached from the Macros menu, its macros
-// read from and written to the file beside the program.
+// The main window's macro recorder and auto-replace: created with the
+// other services, handed to the active editor, reached from the Macros and
+// Tools menus, their files read from and written to the folder beside the
+// program.
 #include "editor/znCmdConst.h"
 #include "editor/znSyntMemo.h"
 #include "input/znKeyMap.h"
 #include "input/znMacroRec.h"
+#include "search/znAutoReplace.h"
 #include "main.h"
 #include "platform/znErrors.h"
 #include <QAction>
@@ -59,6 +61,16 @@ void TSyntEditMain::CreateMacroServices()
     FPanels[3]->setText(recorder->IsRecording() ? QStringLiteral("Recording") : QString());
   };
   AddMacroKeys(*FKeyMapping);
+
+  FAutoReplace = new TSyntAutoReplace(nullptr);
+  FAutoReplace->setParent(this);
+  FAutoReplace->setObjectName(QStringLiteral("SyntAutoReplace1"));
+  FAutoReplace->SetSeparator(u'\t');
+  FAutoReplace->SetActivateExpression(QStringLiteral("[\\s\\(\\;]"));
+  FAutoReplace->SetItems({QStringLiteral("ad\tadd"), QStringLiteral("thsi\tthis"), QStringLiteral("gte\tget")});
+  FAutoReplace->OnCheckChar = [](TSyntAutoReplace*, QChar c, bool& word) {
+    word = word || c == u'(' || c == u')' || c == u'=';
+  };
 }
 
 void TSyntEditMain::CreateMacroMenus()
@@ -82,11 +94,23 @@ void TSyntEditMain::CreateMacroMenus()
     ReportingErrors([this] { FMacroRecorder->Customize(); });
   });
   macros->addAction(customize);
-  connect(macros, &QMenu::aboutToShow, this, [this, macros] {
-    for (QAction* action : macros->actions())
-      if (action->data().isValid())
-        action->setEnabled(FActiveEditor && FActiveEditor->IsCommandEnabled(action->data().toInt(), nullptr));
-  });
+  connect(macros, &QMenu::aboutToShow, this, [this, macros] { UpdateCommandItems(macros); });
+
+  QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+  tools->setObjectName(QStringLiteral("ToolsMenu"));
+  tools->addAction(AddAction("actAutoReplaceItems", QStringLiteral("Auto Replace Items..."), [this] {
+    ReportingErrors([this] { FAutoReplace->Customize(); });
+  }));
+  AddEditorCommand(tools, nullptr, QStringLiteral("Auto correct current word"), smAutoCorrectWord, {});
+  AddEditorCommand(tools, nullptr, QStringLiteral("Auto correct all words"), smAutoCorrectAll, {});
+  connect(tools, &QMenu::aboutToShow, this, [this, tools] { UpdateCommandItems(tools); });
+}
+
+void TSyntEditMain::UpdateCommandItems(QMenu* menu)
+{
+  for (QAction* action : menu->actions())
+    if (action->data().isValid())
+      action->setEnabled(FActiveEditor && FActiveEditor->IsCommandEnabled(action->data().toInt(), nullptr));
 }
 
 void TSyntEditMain::LoadMacroFiles()
@@ -94,14 +118,23 @@ void TSyntEditMain::LoadMacroFiles()
   const QString macros = FFiles.Settings(QStringLiteral(".mcs"));
   if (QFileInfo(macros).isFile())
     ReportingErrors([&] { FMacroRecorder->LoadFromFile(macros); });
+  // The file's lines take the place of the built-in items.
+  const QString items = FFiles.Settings(QStringLiteral(".ari"));
+  if (QFileInfo(items).isFile())
+    ReportingErrors([&] { FAutoReplace->LoadFromFile(items); });
 }
 
 void TSyntEditMain::SaveMacroFiles()
 {
   // The safe writer keeps the old file when a save fails; the error says so.
+  ReportingErrors([&] { FAutoReplace->SaveToFile(FFiles.Settings(QStringLiteral(".ari"))); });
   ReportingErrors([&] { FMacroRecorder->SaveToFile(FFiles.Settings(QStringLiteral(".mcs"))); });
 }
 
-void TSyntEditMain::HandMacroServicesTo(TCustomSyntaxMemo* editor) { FMacroRecorder->SetSyntMemo(editor); }
+void TSyntEditMain::HandMacroServicesTo(TCustomSyntaxMemo* editor)
+{
+  FAutoReplace->SetSyntMemo(editor);
+  FMacroRecorder->SetSyntMemo(editor);
+}
 
 } // namespace zn

@@ -2,41 +2,19 @@
 // The macro recorder: an editor plug-in that records the commands its
 // editor executes, keeps any number of recorded macros, plays them back
 // through the editor's command execution, and stores them in a binary file
-// of its own:
-//   int32 macro count, then per macro: name, int32 event count, then per
-//   event: int32 command, data
-// where a string is an int32 count of UTF-16 code units followed by that
-// many UTF-16LE units; every integer is little-endian. No header.
+// of its own (znMacroRecFile.h).
 //
 // Commands 570-573 (start, stop, cancel, play) are answered here. While a
 // recording is open and no macro plays, every other command that reaches
 // the plug-ins is appended to it with its argument in text form.
 #include "editor/znSyntMemoPlugins.h"
-#include "platform/znStream.h"
+#include "input/znMacroRecFile.h"
 #include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace zn {
-
-// One recorded command. Data is the command's argument in text form: the
-// character of 341, the string of 342, the macro name of 573, "dx;dy"
-// relative to the caret for a move to a position (17, 117, 217) or a
-// marker dropped at one (430); empty for anything else.
-struct TMacroEvent
-{
-  int Command = 0;
-  QString Data;
-  friend bool operator==(const TMacroEvent&, const TMacroEvent&) = default;
-};
-
-struct TMacroRecord
-{
-  QString Name;
-  std::vector<TMacroEvent> Events;
-  friend bool operator==(const TMacroRecord&, const TMacroRecord&) = default;
-};
 
 // Whether a command's data is a position relative to the caret.
 bool IsPositionCommand(int Command);

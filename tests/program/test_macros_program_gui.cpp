@@ -1,8 +1,9 @@
-// The program's macro recorder: the Macros menu with its keys, the status
-// bar while recording, and the macro file beside the program across two
-// starts.
+// The program's macro recorder and auto-replace: the Macros menu with its
+// keys, the status bar while recording, typing corrections, and their
+// files and switches beside the program across two starts.
 #include "editor/znCmdConst.h"
 #include "input/znMacroRec.h"
+#include "search/znAutoReplace.h"
 #include "znProgramTestKit.h"
 #include <QAction>
 #include <QLabel>
@@ -68,6 +69,47 @@ TEST(ProgramMacros, AFailedSaveAtShutDownIsReported)
   ASSERT_TRUE(f.Window->close());
   EXPECT_EQ(errors.Messages.size(), 1) << errors.Messages.join(u'\n').toStdString();
   EXPECT_TRUE(QFileInfo(f.Folder.Path(QStringLiteral("zn_edit.mcs"))).isDir());
+}
+
+void Type(TCustomSyntaxMemo& editor, const QString& text)
+{
+  for (QChar c : text) {
+    char16_t u = c.unicode();
+    editor.ExecCommand(smChar, &u);
+  }
+}
+
+TEST(ProgramAutoReplace, CorrectsTypingAndKeepsItemsAndSwitchesAcrossStarts)
+{
+  TMainWindowFixture first;
+  first.Window->show();
+  TCustomSyntaxMemo* editor = first.Window->ActiveEditor();
+  ASSERT_NE(editor, nullptr);
+  Type(*editor, QStringLiteral("f(gte)"));
+  EXPECT_EQ(editor->Text(), QStringLiteral("f(gte)")) << "the brackets are word characters here";
+  editor->SetText(QString());
+  Type(*editor, QStringLiteral("x=thsi;"));
+  EXPECT_EQ(editor->Text(), QStringLiteral("x=thsi;")) << "\"=\" joins the word, so x=thsi is not in the table";
+  editor->SetText(QString());
+  Type(*editor, QStringLiteral("ad("));
+  EXPECT_EQ(editor->Text(), QStringLiteral("ad(")) << "( is a word character, so it never activates";
+  editor->SetText(QStringLiteral("gte"));
+  editor->SetCaretStrPos(3);
+  Type(*editor, QStringLiteral(";"));
+  EXPECT_EQ(editor->Text(), QStringLiteral("get;"));
+  first.Window->AutoReplace()->SetItems({QStringLiteral("teh\tthe")});
+  first.Window->AutoReplace()->SetMaintainCase(false);
+  for (TSyntaxMemo* e : {first.Window->ActiveFrame()->EditorMaster(), first.Window->ActiveFrame()->EditorSlave()})
+    e->SetModified(false);
+  ASSERT_TRUE(first.Window->close());
+  EXPECT_EQ(first.Folder.Read(QStringLiteral("zn_edit.ari")), QByteArray("teh\tthe\r\n"));
+  EXPECT_TRUE(first.Folder.Read(QStringLiteral("zn_edit.ini")).contains("MaintainCase=False"));
+
+  TSyntEditMain second(TProgramFiles(first.Folder.Program()));
+  second.show();
+  EXPECT_EQ(second.AutoReplace()->Items(), QStringList{QStringLiteral("teh\tthe")});
+  EXPECT_FALSE(second.AutoReplace()->MaintainCase());
+  EXPECT_TRUE(second.AutoReplace()->IgnoreCase());
 }
 
 } // namespace
