@@ -32,6 +32,7 @@ class TSyntStyles;
 class TznSingleInstance;
 class TznMacroRecorder;
 class TSyntAutoReplace;
+class TznMultiReplace;
 
 namespace MainTypes {
 Q_NAMESPACE
@@ -132,6 +133,7 @@ public:
   TznSingleInstance* SingleInstance() const { return FSingleInstance; }
   TznMacroRecorder* MacroRecorder() const { return FMacroRecorder; }
   TSyntAutoReplace* AutoReplace() const { return FAutoReplace; }
+  TznMultiReplace* MultiReplace() const { return FMultiReplace; }
   const TProgramFiles& Files() const { return FFiles; }
   QTabWidget* PageControl() const { return FPageControl; }
   QMdiArea* MdiArea() const { return FMdiArea; }
@@ -195,6 +197,8 @@ private:
   void HandMacroServicesTo(TCustomSyntaxMemo* editor);
   // Enables the menu's editor commands by the active editor's answer.
   void UpdateCommandItems(QMenu* menu);
+  void RebuildMultiReplaceMenu();
+  void UpdateMultiReplaceMenu();
 
   TProgramFiles FFiles;
   QStringList FParams;
@@ -212,6 +216,8 @@ private:
   TznSingleInstance* FSingleInstance = nullptr;
   TznMacroRecorder* FMacroRecorder = nullptr;
   TSyntAutoReplace* FAutoReplace = nullptr;
+  TznMultiReplace* FMultiReplace = nullptr;
+  QMenu* FMultiReplaceMenu = nullptr;
 
   QTabWidget* FPageControl = nullptr;
   QMdiArea* FMdiArea = nullptr;

@@ -1,19 +1,22 @@
-// The main window's macro recorder and auto-replace: created with the
-// other services, handed to the active editor, reached from the Macros and
-// Tools menus, their files read from and written to the folder beside the
-// program.
+// The main window's macro recorder, auto-replace and multi-replace:
+// created with the other services, handed to the active editor, reached
+// from the Macros and Tools menus, their files read from and written to
+// the folder beside the program.
 #include "editor/znCmdConst.h"
 #include "editor/znSyntMemo.h"
 #include "input/znKeyMap.h"
 #include "input/znMacroRec.h"
 #include "search/znAutoReplace.h"
+#include "search/znMultRepl.h"
 #include "main.h"
 #include "platform/znErrors.h"
 #include <QAction>
+#include <algorithm>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <vector>
 
 namespace zn {
 
@@ -71,6 +74,10 @@ void TSyntEditMain::CreateMacroServices()
   FAutoReplace->OnCheckChar = [](TSyntAutoReplace*, QChar c, bool& word) {
     word = word || c == u'(' || c == u')' || c == u'=';
   };
+
+  FMultiReplace = new TznMultiReplace(nullptr);
+  FMultiReplace->setParent(this);
+  FMultiReplace->setObjectName(QStringLiteral("znMultiReplace1"));
 }
 
 void TSyntEditMain::CreateMacroMenus()
@@ -103,7 +110,63 @@ void TSyntEditMain::CreateMacroMenus()
   }));
   AddEditorCommand(tools, nullptr, QStringLiteral("Auto correct current word"), smAutoCorrectWord, {});
   AddEditorCommand(tools, nullptr, QStringLiteral("Auto correct all words"), smAutoCorrectAll, {});
-  connect(tools, &QMenu::aboutToShow, this, [this, tools] { UpdateCommandItems(tools); });
+  tools->addSeparator();
+  tools->addAction(AddAction("actMultiReplaceTool", QStringLiteral("Multi-Replace Tool"), [this] {
+    ReportingErrors([this] {
+      if (FMultiReplace->Customize())
+        RebuildMultiReplaceMenu();
+    });
+  }));
+  tools->addAction(AddAction("actMultiReplaceSelect", QStringLiteral("Multi-Replace..."), [this] {
+    ReportingErrors([this] { FMultiReplace->SelectAndExecute(FActiveEditor); });
+  }));
+  FMultiReplaceMenu = tools->addMenu(QStringLiteral("Tools"));
+  FMultiReplaceMenu->setObjectName(QStringLiteral("MultiReplaceMenu"));
+  FMultiReplaceMenu->menuAction()->setVisible(false);
+  connect(tools, &QMenu::aboutToShow, this, [this, tools] {
+    UpdateCommandItems(tools);
+    Action(QStringLiteral("actMultiReplaceSelect"))->setEnabled(FActiveEditor != nullptr);
+    UpdateMultiReplaceMenu();
+  });
+}
+
+// One submenu per category (in the order first met), one item per group;
+// groups without a category are not listed.
+void TSyntEditMain::RebuildMultiReplaceMenu()
+{
+  FMultiReplaceMenu->clear();
+  std::vector<std::pair<QString, QMenu*>> categories;
+  TznReplaceGroups* groups = FMultiReplace->Items();
+  for (int i = 0; i < groups->Count(); ++i) {
+    const TznReplaceGroup* group = groups->Items(i);
+    if (group->Category().isEmpty())
+      continue;
+    auto it = std::find_if(categories.begin(), categories.end(),
+                           [&](const auto& c) { return c.first == group->Category(); });
+    if (it == categories.end()) {
+      QString caption = group->Category();
+      categories.emplace_back(group->Category(), FMultiReplaceMenu->addMenu(caption.replace(u'&', QStringLiteral("&&"))));
+      it = categories.end() - 1;
+    }
+    QString caption = group->DisplayName();
+    QAction* item = it->second->addAction(caption.replace(u'&', QStringLiteral("&&")));
+    item->setData(i);
+    connect(item, &QAction::triggered, this, [this, i] {
+      if (i < FMultiReplace->Items()->Count())
+        ReportingErrors([&] { FMultiReplace->Items()->Items(i)->Execute(FActiveEditor); });
+    });
+  }
+  FMultiReplaceMenu->menuAction()->setVisible(!categories.empty());
+}
+
+void TSyntEditMain::UpdateMultiReplaceMenu()
+{
+  for (QMenu* category : FMultiReplaceMenu->findChildren<QMenu*>())
+    for (QAction* item : category->actions()) {
+      const int index = item->data().toInt();
+      item->setEnabled(index < FMultiReplace->Items()->Count() &&
+                       FMultiReplace->Items()->Items(index)->CanExecute(FActiveEditor));
+    }
 }
 
 void TSyntEditMain::UpdateCommandItems(QMenu* menu)
@@ -122,6 +185,14 @@ void TSyntEditMain::LoadMacroFiles()
   const QString items = FFiles.Settings(QStringLiteral(".ari"));
   if (QFileInfo(items).isFile())
     ReportingErrors([&] { FAutoReplace->LoadFromFile(items); });
+  // The user's groups, else the ones shipped beside the program; errors
+  // while reading are shown by the loader itself.
+  const QString name = QFileInfo(FFiles.Settings(QStringLiteral(".mrt"))).fileName();
+  const QString groups = FFiles.Shipped(name);
+  if (QFileInfo(groups).isFile()) {
+    FMultiReplace->LoadFromFile(groups);
+    RebuildMultiReplaceMenu();
+  }
 }
 
 void TSyntEditMain::SaveMacroFiles()
@@ -129,12 +200,14 @@ void TSyntEditMain::SaveMacroFiles()
   // The safe writer keeps the old file when a save fails; the error says so.
   ReportingErrors([&] { FAutoReplace->SaveToFile(FFiles.Settings(QStringLiteral(".ari"))); });
   ReportingErrors([&] { FMacroRecorder->SaveToFile(FFiles.Settings(QStringLiteral(".mcs"))); });
+  ReportingErrors([&] { FMultiReplace->SaveToFile(FFiles.Settings(QStringLiteral(".mrt"))); });
 }
 
 void TSyntEditMain::HandMacroServicesTo(TCustomSyntaxMemo* editor)
 {
   FAutoReplace->SetSyntMemo(editor);
   FMacroRecorder->SetSyntMemo(editor);
+  FMultiReplace->SetSyntMemo(editor);
 }
 
 } // namespace zn

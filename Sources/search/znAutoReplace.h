@@ -38,9 +38,12 @@ class TSyntAutoReplace : public TSyntMemoPlugin, public ICommandHandler, public 
   Q_CLASSINFO("default:CorrCurCmd", "704")
   Q_PROPERTY(int CorrAllCmd READ CorrAllCmd WRITE SetCorrAllCmd STORED true)
   Q_CLASSINFO("default:CorrAllCmd", "705")
-  // Older streams hold keys for the two commands; they are read and ignored.
-  Q_PROPERTY(int CorrCurKey READ IgnoredKey WRITE SetIgnoredKey STORED false)
-  Q_PROPERTY(int CorrAllKey READ IgnoredKey WRITE SetIgnoredKey STORED false)
+  // Older streams hold keys for the two commands; they are read and
+  // ignored (they read as their default, so they are never written).
+  Q_PROPERTY(int CorrCurKey READ IgnoredKey WRITE SetIgnoredKey STORED true)
+  Q_CLASSINFO("default:CorrCurKey", "0")
+  Q_PROPERTY(int CorrAllKey READ IgnoredKey WRITE SetIgnoredKey STORED true)
+  Q_CLASSINFO("default:CorrAllKey", "0")
 
 public:
   // APos: offset of the text to be replaced; Accept false keeps it.

@@ -1,9 +1,11 @@
-// The program's macro recorder and auto-replace: the Macros menu with its
-// keys, the status bar while recording, typing corrections, and their
-// files and switches beside the program across two starts.
+// The program's macro recorder, auto-replace and multi-replace: the Macros
+// and Tools menus, the status bar while recording, typing corrections, the
+// shipped multi-replace groups, and the files and switches beside the
+// program across two starts.
 #include "editor/znCmdConst.h"
 #include "input/znMacroRec.h"
 #include "search/znAutoReplace.h"
+#include "search/znMultRepl.h"
 #include "znProgramTestKit.h"
 #include <QAction>
 #include <QLabel>
@@ -110,6 +112,55 @@ TEST(ProgramAutoReplace, CorrectsTypingAndKeepsItemsAndSwitchesAcrossStarts)
   EXPECT_EQ(second.AutoReplace()->Items(), QStringList{QStringLiteral("teh\tthe")});
   EXPECT_FALSE(second.AutoReplace()->MaintainCase());
   EXPECT_TRUE(second.AutoReplace()->IgnoreCase());
+}
+
+// Runs the item of the Tools menu's multi-replace submenu.
+void RunGroup(TSyntEditMain& window, const QString& category, const QString& group)
+{
+  auto* groups = window.findChild<QMenu*>(QStringLiteral("MultiReplaceMenu"));
+  ASSERT_NE(groups, nullptr);
+  window.findChild<QMenu*>(QStringLiteral("ToolsMenu"))->aboutToShow();
+  for (QAction* c : groups->actions())
+    if (c->menu() && c->text() == category)
+      for (QAction* item : c->menu()->actions())
+        if (item->text() == group) {
+          ASSERT_TRUE(item->isEnabled()) << group.toStdString();
+          item->trigger();
+          return;
+        }
+  ADD_FAILURE() << "no item " << group.toStdString();
+}
+
+TEST(ProgramMultiReplace, ShippedGroupsRunFromTheToolsMenu)
+{
+  TMainWindowFixture f;
+  QFile shipped(QDir::cleanPath(QStringLiteral(ZN_TEST_DATA "/../../editor/zn_edit.mrt")));
+  ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+  const QByteArray groups = shipped.readAll();
+  f.Folder.Write(QStringLiteral("zn_edit.mrt"), groups);
+  f.Window->show();
+  ASSERT_EQ(f.Window->MultiReplace()->Items()->Count(), 4);
+  TCustomSyntaxMemo* editor = f.Window->ActiveEditor();
+  ASSERT_NE(editor, nullptr);
+
+  editor->SetText(QStringLiteral("a \t\r\n\tb  "));
+  RunGroup(*f.Window, QStringLiteral("Text"), QStringLiteral("Remove trailing blanks"));
+  EXPECT_EQ(editor->Text(), QStringLiteral("a\r\n\tb"));
+  RunGroup(*f.Window, QStringLiteral("Text"), QStringLiteral("Tabs to spaces"));
+  EXPECT_EQ(editor->Text(), QStringLiteral("a\r\n    b"));
+
+  const QString source = QStringLiteral("say \"hi\" \\ bye\r\nnext\r\n");
+  editor->SetText(source);
+  editor->SetSelection(0, 3);
+  RunGroup(*f.Window, QStringLiteral("C/C++"), QStringLiteral("Selection to C string"));
+  EXPECT_EQ(editor->Text(), QStringLiteral("\"say \\\"hi\\\" \\\\ bye\\n\"\r\nnext\r\n"));
+  editor->SetCaretStrPos(0);
+  RunGroup(*f.Window, QStringLiteral("C/C++"), QStringLiteral("C string to text"));
+  EXPECT_EQ(editor->Text(), source);
+  for (TSyntaxMemo* e : {f.Window->ActiveFrame()->EditorMaster(), f.Window->ActiveFrame()->EditorSlave()})
+    e->SetModified(false);
+  ASSERT_TRUE(f.Window->close());
+  EXPECT_EQ(f.Folder.Read(QStringLiteral("zn_edit.mrt")), groups) << "the groups are written back as they were read";
 }
 
 } // namespace
