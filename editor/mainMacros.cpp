@@ -2,6 +2,9 @@
 // created with the other services, handed to the active editor, reached
 // from the Macros and Tools menus, their files read from and written to
 // the folder beside the program.
+#include "dialogs/znAutoReplaceDlg.h"
+#include "dialogs/znMacroEditDlg.h"
+#include "dialogs/znMultReplDlg.h"
 #include "editor/znCmdConst.h"
 #include "editor/znSyntMemo.h"
 #include "input/znKeyMap.h"
@@ -57,6 +60,9 @@ void AddMacroKeys(TSyntKeyMapping& mapping)
 
 void TSyntEditMain::CreateMacroServices()
 {
+  InstallMacroEditDialog();
+  InstallAutoReplaceDialog();
+  InstallMultiReplaceDialogs();
   FMacroRecorder = new TznMacroRecorder(nullptr);
   FMacroRecorder->setParent(this);
   FMacroRecorder->setObjectName(QStringLiteral("znMacroRecorder1"));
