@@ -33,6 +33,20 @@ QObject* NodeObject(const QTreeWidgetItem* node)
   return node ? node->data(0, kNodeRole).value<QObject*>() : nullptr;
 }
 
+// An item's caption in the tree, with control characters made visible.
+QString NodeCaption(const TznReplaceItem& item)
+{
+  QString caption;
+  for (QChar c : item.DisplayName())
+    if (c == u'\t')
+      caption += QStringLiteral("\\t");
+    else if (c.unicode() < 32)
+      caption += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    else
+      caption += c;
+  return caption;
+}
+
 QPushButton* AddButton(QBoxLayout* box, const QString& caption, QWidget* owner, const std::function<void()>& f)
 {
   auto* button = new QPushButton(caption, owner);
@@ -178,7 +192,7 @@ void TMultiReplaceDlg::AddItemNodes(QTreeWidgetItem* parent, TznReplaceItems& it
 {
   for (int i = 0; i < items.Count(); ++i) {
     TznReplaceItem* item = items.Items(i);
-    auto* node = new QTreeWidgetItem(parent, {item->DisplayName()});
+    auto* node = new QTreeWidgetItem(parent, {NodeCaption(*item)});
     node->setData(0, kNodeRole, QVariant::fromValue<QObject*>(item));
     AddItemNodes(node, *item->SubItems());
   }
@@ -282,7 +296,7 @@ void TMultiReplaceDlg::StoreItem()
   for (int i = 0; i < 6; ++i)
     flags.setFlag(kFlagOrder[i], FFlagBoxes[i]->isChecked());
   item->SetFlags(flags);
-  FTree->currentItem()->setText(0, item->DisplayName());
+  FTree->currentItem()->setText(0, NodeCaption(*item));
 }
 
 void TMultiReplaceDlg::NewGroup()
