@@ -43,12 +43,14 @@ QPushButton* AddButton(QBoxLayout* box, const QString& caption, QWidget* owner, 
   return button;
 }
 
-// A list whose rows the user drags into a new order; done is told after.
+// A list whose rows the user drags into a new order; done is told after
+// each move (a list moves rows, a tree takes a row out and puts it back).
 template <class View> void AllowReorder(View* view, const std::function<void()>& done)
 {
   view->setDragDropMode(QAbstractItemView::InternalMove);
   view->setDefaultDropAction(Qt::MoveAction);
   QObject::connect(view->model(), &QAbstractItemModel::rowsMoved, view, [done] { done(); });
+  QObject::connect(view->model(), &QAbstractItemModel::rowsInserted, view, [done] { done(); });
 }
 
 } // namespace
@@ -238,23 +240,29 @@ int TMacroEditDlg::CurrentMacro() const
 
 void TMacroEditDlg::FillMacros(int current)
 {
+  FFilling = true;
   FMacros->clear();
   for (int i = 0; i < FRecorder.MacroCount(); ++i) {
     FMacros->addItem(MacroCaption(FRecorder.Macros(i)));
     FMacros->item(i)->setData(Qt::UserRole, i);
   }
+  FFilling = false;
   FMacros->setCurrentRow(std::min(current, FRecorder.MacroCount() - 1));
   FillCommands();
 }
 
 void TMacroEditDlg::FillCommands()
 {
+  FFilling = true;
   FCommands->clear();
   const int index = CurrentMacro();
-  if (index < 0)
-    return;
-  for (const TMacroEvent& event : FRecorder.Macros(index).Events)
-    new QTreeWidgetItem(FCommands, {QString::number(event.Command), event.Data, CommandName(event.Command)});
+  if (index >= 0)
+    for (const TMacroEvent& event : FRecorder.Macros(index).Events) {
+      auto* row = new QTreeWidgetItem(FCommands, {QString::number(event.Command), event.Data, CommandName(event.Command)});
+      // Rows are dropped between rows, never into one.
+      row->setFlags(row->flags() & ~Qt::ItemIsDropEnabled);
+    }
+  FFilling = false;
 }
 
 void TMacroEditDlg::Rename()
@@ -315,6 +323,8 @@ void TMacroEditDlg::DeleteEvents()
 // macro it showed.
 void TMacroEditDlg::MacrosReordered()
 {
+  if (FFilling || FMacros->count() != FRecorder.MacroCount())
+    return;
   std::vector<TMacroRecord> reordered;
   for (int row = 0; row < FMacros->count(); ++row)
     reordered.push_back(FRecorder.Macros(FMacros->item(row)->data(Qt::UserRole).toInt()));
@@ -328,7 +338,7 @@ void TMacroEditDlg::MacrosReordered()
 void TMacroEditDlg::EventsReordered()
 {
   const int index = CurrentMacro();
-  if (index < 0)
+  if (index < 0 || FFilling)
     return;
   std::vector<TMacroEvent> events;
   for (int row = 0; row < FCommands->topLevelItemCount(); ++row) {

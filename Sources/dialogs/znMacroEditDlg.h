@@ -74,6 +74,8 @@ private:
   QListWidget* FMacros;
   QTreeWidget* FCommands;
   int FPlayIndex = -1;
+  // While the lists are filled, their changes are no reordering.
+  bool FFilling = false;
 };
 
 // Installs the dialog as the recorder's Customize.

@@ -106,6 +106,11 @@ TEST(MacroEditDialog, EditsMacrosAndCommands)
   dialog.Button(QStringLiteral("Change"))->click();
   EXPECT_EQ(recorder.Macros(0).Events[1].Data, QStringLiteral("bye"));
 
+  // A row dragged to the top: the tree takes it out and puts it back.
+  QTreeWidgetItem* moved = dialog.CommandList()->takeTopLevelItem(1);
+  dialog.CommandList()->insertTopLevelItem(0, moved);
+  EXPECT_EQ(recorder.Macros(0).Events, (std::vector<TMacroEvent>{{smString, QStringLiteral("bye")}, {smWordRight, {}}}));
+
   dialog.MacroList()->setCurrentRow(1);
   dialog.Button(QStringLiteral("&Delete"))->click();
   EXPECT_EQ(recorder.MacroCount(), 1);

@@ -3,6 +3,7 @@
 // shipped multi-replace groups, and the files and switches beside the
 // program across two starts.
 #include "editor/znCmdConst.h"
+#include "input/znKeyMap.h"
 #include "input/znMacroRec.h"
 #include "search/znAutoReplace.h"
 #include "search/znMultRepl.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 
 using namespace zn;
 using namespace zn::testing;
@@ -38,6 +40,12 @@ TEST(ProgramMacros, RecordedMacroIsSavedAndPlaysAfterTheNextStart)
   QAction* stop = MenuItem(*first.Window, QStringLiteral("MacrosMenu"), QStringLiteral("Stop"));
   ASSERT_TRUE(record && stop);
   EXPECT_FALSE(record->shortcut().isEmpty()) << "the menu shows the command's key";
+  EXPECT_NO_THROW(first.Window->KeyMapping()->CheckDuplicates());
+  // The key itself, through the editor's key mapping.
+  QTest::keyClick(editor, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(first.Window->MacroRecorder()->IsRecording());
+  QTest::keyClick(editor, Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_FALSE(first.Window->MacroRecorder()->IsRecording());
   record->trigger();
   EXPECT_EQ(first.Window->StatusPanel(3)->text(), QStringLiteral("Recording"));
   const QString typed = QStringLiteral("hi");
