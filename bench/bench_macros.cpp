@@ -201,6 +201,14 @@ void BM_SedThreeExpressions(benchmark::State& state)
       state.SkipWithError("sed failed");
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * kTenMB);
+  // Both sides must do the same work: the scan's result is sed's.
+  TznReplaceItems items;
+  ThreeItems(items);
+  QString ours = TenMegabytesWithBlanks();
+  items.Apply(ours);
+  QFile out(dir.filePath(QStringLiteral("out.txt")));
+  if (!out.open(QIODevice::ReadOnly) || QString::fromUtf8(out.readAll()) != ours)
+    state.SkipWithError("sed and the scan disagree");
 }
 
 } // namespace
