@@ -67,7 +67,12 @@ void TSyntEditMain::CreateMacroServices()
   FMacroRecorder->setParent(this);
   FMacroRecorder->setObjectName(QStringLiteral("znMacroRecorder1"));
   FMacroRecorder->OnChange = [this](TznMacroRecorder* recorder) {
-    FPanels[3]->setText(recorder->IsRecording() ? QStringLiteral("Recording") : QString());
+    const QString recording = QStringLiteral("Recording");
+    // The panel is made wide enough for the word the first time.
+    const int width = FPanels[3]->fontMetrics().horizontalAdvance(recording) + 8;
+    if (FPanels[3]->width() < width)
+      FPanels[3]->setFixedWidth(width);
+    FPanels[3]->setText(recorder->IsRecording() ? recording : QString());
   };
   AddMacroKeys(*FKeyMapping);
 
@@ -126,7 +131,7 @@ void TSyntEditMain::CreateMacroMenus()
   tools->addAction(AddAction("actMultiReplaceSelect", QStringLiteral("Multi-Replace..."), [this] {
     ReportingErrors([this] { FMultiReplace->SelectAndExecute(FActiveEditor); });
   }));
-  FMultiReplaceMenu = tools->addMenu(QStringLiteral("Tools"));
+  FMultiReplaceMenu = tools->addMenu(QStringLiteral("Multi-Replace Groups"));
   FMultiReplaceMenu->setObjectName(QStringLiteral("MultiReplaceMenu"));
   FMultiReplaceMenu->menuAction()->setVisible(false);
   connect(tools, &QMenu::aboutToShow, this, [this, tools] {
