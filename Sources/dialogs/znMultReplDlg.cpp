@@ -135,6 +135,14 @@ TMultiReplaceDlg::TMultiReplaceDlg(TznMultiReplace& target, QWidget* parent) : Q
     return true;
   };
   connect(FTree, &QTreeWidget::currentItemChanged, this, [this] { ShowNode(); });
+  // Nodes dragged within the tree: the new shape is taken over once the
+  // drop is complete.
+  FTree->setDragDropMode(QAbstractItemView::InternalMove);
+  FTree->setDefaultDropAction(Qt::MoveAction);
+  connect(FTree->model(), &QAbstractItemModel::rowsInserted, this, [this] {
+    if (!FFilling)
+      QMetaObject::invokeMethod(this, [this] { TreeReshaped(); }, Qt::QueuedConnection);
+  });
   Rebuild(nullptr);
   resize(760, 480);
 }
@@ -297,6 +305,39 @@ void TMultiReplaceDlg::StoreItem()
     flags.setFlag(kFlagOrder[i], FFlagBoxes[i]->isChecked());
   item->SetFlags(flags);
   FTree->currentItem()->setText(0, NodeCaption(*item));
+}
+
+// Groups stay at the top and items below a group or an item; a drop that
+// breaks this is undone. Otherwise every item moves to the collection and
+// place its tree node now has.
+void TMultiReplaceDlg::TreeReshaped()
+{
+  QObject* current = NodeObject(FTree->currentItem());
+  std::function<bool(const QTreeWidgetItem*)> onlyItems = [&](const QTreeWidgetItem* node) {
+    for (int i = 0; i < node->childCount(); ++i)
+      if (!qobject_cast<TznReplaceItem*>(NodeObject(node->child(i))) || !onlyItems(node->child(i)))
+        return false;
+    return true;
+  };
+  bool valid = true;
+  for (int g = 0; g < FTree->topLevelItemCount() && valid; ++g)
+    valid = qobject_cast<TznReplaceGroup*>(NodeObject(FTree->topLevelItem(g))) && onlyItems(FTree->topLevelItem(g));
+  std::function<void(QTreeWidgetItem*, TznReplaceItems&)> place = [&](QTreeWidgetItem* parent, TznReplaceItems& into) {
+    for (int i = 0; i < parent->childCount(); ++i) {
+      auto* item = static_cast<TznReplaceItem*>(NodeObject(parent->child(i)));
+      if (item->Collection() != &into)
+        item->SetCollection(&into);
+      item->SetIndex(i);
+      place(parent->child(i), *item->SubItems());
+    }
+  };
+  if (valid)
+    for (int g = 0; g < FTree->topLevelItemCount(); ++g) {
+      auto* group = static_cast<TznReplaceGroup*>(NodeObject(FTree->topLevelItem(g)));
+      group->SetIndex(g);
+      place(FTree->topLevelItem(g), *group->Items());
+    }
+  Rebuild(current);
 }
 
 void TMultiReplaceDlg::NewGroup()

@@ -56,6 +56,7 @@ private:
   void Rebuild(const QObject* select);
   void AddItemNodes(QTreeWidgetItem* parent, TznReplaceItems& items);
   void ShowNode();
+  void TreeReshaped();
   void StoreGroup();
   void StoreItem();
   TznReplaceItems* OwningItems(TznReplaceItem* item) const;

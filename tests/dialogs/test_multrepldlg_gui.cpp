@@ -7,6 +7,7 @@
 #include "search/znMultRepl.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -115,6 +116,36 @@ TEST(MultiReplaceSelectDialog, OffersRunnableGroupsByCategory)
       b->click();
   ASSERT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(dialog.Chosen(), source.Items()->Items(2));
+}
+
+} // namespace
+
+namespace {
+
+TEST(MultiReplaceToolDialog, DraggedNodesMoveTheirItems)
+{
+  TznMultiReplace target;
+  for (const char* name : {"first", "second"}) {
+    TznReplaceGroup* g = target.Items()->Add();
+    g->SetDisplayName(QLatin1String(name));
+    g->Items()->Add()->SetFindText(QLatin1String(name));
+  }
+  TMultiReplaceDlg dialog(target);
+  QTreeWidget* tree = dialog.Tree();
+  // The first group's item dropped into the second group, after its item.
+  QTreeWidgetItem* item = tree->topLevelItem(0)->takeChild(0);
+  tree->topLevelItem(1)->addChild(item);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(target.Items()->Items(0)->Items()->Count(), 0);
+  ASSERT_EQ(target.Items()->Items(1)->Items()->Count(), 2);
+  EXPECT_EQ(target.Items()->Items(1)->Items()->Items(1)->FindText(), QStringLiteral("first"));
+  // A group dropped under an item is put back.
+  QTreeWidgetItem* group = tree->takeTopLevelItem(0);
+  tree->topLevelItem(0)->child(0)->addChild(group);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(target.Items()->Count(), 2);
+  EXPECT_EQ(tree->topLevelItemCount(), 2);
+  EXPECT_EQ(target.Items()->Items(1)->Items()->Items(0)->SubItems()->Count(), 0);
 }
 
 } // namespace
