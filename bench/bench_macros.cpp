@@ -126,8 +126,8 @@ void ThreeItems(TznReplaceItems& items)
   {
     const char* Find;
     const char* Replace;
-  } specs[] = {{"[\\x20\\t]+$", ""}, {"\\t", "    "}, {"\\bint\\b", "long"}};
-  for (const auto& s : specs) {
+  } defs[] = {{"[\\x20\\t]+$", ""}, {"\\t", "    "}, {"\\bint\\b", "long"}};
+  for (const auto& s : defs) {
     TznReplaceItem* item = items.Add();
     item->SetFindText(QLatin1String(s.Find));
     item->SetReplaceText(QLatin1String(s.Replace));

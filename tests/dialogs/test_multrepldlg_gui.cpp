@@ -92,9 +92,9 @@ TEST(MultiReplaceSelectDialog, OffersRunnableGroupsByCategory)
   TSyntaxMemo memo;
   memo.SetText(QStringLiteral("text"));
   TznMultiReplace source;
-  struct TSpec { const char* Name; const char* Category; TMultiReplaceTarget Target; };
-  for (const TSpec& s : {TSpec{"one", "A", mrtTextOrSel}, TSpec{"needs a selection", "B", mrtOnlySel},
-                         TSpec{"two", "C", mrtOnlyText}, TSpec{"three", "A", mrtTextOrSel}}) {
+  struct TGroupDef { const char* Name; const char* Category; TMultiReplaceTarget Target; };
+  for (const TGroupDef& s : {TGroupDef{"one", "A", mrtTextOrSel}, TGroupDef{"needs a selection", "B", mrtOnlySel},
+                         TGroupDef{"two", "C", mrtOnlyText}, TGroupDef{"three", "A", mrtTextOrSel}}) {
     TznReplaceGroup* g = source.Items()->Add();
     g->SetDisplayName(QLatin1String(s.Name));
     g->SetCategory(QLatin1String(s.Category));

@@ -102,7 +102,7 @@ TEST(ProgramAutoReplace, CorrectsTypingAndKeepsItemsAndSwitchesAcrossStarts)
   EXPECT_EQ(editor->Text(), QStringLiteral("x=thsi;")) << "\"=\" joins the word, so x=thsi is not in the table";
   editor->SetText(QString());
   Type(*editor, QStringLiteral("ad("));
-  EXPECT_EQ(editor->Text(), QStringLiteral("ad(")) << "( is a word character, so it never activates";
+  EXPECT_EQ(editor->Text(), QStringLiteral("ad(")) << "( joins the word, so ad( is not in the table";
   editor->SetText(QStringLiteral("gte"));
   editor->SetCaretStrPos(3);
   Type(*editor, QStringLiteral(";"));

@@ -18,31 +18,31 @@ constexpr TznReplaceFlags kPlain{};
 constexpr TznReplaceFlags kRegex = rfRegularExpr;
 constexpr TznReplaceFlags kTemplate = TznReplaceFlags(rfRegularExpr | rfReplaceTemplate);
 
-struct TItemSpec
+struct TItemDef
 {
   const char16_t* Find;
   const char16_t* Replace;
   TznReplaceFlags Flags;
   int Pass = 0;
-  std::vector<TItemSpec> Sub = {};
+  std::vector<TItemDef> Sub = {};
 };
 
-void AddItems(TznReplaceItems& items, const std::vector<TItemSpec>& specs)
+void AddItems(TznReplaceItems& items, const std::vector<TItemDef>& defs)
 {
-  for (const TItemSpec& spec : specs) {
+  for (const TItemDef& def : defs) {
     TznReplaceItem* item = items.Add();
-    item->SetFindText(QString::fromUtf16(spec.Find));
-    item->SetReplaceText(QString::fromUtf16(spec.Replace));
-    item->SetFlags(spec.Flags);
-    item->SetPassNumber(spec.Pass);
-    AddItems(*item->SubItems(), spec.Sub);
+    item->SetFindText(QString::fromUtf16(def.Find));
+    item->SetReplaceText(QString::fromUtf16(def.Replace));
+    item->SetFlags(def.Flags);
+    item->SetPassNumber(def.Pass);
+    AddItems(*item->SubItems(), def.Sub);
   }
 }
 
 struct TApplyCase
 {
   const char* Name;
-  std::vector<TItemSpec> Items;
+  std::vector<TItemDef> Items;
   const char16_t* Text;
   const char16_t* Expected;
 };
