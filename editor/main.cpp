@@ -364,6 +364,7 @@ void TSyntEditMain::CreateToolBars()
     AddEditorCommand(editMenu, c.Command == smSelectAll ? nullptr : edit, QString::fromLatin1(c.Caption), c.Command, c.Key);
     editMenu->actions().last()->setIcon(ToolIcon(c.Icon, c.Fallback));
   }
+  CreateMacroToolBar();
 }
 
 void TSyntEditMain::CreateStatusBar()
@@ -389,6 +390,7 @@ void TSyntEditMain::UpdateActions()
   for (QAction* action : findChild<QMenu*>(QStringLiteral("EditMenu"))->actions())
     if (action->data().isValid())
       action->setEnabled(FActiveEditor && FActiveEditor->IsCommandEnabled(action->data().toInt(), nullptr));
+  UpdateMacroActions();
 }
 
 void TSyntEditMain::UpdateStatusBar(TCustomSyntaxMemo* editor)

@@ -192,6 +192,8 @@ private:
   // -- macros, auto-replace and multi-replace (mainMacros.cpp)
   void CreateMacroServices();
   void CreateMacroMenus();
+  void CreateMacroToolBar();
+  void UpdateMacroActions();
   void LoadMacroFiles();
   void SaveMacroFiles();
   void HandMacroServicesTo(TCustomSyntaxMemo* editor);

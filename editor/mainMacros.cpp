@@ -12,6 +12,7 @@
 #include "search/znAutoReplace.h"
 #include "search/znMultRepl.h"
 #include "main.h"
+#include "znToolBar.h"
 #include "platform/znErrors.h"
 #include <QAction>
 #include <algorithm>
@@ -19,11 +20,26 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QStyle>
 #include <vector>
 
 namespace zn {
 
 namespace {
+
+// A red dot: the platform styles have no picture for recording.
+QIcon RecordIcon()
+{
+  QPixmap pixmap(22, 22);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(120, 20, 20), 1.2));
+  p.setBrush(QColor(220, 40, 40));
+  p.drawEllipse(QPointF(11, 11), 6.5, 6.5);
+  return QIcon(pixmap);
+}
 
 // Runs one load or save; an error is shown and the sequence goes on.
 template <class F> void ReportingErrors(F step)
@@ -73,6 +89,7 @@ void TSyntEditMain::CreateMacroServices()
     if (FPanels[3]->width() < width)
       FPanels[3]->setFixedWidth(width);
     FPanels[3]->setText(recorder->IsRecording() ? recording : QString());
+    UpdateMacroActions();
   };
   AddMacroKeys(*FKeyMapping);
 
@@ -180,6 +197,43 @@ void TSyntEditMain::UpdateMultiReplaceMenu()
     }
 }
 
+// Play | Record, Stop, Cancel: the Macros menu's own actions.
+void TSyntEditMain::CreateMacroToolBar()
+{
+  auto* bar = new TznToolBar(QStringLiteral("Macros"), this);
+  bar->setObjectName(QStringLiteral("ToolBar5"));
+  addToolBar(bar);
+  auto* macros = findChild<QMenu*>(QStringLiteral("MacrosMenu"));
+  const struct
+  {
+    int Command;
+    QStyle::StandardPixmap Icon;
+  } buttons[] = {{smMacroPlay, QStyle::SP_MediaPlay},
+                 {0, QStyle::SP_CustomBase},
+                 {smMacroRecStart, QStyle::SP_CustomBase},
+                 {smMacroRecStop, QStyle::SP_MediaStop},
+                 {smMacroRecCancel, QStyle::SP_DialogCancelButton}};
+  for (const auto& b : buttons) {
+    if (!b.Command) {
+      bar->addSeparator();
+      continue;
+    }
+    for (QAction* action : macros->actions())
+      if (action->data().toInt() == b.Command) {
+        action->setIcon(b.Icon == QStyle::SP_CustomBase ? RecordIcon() : style()->standardIcon(b.Icon));
+        bar->addAction(action);
+      }
+  }
+  UpdateMacroActions();
+}
+
+// The toolbar shows the macro commands' state between menu openings too.
+void TSyntEditMain::UpdateMacroActions()
+{
+  if (auto* macros = findChild<QMenu*>(QStringLiteral("MacrosMenu")))
+    UpdateCommandItems(macros);
+}
+
 void TSyntEditMain::UpdateCommandItems(QMenu* menu)
 {
   for (QAction* action : menu->actions())
@@ -219,6 +273,7 @@ void TSyntEditMain::HandMacroServicesTo(TCustomSyntaxMemo* editor)
   FAutoReplace->SetSyntMemo(editor);
   FMacroRecorder->SetSyntMemo(editor);
   FMultiReplace->SetSyntMemo(editor);
+  UpdateMacroActions();
 }
 
 } // namespace zn
