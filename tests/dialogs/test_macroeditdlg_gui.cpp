@@ -111,6 +111,13 @@ TEST(MacroEditDialog, EditsMacrosAndCommands)
   dialog.CommandList()->insertTopLevelItem(0, moved);
   EXPECT_EQ(recorder.Macros(0).Events, (std::vector<TMacroEvent>{{smString, QStringLiteral("bye")}, {smWordRight, {}}}));
 
+  // The second macro dragged above the first.
+  ASSERT_TRUE(dialog.MacroList()->model()->moveRow(QModelIndex(), 1, QModelIndex(), 0));
+  EXPECT_EQ(recorder.Macros(0).Name, QStringLiteral("second"));
+  EXPECT_EQ(recorder.Macros(1).Name, QStringLiteral("words"));
+  ASSERT_TRUE(dialog.MacroList()->model()->moveRow(QModelIndex(), 1, QModelIndex(), 0));
+  EXPECT_EQ(recorder.Macros(0).Name, QStringLiteral("words"));
+
   dialog.MacroList()->setCurrentRow(1);
   dialog.Button(QStringLiteral("&Delete"))->click();
   EXPECT_EQ(recorder.MacroCount(), 1);
