@@ -5,6 +5,7 @@
 #include "editor/znLexerMenu.h"
 #include "editor/znSyntMemo.h"
 #include "input/znKeyMap.h"
+#include "search/znAutoReplace.h"
 #include "platform/znErrors.h"
 #include "services/znPropManager.h"
 #include "services/znSingleInst.h"
@@ -167,10 +168,7 @@ void TSyntEditMain::CreateServices()
   // The program saves what the user wrote: trailing blanks stay, and so
   // does the undo history across a save.
   FTemplateEditor->SetOptions(FTemplateEditor->Options() | soKeepTrailingBlanks | soUndoAfterSave);
-  // The window settings are stored through this anchor: "Owner.X" paths
-  // reach the window, named components the window's parts.
-  FWindowSettings = new QObject(this);
-  FWindowSettings->setObjectName(QStringLiteral("WindowSettings"));
+  CreateMacroServices();
 
   const QString ini = FFiles.Settings(QStringLiteral(".ini"));
   FPropsManager1 = new TPropsManager(this);
@@ -178,7 +176,10 @@ void TSyntEditMain::CreateServices()
   ConfigureManager(FPropsManager1, EditorOptionsSetup(), ini, FTemplateEditor);
   FPropsManager2 = new TPropsManager(this);
   FPropsManager2->setObjectName(QStringLiteral("PropsManager2"));
-  ConfigureManager(FPropsManager2, WindowSettingsSetup(), ini, FWindowSettings);
+  // The window settings are stored through the auto-replace component:
+  // "Owner.X" paths reach the window, named components the window's parts,
+  // plain names the component's own switches.
+  ConfigureManager(FPropsManager2, WindowSettingsSetup(), ini, FAutoReplace);
 
   FRecovery = new TRecoveryManager(QString(), this);
   FRecovery->setObjectName(QStringLiteral("Recovery"));
@@ -261,6 +262,8 @@ void TSyntEditMain::CreateMenus()
   FLexerMenu = menuBar()->addMenu(QStringLiteral("&Lexer"));
   FLexerMenuBinder = new TLexerMenuBinder(FLexerMenu, FSyntaxManager);
   FLexerMenuBinder->setParent(this);
+
+  CreateMacroMenus();
 
   FWindowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
   FWindowMenu->addAction(QStringLiteral("Cascade"), FMdiArea, &QMdiArea::cascadeSubWindows);
@@ -378,6 +381,7 @@ void TSyntEditMain::CreateToolBars()
     AddEditorCommand(editMenu, c.Command == smSelectAll ? nullptr : edit, QString::fromLatin1(c.Caption), c.Command, c.Key);
     editMenu->actions().last()->setIcon(ToolIcon(c.Icon, c.Fallback));
   }
+  CreateMacroToolBar();
 }
 
 void TSyntEditMain::CreateStatusBar()
@@ -425,6 +429,7 @@ void TSyntEditMain::UpdateActions()
   for (QAction* action : findChild<QMenu*>(QStringLiteral("EditMenu"))->actions())
     if (action->data().isValid())
       action->setEnabled(FActiveEditor && FActiveEditor->IsCommandEnabled(action->data().toInt(), nullptr));
+  UpdateMacroActions();
 }
 
 void TSyntEditMain::UpdateStatusBar(TCustomSyntaxMemo* editor)

@@ -34,6 +34,9 @@ class TznSingleInstance;
 class TRecoveryManager;
 struct TRecoveryRecord;
 class TMainTree;
+class TznMacroRecorder;
+class TSyntAutoReplace;
+class TznMultiReplace;
 
 namespace MainTypes {
 Q_NAMESPACE
@@ -145,6 +148,9 @@ public:
   TPropsManager* PropsManager2() const { return FPropsManager2; }
   TznSingleInstance* SingleInstance() const { return FSingleInstance; }
   TRecoveryManager* Recovery() const { return FRecovery; }
+  TznMacroRecorder* MacroRecorder() const { return FMacroRecorder; }
+  TSyntAutoReplace* AutoReplace() const { return FAutoReplace; }
+  TznMultiReplace* MultiReplace() const { return FMultiReplace; }
   const TProgramFiles& Files() const { return FFiles; }
   QTabWidget* PageControl() const { return FPageControl; }
   QMdiArea* MdiArea() const { return FMdiArea; }
@@ -215,6 +221,19 @@ private:
   void ShowTabPopup(const QPoint& pos);
   void ReportStartupTime();
 
+  // -- macros, auto-replace and multi-replace (mainMacros.cpp)
+  void CreateMacroServices();
+  void CreateMacroMenus();
+  void CreateMacroToolBar();
+  void UpdateMacroActions();
+  void LoadMacroFiles();
+  void SaveMacroFiles();
+  void HandMacroServicesTo(TCustomSyntaxMemo* editor);
+  // Enables the menu's editor commands by the active editor's answer.
+  void UpdateCommandItems(QMenu* menu);
+  void RebuildMultiReplaceMenu();
+  void UpdateMultiReplaceMenu();
+
   TProgramFiles FFiles;
   TLoadedFile FStylesFile, FLibraryFile;
   QStringList FParams;
@@ -227,11 +246,14 @@ private:
   TSyntStyles* FSyntStyles = nullptr;
   TSyntKeyMapping* FKeyMapping = nullptr;
   TSyntaxMemo* FTemplateEditor = nullptr;
-  QObject* FWindowSettings = nullptr;
   TPropsManager* FPropsManager1 = nullptr;
   TPropsManager* FPropsManager2 = nullptr;
   TznSingleInstance* FSingleInstance = nullptr;
   TRecoveryManager* FRecovery = nullptr;
+  TznMacroRecorder* FMacroRecorder = nullptr;
+  TSyntAutoReplace* FAutoReplace = nullptr;
+  TznMultiReplace* FMultiReplace = nullptr;
+  QMenu* FMultiReplaceMenu = nullptr;
 
   QTabWidget* FPageControl = nullptr;
   QMdiArea* FMdiArea = nullptr;

@@ -228,6 +228,7 @@ void TSyntEditMain::SetActiveEditor(TCustomSyntaxMemo* editor)
     return;
   FTreePanel->ActiveEditorChanged(editor, FActiveEditor, FrameOf(editor) == FrameOf(FActiveEditor));
   FActiveEditor = editor;
+  HandMacroServicesTo(editor);
   if (editor && !editor->hasFocus())
     editor->setFocus();
   if (editor) {

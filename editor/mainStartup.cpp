@@ -101,6 +101,7 @@ void TSyntEditMain::StartUp()
       FStylesFile.Load(styles, [&] { FSyntStyles->LoadFromFile(styles); }, TLoadedFile::StreamOf(FSyntStyles));
     });
   FTreePanel->LoadTreeImages(FFiles.ProgramFolder());
+  LoadMacroFiles();
   ApplyCommandLine();
   const bool recovered = RestoreRecovered();
   if (FParams.isEmpty() || FParams.first().isEmpty()) {
@@ -244,6 +245,7 @@ void TSyntEditMain::ShutDown()
     if (FStylesFile.PrepareSave(styles, TLoadedFile::StreamOf(FSyntStyles)))
       FSyntStyles->SaveToFile(styles);
   });
+  SaveMacroFiles();
   FRecovery->Finish();
 }
 

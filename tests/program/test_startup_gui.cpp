@@ -46,7 +46,8 @@ TEST(StartUp, WithoutSettingsFilesCreatesNoneUntilShutDown)
   ASSERT_EQ(f.Window->DocumentCount(), 1);
   EXPECT_EQ(f.Window->windowTitle(), QStringLiteral("Zenobar syntax (unicode) editor"));
   EXPECT_TRUE(f.Window->close());
-  EXPECT_EQ(f.Folder.Files(), (QStringList{kIni, kStyles}));
+  EXPECT_EQ(f.Folder.Files(), (QStringList{QStringLiteral("zn_edit.ari"), kIni, QStringLiteral("zn_edit.mcs"),
+                                              QStringLiteral("zn_edit.mrt"), kStyles}));
   const QByteArray ini = f.Folder.Read(kIni);
   EXPECT_TRUE(ini.contains("[TemplateEditor]"));
   EXPECT_TRUE(ini.contains("[SyntAutoReplace1]"));
