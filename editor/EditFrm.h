@@ -20,6 +20,8 @@ class TCustomSyntaxMemo;
 class TCustomGutterObject;
 class TSyntTextSource;
 class TSyntAnalyzer;
+class THyperlinkHighlighter;
+class TznSpellChecker;
 
 class TEditorFrame : public QWidget
 {
@@ -36,6 +38,9 @@ public:
   TSyntaxMemo* EditorMaster() const { return FMaster; }
   TSyntaxMemo* EditorSlave() const { return FSlave; }
   QSplitter* Splitter() const { return FSplitter; }
+  // On the master editor; the slave paints their ranges too.
+  THyperlinkHighlighter* HyperlinkHighlighter() const { return FHyperlinks; }
+  TznSpellChecker* SpellChecker() const { return FSpellChecker; }
 
   // Full path of the file; empty while the document is untitled.
   const QString& FileName() const { return FFileName; }
@@ -95,12 +100,16 @@ private:
   void AddSyncEditButton(int line, std::vector<TCustomGutterObject*>& list);
   void SyncEditButtonClicked(int line);
   int SelectionEndLine() const;
+  // The spell checker and the link highlighter (mainSpell.cpp).
+  void CreateHighlighters();
 
   TSyntTextSource* FTextSource;
   QSplitter* FSplitter;
   TSyntaxMemo* FSlave;
   TSyntaxMemo* FMaster;
   QString FFileName;
+  THyperlinkHighlighter* FHyperlinks = nullptr;
+  TznSpellChecker* FSpellChecker = nullptr;
 };
 
 } // namespace zn

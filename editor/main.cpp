@@ -122,6 +122,7 @@ TSyntEditMain::TSyntEditMain(const TProgramFiles& files, QWidget* parent) : QMai
   FHyperlinkHlt = true;
   CreateActions();
   CreateMenus();
+  CreateSpelling();
   CreateToolBars();
   CreateStatusBar();
   setWindowTitle(kCaption);

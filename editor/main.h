@@ -30,6 +30,7 @@ class TSyntaxMemo;
 class TSyntKeyMapping;
 class TSyntStyles;
 class TznSingleInstance;
+class TznDictionary;
 
 namespace MainTypes {
 Q_NAMESPACE
@@ -100,7 +101,8 @@ public:
   bool MDIView() const { return FMDIView; }
   void SetMDIView(bool value);
   bool HyperlinkHlt() const { return FHyperlinkHlt; }
-  void SetHyperlinkHlt(bool value) { FHyperlinkHlt = value; }
+  // Switches every document's link highlighter (mainSpell.cpp).
+  void SetHyperlinkHlt(bool value);
   TWindowState WindowState() const;
   void SetWindowState(TWindowState value);
   int Top() const;
@@ -128,6 +130,7 @@ public:
   TPropsManager* PropsManager1() const { return FPropsManager1; }
   TPropsManager* PropsManager2() const { return FPropsManager2; }
   TznSingleInstance* SingleInstance() const { return FSingleInstance; }
+  TznDictionary* Dictionary() const { return FDictionary; }
   const TProgramFiles& Files() const { return FFiles; }
   QTabWidget* PageControl() const { return FPageControl; }
   QMdiArea* MdiArea() const { return FMdiArea; }
@@ -183,6 +186,13 @@ private:
   void ShowTabPopup(const QPoint& pos);
   void ReportStartupTime();
 
+  // -- spelling and links (mainSpell.cpp)
+  void CreateSpelling();
+  void PrepareSpelling(TEditorFrame* frame);
+  void LoadDictionary();
+  void SaveDictionary();
+  void AddSpellingItems(TCustomSyntaxMemo* editor, QMenu* menu);
+
   TProgramFiles FFiles;
   QStringList FParams;
   bool FStarted = false;
@@ -198,6 +208,7 @@ private:
   TPropsManager* FPropsManager1 = nullptr;
   TPropsManager* FPropsManager2 = nullptr;
   TznSingleInstance* FSingleInstance = nullptr;
+  TznDictionary* FDictionary = nullptr;
 
   QTabWidget* FPageControl = nullptr;
   QMdiArea* FMdiArea = nullptr;

@@ -96,6 +96,7 @@ void TSyntEditMain::StartUp()
   const QString styles = FFiles.Settings(QStringLiteral(".zns"));
   if (QFileInfo::exists(styles))
     ShowingErrors([&] { FSyntStyles->LoadFromFile(styles); });
+  LoadDictionary();
   ApplyCommandLine();
   if (FParams.isEmpty() || FParams.first().isEmpty())
     NewDocument();
@@ -226,6 +227,7 @@ void TSyntEditMain::ShutDown()
   ShowingErrors([&] { FPropsManager1->SaveProps(); });
   ShowingErrors([&] { FPropsManager2->SaveProps(); });
   ShowingErrors([&] { FSyntStyles->SaveToFile(FFiles.Settings(QStringLiteral(".zns"))); });
+  SaveDictionary();
 }
 
 void TSyntEditMain::changeEvent(QEvent* event)
