@@ -103,8 +103,7 @@ void TCustomHighlighter::AddFoundRange(std::unique_ptr<THltRange> range)
     return;
   Q_ASSERT(range->StartPos < range->EndPos);
   // A stretch examined again finds what it found before: the new finding
-  // replaces the old one instead of merging with it.
-  FFound.DeleteFromOverlap(range->StartPos, range->EndPos);
+  // replaces the old one.
   FFound.Add(std::move(range));
 }
 
@@ -224,15 +223,18 @@ int TCustomHighlighter::GetStyleEntries(int Pos, TStyleEntries& StyleList)
   const int index = FFound.NextAt(Pos);
   if (index < 0)
     return -1;
-  const THltRange* range = FoundRanges(index);
-  if (Pos < range->StartPos)
-    return range->StartPos;
+  // Painting asks often between edits: true positions, without applying
+  // the ranges' pending move.
+  const int start = FFound.StartOf(index);
+  const int end = FFound.EndOf(index);
+  if (Pos < start)
+    return start;
+  const int styleIndex = FFound.StyleIndexOf(index);
   TSyntaxFormat* style = FStyle.get();
-  if (TSyntStyles* styles = FStyles.Get(); styles && range->StyleIndex >= 0
-                                           && range->StyleIndex < styles->Styles()->Count())
-    style = styles->Styles()->Items(range->StyleIndex);
-  StyleList.push_back({style, range->StartPos, range->EndPos, 0});
-  return range->EndPos;
+  if (TSyntStyles* styles = FStyles.Get(); styles && styleIndex >= 0 && styleIndex < styles->Styles()->Count())
+    style = styles->Styles()->Items(styleIndex);
+  StyleList.push_back({style, start, end, 0});
+  return end;
 }
 
 void TCustomHighlighter::PrepareUpTo(int) {}
@@ -254,7 +256,8 @@ bool TCustomHighlighter::TextPosAtPoint(int X, int Y, int& Pos) const
 void TCustomHighlighter::GetCursor(int X, int Y, Qt::KeyboardModifiers Shift, Qt::CursorShape& Cursor)
 {
   int pos = 0;
-  if (Shift.testFlag(Qt::ControlModifier) && FActive && Editor() && TextPosAtPoint(X, Y, pos) && FoundRangeAt(pos))
+  if (Shift.testFlag(Qt::ControlModifier) && FActive && Editor() && TextPosAtPoint(X, Y, pos)
+      && FFound.RangeAt(pos) >= 0)
     Cursor = Qt::PointingHandCursor;
 }
 

@@ -15,6 +15,7 @@
 #include "editor/znSyntMemoPlugins.h"
 #include "syntax/znSyntAnal.h"
 #include "syntax/znSyntManager.h"
+#include "services/znExtHighlightRanges.h"
 #include "text/znLists.h"
 #include "text/znTextView.h"
 #include <QTimer>
@@ -28,13 +29,6 @@ class TSyntStyles;
 class TznRegExpr;
 class THyperlinkRule;
 class THyperlinkHighlighter;
-
-// A found range; StyleIndex -1 paints it with the highlighter's Style.
-struct THltRange : TRange
-{
-  THltRange(int startPos, int endPos, int styleIndex) : TRange(startPos, endPos), StyleIndex(styleIndex) {}
-  int StyleIndex;
-};
 
 class TCustomHighlighter : public TSyntMemoPlugin, public ITextChangeClient, public IStyleProvider,
                            public IKeyMouseHandler
@@ -76,7 +70,7 @@ public:
 
   // -- results
   int FoundRangeCount() const { return FFound.Count(); }
-  THltRange* FoundRanges(int index) const { return static_cast<THltRange*>(FFound.Items(index)); }
+  THltRange* FoundRanges(int index) const { return FFound.Items(index); }
   THltRange* FoundRangeAt(int pos) const;
   // The editor's text of the range at pos; empty without one.
   QString FoundTextAt(int pos) const;
@@ -127,7 +121,7 @@ private:
 
   std::unique_ptr<TSyntaxFormat> FStyle;
   TComponentRef<TSyntStyles> FStyles;
-  TRangeList FFound{false};
+  TFoundRanges FFound;
   TRangeList FPending{true};
   int FScannedUpTo = 0;
   bool FActive = true;
