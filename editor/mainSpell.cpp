@@ -26,7 +26,7 @@ const char* const kSystemDictionaries[] = {
 };
 
 // The menu of the menu bar with that object name, made before the Window
-// menu when it does not exist yet.
+// and Help menus when it does not exist yet.
 QMenu* MenuNamed(QMainWindow* window, const char* name, const QString& title)
 {
   if (auto* menu = window->menuBar()->findChild<QMenu*>(QLatin1String(name)))
@@ -35,7 +35,8 @@ QMenu* MenuNamed(QMainWindow* window, const char* name, const QString& title)
   menu->setObjectName(QLatin1String(name));
   QAction* before = nullptr;
   for (QAction* action : window->menuBar()->actions())
-    if (action->menu() && action->menu()->objectName() == QLatin1String("WindowMenu"))
+    if (!before && action->menu()
+        && (action->text() == QLatin1String("&Window") || action->text() == QLatin1String("&Help")))
       before = action;
   window->menuBar()->insertMenu(before, menu);
   return menu;
