@@ -7,6 +7,7 @@
 #include "znProgramTestKit.h"
 #include <QAction>
 #include <QMenu>
+#include <QStatusBar>
 #include <gtest/gtest.h>
 
 using namespace zn;
@@ -102,6 +103,7 @@ TEST(Spelling, DictionarySettingsComeBackOnTheNextStart)
   const int lists = dict->WordListCount();
   dict->AddWordList(QStringLiteral("New dictionary"), QStringLiteral("own.dic"));
   dict->SkipList()->SetActive(false);
+  first.Window->SetHyperlinkHlt(false);
   ASSERT_TRUE(first.Window->close());
   const QByteArray ini = first.Folder.Read(QStringLiteral("zn_edit.ini"));
   EXPECT_TRUE(ini.contains("[Dectionaries]")) << ini.toStdString();
@@ -116,6 +118,23 @@ TEST(Spelling, DictionarySettingsComeBackOnTheNextStart)
   EXPECT_EQ(own->Title(), "Own words");
   EXPECT_EQ(own->FileName(), "own.dic");
   EXPECT_TRUE(again->CheckWord(QStringLiteral("Zorbax")));
+  EXPECT_FALSE(second.HyperlinkHlt());
+  EXPECT_FALSE(second.ActiveFrame()->HyperlinkHighlighter()->Active());
+  EXPECT_TRUE(second.statusBar()->currentMessage().isEmpty()) << second.statusBar()->currentMessage().toStdString();
+}
+
+TEST(Spelling, AMissingDictionaryIsNamedOnceAndCheckingGoesOn)
+{
+  TMainWindowFixture f;
+  f.Folder.Write(QStringLiteral("zn_edit.ini"),
+                 "[Dectionaries]\nCount=1\nDectionary1=1;\"/nowhere/xx_XX.dic\";\"Gone\";\"\"\n");
+  f.Window->show();
+  TznDictionary* dict = f.Window->Dictionary();
+  ASSERT_EQ(dict->WordListCount(), 3) << "a configured list, no system list added";
+  EXPECT_FALSE(dict->WordLists(2)->Active());
+  const QString message = f.Window->statusBar()->currentMessage();
+  EXPECT_TRUE(message.contains("/nowhere/xx_XX.dic")) << message.toStdString();
+  EXPECT_TRUE(dict->CheckWord(QStringLiteral("anything"))) << "only the empty built-in lists are left";
 }
 
 TEST(Spelling, ShowUrlsSwitchesEveryDocumentsLinks)

@@ -121,6 +121,21 @@ TEST_F(SpellFiles, BadFilesLoadWhatIsSoundOrNothing)
   TznDictionaryWords* missing = Dict.AddWordList(QStringLiteral("x"), QStringLiteral("none.dic"));
   EXPECT_FALSE(missing->Active());
   EXPECT_FALSE(missing->LoadError().isEmpty());
+
+  // A file too large to hold is refused before anything is read (sparse,
+  // so the test writes nothing).
+  {
+    QFile huge(Path("huge.dic"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write("ESWL\r\n");
+    ASSERT_TRUE(huge.resize(MaxWordFileSize + 1));
+  }
+  Asked = 0;
+  TznDictionaryWords* huge = Dict.AddWordList(QStringLiteral("x"), QStringLiteral("huge.dic"));
+  EXPECT_FALSE(huge->Active());
+  EXPECT_EQ(huge->Count(), 0);
+  EXPECT_TRUE(huge->LoadError().contains("too large")) << huge->LoadError().toStdString();
+  EXPECT_EQ(Asked, 0);
 }
 
 TEST_F(SpellFiles, ImportingAPlainTextAsksAndTakesEveryWord)
