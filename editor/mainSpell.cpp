@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 
 namespace zn {
@@ -182,17 +183,20 @@ void TSyntEditMain::AddSpellingItems(TCustomSyntaxMemo* editor, QMenu* menu)
     QFont bold = item->font();
     bold.setBold(true);
     item->setFont(bold);
-    connect(item, &QAction::triggered, this, [editor, start, end, word, suggestion] {
-      // The text may have changed while the menu was open.
-      if (editor->Lines().SubText(start + 1, end - start) == word)
-        editor->ReplaceText(start, end - start, suggestion);
+    connect(item, &QAction::triggered, this, [target = QPointer(editor), start, end, word, suggestion] {
+      // The document may have closed or its text changed meanwhile.
+      if (target && target->Lines().SubText(start + 1, end - start) == word)
+        target->ReplaceText(start, end - start, suggestion);
     });
     menu->insertAction(first, item);
   }
   if (!suggestions.isEmpty())
     menu->insertSeparator(first);
 
-  auto addWord = [this, frame, word](int kind) {
+  auto addWord = [target = QPointer(frame), word](int kind) {
+    TEditorFrame* frame = target.data();
+    if (!frame)
+      return;
     frame->SpellChecker()->AddWord(word, kind);
     frame->EditorMaster()->viewport()->update();
     frame->EditorSlave()->viewport()->update();
