@@ -1,9 +1,11 @@
 // Renders the program's window with a document whose misspelled words are
 // underlined and whose links are shown, into a PNG, for looking at both by
 // eye.
-//   zn_spell_shot OUT.png
+//   zn_spell_shot OUT.png [DIALOG.png]
+// DIALOG.png receives the "Dictionaries" dialog of that window.
 // (docs/spelling_and_links.png is this tool under xvfb-run.)
 #include "EditFrm.h"
+#include "dialogs/znDictDlg.h"
 #include "editor/znSyntMemo.h"
 #include "main.h"
 #include "services/znExtHighlight.h"
@@ -19,8 +21,8 @@ using namespace zn;
 int main(int argc, char** argv)
 {
   QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: zn_spell_shot OUT.png\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: zn_spell_shot OUT.png [DIALOG.png]\n");
     return 2;
   }
   QTemporaryDir folder;
@@ -53,6 +55,16 @@ int main(int argc, char** argv)
   if (!window.grab().toImage().save(QString::fromLocal8Bit(argv[1]))) {
     std::fprintf(stderr, "cannot write %s\n", argv[1]);
     return 1;
+  }
+  if (argc == 3) {
+    TznDictionaryDialog dialog(*window.Dictionary(), &window);
+    dialog.show();
+    for (int i = 0; i < 10; ++i)
+      app.processEvents();
+    if (!dialog.grab().toImage().save(QString::fromLocal8Bit(argv[2]))) {
+      std::fprintf(stderr, "cannot write %s\n", argv[2]);
+      return 1;
+    }
   }
   window.close();
   return 0;
