@@ -7,7 +7,8 @@
 // - lookups of the prose's words in the 100,000-word list (words/s), with
 //   the Hunspell library's own lookup as the peer;
 // - suggestions for one misspelled word from that list;
-// - a keystroke in the middle of the 10 MB prose with checking on and off.
+// - a keystroke in the middle of the 10 MB prose with checking on and off;
+// - the link highlighter's scan of the same texts.
 //
 // The prose is the license texts of the system (/usr/share/common-licenses)
 // repeated; the comments are those of this project's sources repeated.
@@ -181,6 +182,47 @@ void BM_CheckWhole(benchmark::State& state)
   state.counters["marks"] = checker.FoundRangeCount();
 }
 BENCHMARK(BM_CheckWhole)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"comments", "eswl100k"})->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// Times every block a link highlighter examines.
+class TTimedLinks : public THyperlinkHighlighter
+{
+public:
+  double LongestMs = 0;
+
+protected:
+  int CheckText(const TTextView& text, int start, int end) override
+  {
+    QElapsedTimer t;
+    t.start();
+    const int reached = THyperlinkHighlighter::CheckText(text, start, end);
+    LongestMs = std::max(LongestMs, double(t.nsecsElapsed()) / 1e6);
+    return reached;
+  }
+};
+
+// The document's link rules over the prose, the comments, and 1 MB of
+// dot-separated letters (every letter may start an e-mail address that
+// runs to the end of the text).
+void BM_LinkScan(benchmark::State& state)
+{
+  const QString text = state.range(0) < 2 ? Corpus(int(state.range(0))) : Repeated(QStringLiteral("a."), 1000 * 1000);
+  TSyntaxMemo memo;
+  memo.SetText(text);
+  TTimedLinks links;
+  AddDocumentLinkRules(links);
+  links.SetEditor(&memo);
+  for (auto _ : state) {
+    links.ClearResults();
+    links.LongestMs = 0;
+    links.Run(true);
+    while (links.Busy())
+      QCoreApplication::processEvents();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
+  state.counters["longest_step_ms"] = links.LongestMs;
+  state.counters["links"] = links.FoundRangeCount();
+}
+BENCHMARK(BM_LinkScan)->Arg(0)->Arg(1)->Arg(2)->ArgName("text")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The peer: the hunspell command listing the misspelled words.
 void BM_HunspellCommand(benchmark::State& state)

@@ -266,6 +266,7 @@ void TCustomHighlighter::GetCursor(int X, int Y, Qt::KeyboardModifiers Shift, Qt
 THyperlinkRule::THyperlinkRule(TCollection* collection)
   : TSyntCollectionItem(collection), FRegExpr(std::make_unique<TznRegExpr>(QString(), Modifiers))
 {
+  FRegExpr->SetMaxSteps(MaxSteps);
 }
 
 THyperlinkRule::~THyperlinkRule() = default;

@@ -148,6 +148,11 @@ class THyperlinkRule : public TSyntCollectionItem
 
 public:
   static constexpr uint16_t Modifiers = 1 | 8 | 16 | 32; // i g m x
+  // The matching steps one attempt may take. A link costs about two steps
+  // per character, so links of a few thousand characters are found, while
+  // a text where every position starts a long failing match (a line of
+  // dot-separated letters) cannot hold up a scan step.
+  static constexpr int MaxSteps = 8192;
 
   Q_INVOKABLE explicit THyperlinkRule(zn::TCollection* collection = nullptr);
   ~THyperlinkRule() override;

@@ -125,6 +125,26 @@ TEST_F(LinkTest, EarlierRuleWinsAndNoLinkIsSearchedInsideAnother)
   EXPECT_EQ(found[0].Command, "") << "a rule without a command gives none";
 }
 
+TEST_F(LinkTest, MatchesAreBoundedSoNoTextHoldsUpAStep)
+{
+  QString url = QStringLiteral("http://host.example.org/");
+  while (url.size() < 2000)
+    url += QStringLiteral("dir-a/");
+  Scan(QStringLiteral("see ") + url + QStringLiteral(" here"));
+  ASSERT_EQ(Found().size(), 1u);
+  EXPECT_EQ(Found()[0].Text, url) << "long links are still found whole";
+
+  // Every letter could start an address running to the far end; past the
+  // step budget an attempt simply does not match.
+  QString dots;
+  while (dots.size() < 12000)
+    dots += QStringLiteral("a.");
+  Scan(dots + QStringLiteral("a@x.org"));
+  ASSERT_FALSE(Found().empty());
+  EXPECT_LT(Found()[0].Text.size(), THyperlinkRule::MaxSteps);
+  EXPECT_EQ(Found()[0].Command, "mailto:" + Found()[0].Text);
+}
+
 TEST_F(LinkTest, ResultsFollowEdits)
 {
   Scan(QStringLiteral("x www.abc.org y"));
