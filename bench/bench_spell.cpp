@@ -200,12 +200,12 @@ protected:
   }
 };
 
-// The document's link rules over the prose, the comments, and 1 MB of
-// dot-separated letters (every letter may start an e-mail address that
+// The document's link rules over the prose, the comments, and 100,000
+// characters of dot-separated letters (every letter may start an e-mail address that
 // runs to the end of the text).
 void BM_LinkScan(benchmark::State& state)
 {
-  const QString text = state.range(0) < 2 ? Corpus(int(state.range(0))) : Repeated(QStringLiteral("a."), 1000 * 1000);
+  const QString text = state.range(0) < 2 ? Corpus(int(state.range(0))) : Repeated(QStringLiteral("a."), 100 * 1000);
   TSyntaxMemo memo;
   memo.SetText(text);
   TTimedLinks links;
