@@ -207,9 +207,10 @@ void TznDictionaryWords::LoadFromBytes(const QByteArray& bytes, const QString& s
   FEncoding = decoded.Encoding;
   TEswlText eswl = ParseEswl(decoded.Text);
   if (eswl.IsEswl) {
-    if (!eswl.Title.isEmpty())
+    if (eswl.HasTitle)
       FTitle = eswl.Title;
-    FHeaderText = eswl.HeaderText;
+    if (eswl.HasHeaderText)
+      FHeaderText = eswl.HeaderText;
     SetWords(std::move(eswl.Words), true);
     FInFileFormat = true;
   } else {

@@ -109,9 +109,11 @@ TEswlText ParseEswl(const QString& text)
   while (end < text.size() && !IsLineBreakChar(text[end].unicode()))
     ++end;
   const QStringList fields = SplitDelimited(QStringView(text).mid(4, end - 4));
-  if (fields.size() > 1)
+  result.HasTitle = fields.size() > 1;
+  result.HasHeaderText = fields.size() > 2;
+  if (result.HasTitle)
     result.Title = fields[1];
-  if (fields.size() > 2)
+  if (result.HasHeaderText)
     result.HeaderText = fields[2];
   // The header's line break, and one more break character right after it
   // (the LF of a CR LF).

@@ -39,6 +39,9 @@ QString QuoteField(const QString& field);
 struct TEswlText
 {
   bool IsEswl = false;
+  // The header's fields, each when the header has it.
+  bool HasTitle = false;
+  bool HasHeaderText = false;
   QString Title;
   QString HeaderText;
   // The words in file order, blank lines left out.

@@ -88,33 +88,34 @@ TEST_F(SpellFiles, DictionaryFileRoundTripInEveryEncoding)
 
 TEST_F(SpellFiles, BadFilesLoadWhatIsSoundOrNothing)
 {
+  // Every list is made with the title "x"; a header's title field
+  // replaces it.
   const struct
   {
     const char* Name;
     QByteArray Bytes;
     bool Import;   // the import question is asked
-    bool Active;
+    const char* Title;
     std::vector<QString> Words;
   } cases[] = {
-    {"header only", "ESWL", true, true, {"ESWL"}},
-    {"header without break", "ESWL;\"t\";\"h\"", false, true, {}},
-    {"unsorted words", "ESWL;\"\";\"\"\r\npear\r\nApple\r\n\r\nfig\r\napple\r\n", false, true, {"Apple", "fig", "pear"}},
-    {"odd UTF-16", QByteArray("\xFF\xFE" "E\0S\0W\0L\0\n\0x\0y", 15), false, true, {"x"}},
-    {"bad UTF-8 bytes", "ESWL\nab\nzz\xC3\x28", false, true, {"ab", "zz\xEF\xBF\xBD("}},
-    {"binary", QByteArray("\x00\x01\x02\xFF", 4), true, true, {}},
+    {"header only", "ESWL", true, "x", {"ESWL"}},
+    {"header without break", "ESWL;\"t\";\"h\"", false, "t", {}},
+    {"header without fields", "ESWL\r\nword\r\n", false, "x", {"word"}},
+    {"unsorted words", "ESWL;\"\";\"\"\r\npear\r\nApple\r\n\r\nfig\r\napple\r\n", false, "", {"Apple", "fig", "pear"}},
+    {"odd UTF-16", QByteArray("\xFF\xFE" "E\0S\0W\0L\0\n\0x\0y", 15), false, "x", {"x"}},
+    {"bad UTF-8 bytes", "ESWL\nab\nzz\xC3\x28", false, "x", {"ab", "zz\xEF\xBF\xBD("}},
+    {"binary", QByteArray("\x00\x01\x02\xFF", 4), true, "x", {}},
   };
   for (const auto& c : cases) {
     Asked = 0;
     WriteFile(Path("bad.dic"), c.Bytes);
     TznDictionaryWords* list = Dict.AddWordList(QStringLiteral("x"), QStringLiteral("bad.dic"));
     EXPECT_EQ(Asked > 0, c.Import) << c.Name;
-    EXPECT_EQ(list->Active(), c.Active) << c.Name;
-    std::vector<QString> expected;
-    for (const QString& w : c.Words)
-      expected.push_back(w);
-    EXPECT_EQ(WordsOf(*list), expected) << c.Name;
+    EXPECT_TRUE(list->Active()) << c.Name;
+    EXPECT_EQ(list->Title(), QString::fromUtf8(c.Title)) << c.Name;
+    EXPECT_EQ(WordsOf(*list), c.Words) << c.Name;
     int index = 0;
-    for (const QString& w : expected)
+    for (const QString& w : c.Words)
       EXPECT_TRUE(list->Find(w, index)) << c.Name << " " << w.toStdString();
   }
 
