@@ -51,6 +51,7 @@ TEditorFrame::TEditorFrame(QWidget* parent)
   FMaster->Gutter().OnGetGutterImage = [this](int line, std::vector<TCustomGutterObject*>& list) {
     AddSyncEditButton(line, list);
   };
+  CreateHighlighters();
   setFocusProxy(FMaster);
 }
 

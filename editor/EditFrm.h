@@ -21,6 +21,8 @@ class TCustomGutterObject;
 class TSyntTextSource;
 class TSyntAnalyzer;
 class TSyntaxFormat;
+class THyperlinkHighlighter;
+class TznSpellChecker;
 
 class TEditorFrame : public QWidget
 {
@@ -37,6 +39,9 @@ public:
   TSyntaxMemo* EditorMaster() const { return FMaster; }
   TSyntaxMemo* EditorSlave() const { return FSlave; }
   QSplitter* Splitter() const { return FSplitter; }
+  // On the master editor; the slave paints their ranges too.
+  THyperlinkHighlighter* HyperlinkHighlighter() const { return FHyperlinks; }
+  TznSpellChecker* SpellChecker() const { return FSpellChecker; }
 
   // Full path of the file; empty while the document is untitled.
   const QString& FileName() const { return FFileName; }
@@ -105,12 +110,16 @@ private:
   TSyntaxFormat* TokenStyleAt(int pos) const;
   void SyncEditButtonClicked(int line);
   int SelectionEndLine() const;
+  // The spell checker and the link highlighter (mainSpell.cpp).
+  void CreateHighlighters();
 
   TSyntTextSource* FTextSource;
   QSplitter* FSplitter;
   TSyntaxMemo* FSlave;
   TSyntaxMemo* FMaster;
   QString FFileName;
+  THyperlinkHighlighter* FHyperlinks = nullptr;
+  TznSpellChecker* FSpellChecker = nullptr;
 };
 
 } // namespace zn

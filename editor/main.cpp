@@ -125,6 +125,7 @@ TSyntEditMain::TSyntEditMain(const TProgramFiles& files, QWidget* parent) : QMai
   FHyperlinkHlt = true;
   CreateActions();
   CreateMenus();
+  CreateSpelling();
   CreateToolBars();
   CreateViewMenu(FLexerMenu);
   CreateStatusBar();

@@ -37,6 +37,7 @@ class TMainTree;
 class TznMacroRecorder;
 class TSyntAutoReplace;
 class TznMultiReplace;
+class TznDictionary;
 
 namespace MainTypes {
 Q_NAMESPACE
@@ -115,7 +116,8 @@ public:
   bool MDIView() const { return FMDIView; }
   void SetMDIView(bool value);
   bool HyperlinkHlt() const { return FHyperlinkHlt; }
-  void SetHyperlinkHlt(bool value) { FHyperlinkHlt = value; }
+  // Switches every document's link highlighter (mainSpell.cpp).
+  void SetHyperlinkHlt(bool value);
   TWindowState WindowState() const;
   void SetWindowState(TWindowState value);
   int Top() const;
@@ -151,6 +153,7 @@ public:
   TznMacroRecorder* MacroRecorder() const { return FMacroRecorder; }
   TSyntAutoReplace* AutoReplace() const { return FAutoReplace; }
   TznMultiReplace* MultiReplace() const { return FMultiReplace; }
+  TznDictionary* Dictionary() const { return FDictionary; }
   const TProgramFiles& Files() const { return FFiles; }
   QTabWidget* PageControl() const { return FPageControl; }
   QMdiArea* MdiArea() const { return FMdiArea; }
@@ -233,6 +236,12 @@ private:
   void UpdateCommandItems(QMenu* menu);
   void RebuildMultiReplaceMenu();
   void UpdateMultiReplaceMenu();
+  // -- spelling and links (mainSpell.cpp)
+  void CreateSpelling();
+  void PrepareSpelling(TEditorFrame* frame);
+  void LoadDictionary();
+  void SaveDictionary();
+  void AddSpellingItems(TCustomSyntaxMemo* editor, QMenu* menu);
 
   TProgramFiles FFiles;
   TLoadedFile FStylesFile, FLibraryFile;
@@ -254,6 +263,7 @@ private:
   TSyntAutoReplace* FAutoReplace = nullptr;
   TznMultiReplace* FMultiReplace = nullptr;
   QMenu* FMultiReplaceMenu = nullptr;
+  TznDictionary* FDictionary = nullptr;
 
   QTabWidget* FPageControl = nullptr;
   QMdiArea* FMdiArea = nullptr;

@@ -183,6 +183,7 @@ void TSyntEditMain::PrepareEditors(TEditorFrame* frame)
 {
   for (TSyntaxMemo* editor : {frame->EditorSlave(), frame->EditorMaster()})
     FPropsManager1->RegisterComponent(editor);
+  PrepareSpelling(frame);
   if (FReadOnlyMode) {
     frame->SetReadOnly(true);
     // Escape belongs to the Exit command here, not to the editors.

@@ -102,6 +102,7 @@ void TSyntEditMain::StartUp()
     });
   FTreePanel->LoadTreeImages(FFiles.ProgramFolder());
   LoadMacroFiles();
+  LoadDictionary();
   ApplyCommandLine();
   const bool recovered = RestoreRecovered();
   if (FParams.isEmpty() || FParams.first().isEmpty()) {
@@ -246,6 +247,7 @@ void TSyntEditMain::ShutDown()
       FSyntStyles->SaveToFile(styles);
   });
   SaveMacroFiles();
+  SaveDictionary();
   FRecovery->Finish();
 }
 

@@ -24,6 +24,7 @@
 #include <memory>
 
 class QKeyEvent;
+class QMenu;
 class QMimeData;
 
 class QDrag;
@@ -614,6 +615,9 @@ public:
   TNotifyEvent OnZoom;
   TNotifyEvent OnMouseEnter;
   TNotifyEvent OnMouseLeave;
+  // The built-in context menu is filled and about to open: a host may add
+  // items of its own.
+  std::function<void(TCustomSyntaxMemo* Sender, QMenu* Menu)> OnContextPopup;
   TCanSyncEditEvent OnCanSyncEdit;
   TIncSearchChangeEvent OnIncSearchChange;
 

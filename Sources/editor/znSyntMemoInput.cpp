@@ -434,6 +434,8 @@ void TCustomSyntaxMemo::contextMenuEvent(QContextMenuEvent* event)
     action->setEnabled(IsCommandEnabled(command, nullptr));
     connect(action, &QAction::triggered, this, [this, command] { ExecCommand(command); });
   }
+  if (OnContextPopup)
+    OnContextPopup(this, menu);
   menu->popup(event->globalPos());
   event->accept();
 }
