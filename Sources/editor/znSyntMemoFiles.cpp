@@ -9,6 +9,7 @@
 #include "platform/znErrors.h"
 #include "text/znMemoStrings.h"
 #include "text/znUnicode.h"
+#include "platform/znUpdateScope.h"
 #include <QFileInfo>
 
 namespace zn {
@@ -101,7 +102,7 @@ void TCustomSyntaxMemo::TrimTrailingBlanks(bool Undoable)
     return;
   TSyntMemoStrings& lines = Lines();
   const bool wasModified = lines.Modified();
-  BeginUpdate();
+  TUpdateScope update(*this);
   const std::vector<TCutBlanks> cut = CutTrailingBlanks(lines);
   if (Undoable) {
     RecordCuts(lines, cut);
@@ -112,7 +113,6 @@ void TCustomSyntaxMemo::TrimTrailingBlanks(bool Undoable)
       lines.SetModified(true);
   }
   FNeedRepaint = FNeedRepaint || !cut.empty();
-  EndUpdate();
 }
 
 void TCustomSyntaxMemo::LoadFromFile(const QString& FileName)
@@ -135,7 +135,7 @@ void TCustomSyntaxMemo::SaveToFile(const QString& FileName)
   TSyntMemoStrings& lines = Lines();
   const bool trim = !FOptions.testFlag(soKeepTrailingBlanks) && !ReadOnly();
   std::vector<TCutBlanks> cut;
-  BeginUpdate();
+  TUpdateScope update(*this);
   if (trim)
     cut = CutTrailingBlanks(lines);
   try {
@@ -144,7 +144,6 @@ void TCustomSyntaxMemo::SaveToFile(const QString& FileName)
     // The old file is intact; so are the text, its history and whether it
     // counts as modified.
     RestoreBlanks(lines, cut);
-    EndUpdate();
     throw;
   }
   if (trim) {
@@ -154,7 +153,7 @@ void TCustomSyntaxMemo::SaveToFile(const QString& FileName)
       lines.ClearUndo();
   }
   FNeedRepaint = FNeedRepaint || !cut.empty();
-  EndUpdate();
+  update.End();
   SetModified(false);
   if (SaveState().testFlag(ssoAutoSave) && !IsStateFileName(FileName))
     SaveStateFile(StateFileNameOf(FileName));
@@ -228,20 +227,14 @@ void TCustomSyntaxMemo::LoadStateFile(const QString& FileName)
   }
   // The view ends where the file put it: the bracket must not scroll back
   // to the caret.
-  BeginUpdate();
-  auto finish = [this] {
-    EndUpdate(false);
-    UpdateScrollBars();
-    viewport()->update();
-  };
   try {
+    TUpdateScope update(*this, false);
     ApplyEditorState(s);
   } catch (const std::exception& e) {
-    finish();
     ShowException(e);
-    return;
   }
-  finish();
+  UpdateScrollBars();
+  viewport()->update();
 }
 
 // Applies what a state file holds, under the SaveState options. Values come

@@ -3,6 +3,7 @@
 #include "platform/znIniFile.h"
 #include "platform/znSafeFile.h"
 #include "text/znStrUtils.h"
+#include "platform/znUpdateScope.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -147,11 +148,10 @@ void TCustomPropsManager::SetTemplate(QObject* templ)
 
 void TCustomPropsManager::SetProperties(const QStringList& paths)
 {
-  FProperties->BeginUpdate();
+  TUpdateScope update(*FProperties);
   FProperties->Clear();
   for (const QString& path : paths)
     FProperties->Add(path);
-  FProperties->EndUpdate();
 }
 
 void TCustomPropsManager::RegisterComponent(QObject* component)
@@ -365,15 +365,9 @@ void TCustomPropsManager::SaveProps()
 void TCustomPropsManager::SaveProps(TIniFile& ini)
 {
   TIniPropsStore store(ini, EffectiveSection());
-  // One safe write of the whole file at the end.
-  ini.BeginUpdate();
-  try {
-    SaveProps(store);
-  } catch (...) {
-    ini.EndUpdate();
-    throw;
-  }
-  ini.EndUpdate();
+  // One safe write of the whole file when the scope ends.
+  TUpdateScope update(ini);
+  SaveProps(store);
 }
 
 void TCustomPropsManager::SaveProps(QSettings& registry)
