@@ -3,6 +3,7 @@
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntTree.h"
 #include "syntax/znSyntClient.h"
+#include "platform/znUpdateScope.h"
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMouseEvent>
@@ -279,7 +280,7 @@ bool TCustomSyntaxTreeView::DropOnNode(const QModelIndex& target)
   const QString block = original.mid(s - tail) + original.left(s - tail);
   const int removed = e - tail;
   const int at = d > tail ? d - removed : d;
-  memo->BeginUpdate();
+  TUpdateScope update(*memo);
   memo->SetSelection(s, e - s, false);
   bool moved = false;
   if (memo->ReplaceText(tail, removed, QString())) {
@@ -290,7 +291,6 @@ bool TCustomSyntaxTreeView::DropOnNode(const QModelIndex& target)
   }
   memo->ResetSelection();
   memo->SetCaretStrPos(moved ? at : s);
-  memo->EndUpdate();
   return moved;
 }
 

@@ -3,6 +3,7 @@
 #include "editor/znSyntMemo.h"
 #include "platform/znErrors.h"
 #include "platform/znSafeFile.h"
+#include "platform/znUpdateScope.h"
 #include <QScopeGuard>
 #include <algorithm>
 
@@ -215,11 +216,9 @@ bool TznMacroRecorder::Play(int index)
   TCustomSyntaxMemo* memo = SyntMemo();
   FPlaying.push_back(macro);
   // One update bracket: one undo step and one repaint for the whole macro.
-  memo->BeginUpdate();
-  const auto done = qScopeGuard([&] {
-    FPlaying.pop_back();
-    memo->EndUpdate();
-  });
+  TUpdateScope update(*memo);
+  // Popped before the bracket ends, as the macro is done by then.
+  const auto popped = qScopeGuard([&] { FPlaying.pop_back(); });
   // The list may change while playing (a command may edit the macros), so
   // the events are copied first.
   const std::vector<TMacroEvent> events = macro->Events;

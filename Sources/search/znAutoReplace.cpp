@@ -5,6 +5,7 @@
 #include "regex/znZRegExpr.h"
 #include "text/znMemoStrings.h"
 #include "text/znUnicode.h"
+#include "platform/znUpdateScope.h"
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -131,7 +132,7 @@ int TSyntAutoReplace::CorrectAll()
   // so the offsets in this copy of the text stay valid.
   const QString text = memo->Text();
   int count = 0;
-  memo->BeginUpdate();
+  TUpdateScope update(*memo);
   int end = int(text.size());
   while (end > 0) {
     if (!IsWordChar(text[end - 1])) {
@@ -147,7 +148,6 @@ int TSyntAutoReplace::CorrectAll()
       ++count;
     end = start;
   }
-  memo->EndUpdate();
   return count;
 }
 

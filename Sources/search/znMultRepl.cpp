@@ -6,6 +6,7 @@
 #include "platform/znStream.h"
 #include "regex/znZRegExpr.h"
 #include "text/znMemoStrings.h"
+#include "platform/znUpdateScope.h"
 #include <QScopeGuard>
 
 namespace zn {
@@ -105,8 +106,7 @@ bool TznReplaceGroup::Execute(TCustomSyntaxMemo* memo) const
   QString text = whole ? memo->Text() : memo->SelText();
   // Worked on a copy: an error leaves the editor as it was.
   FItems->Apply(text);
-  memo->BeginUpdate();
-  const auto done = qScopeGuard([memo] { memo->EndUpdate(); });
+  TUpdateScope update(*memo);
   if (whole) {
     memo->ReplaceText(0, memo->TextLength(), text);
   } else if (column) {

@@ -5,6 +5,7 @@
 #include "regex/znZRegExpr.h"
 #include "text/znMemoStrings.h"
 #include "text/znUnicode.h"
+#include "platform/znUpdateScope.h"
 #include <algorithm>
 
 namespace zn {
@@ -421,14 +422,13 @@ void AddDocumentLinkRules(THyperlinkHighlighter& highlighter)
     {"e-mail", uR"(\b[_a-z\d\-\.]+@[_a-z\d\-]+(\.[_a-z\d\-]+)+)", uR"(mailto:\0)"},
   };
   THyperlinkRuleCollection* collection = highlighter.Rules();
-  collection->BeginUpdate();
+  TUpdateScope update(*collection);
   for (const TRuleText& r : rules) {
     THyperlinkRule* rule = collection->Add();
     rule->SetDisplayName(QLatin1String(r.Name));
     rule->SetExpression(QString::fromUtf16(r.Expression));
     rule->SetShellCommand(QString::fromUtf16(r.Command));
   }
-  collection->EndUpdate();
 }
 
 } // namespace zn

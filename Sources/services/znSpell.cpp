@@ -4,6 +4,7 @@
 #include "platform/znSafeFile.h"
 #include "services/znSpellHunspell.h"
 #include "text/znStrUtils.h"
+#include "platform/znUpdateScope.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -401,7 +402,7 @@ void TznDictionary::LoadSettings(const QString& iniFileName)
 void TznDictionary::SaveSettings(const QString& iniFileName) const
 {
   TIniFile ini(iniFileName);
-  ini.BeginUpdate();
+  TUpdateScope update(ini);
   // Entries of lists deleted since the last save go.
   ini.EraseSection(kSection);
   ini.WriteInteger(kSection, QStringLiteral("Count"), WordListCount() - 2);
@@ -409,7 +410,6 @@ void TznDictionary::SaveSettings(const QString& iniFileName) const
   ini.WriteString(kSection, QStringLiteral("UserDict"), ListValue(*UserList()));
   for (int i = 2; i < WordListCount(); ++i)
     ini.WriteString(kSection, QStringLiteral("Dectionary") + QString::number(i - 1), ListValue(*WordLists(i)));
-  ini.EndUpdate();
 }
 
 } // namespace zn
