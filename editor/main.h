@@ -236,6 +236,9 @@ private:
   void UpdateCommandItems(QMenu* menu);
   void RebuildMultiReplaceMenu();
   void UpdateMultiReplaceMenu();
+  // The bookmark submenus and the multi-replace groups of every editor's
+  // context menu (mainPopup.cpp).
+  void AddEditorPopupItems(TCustomSyntaxMemo* editor, QMenu* menu);
   // -- spelling and links (mainSpell.cpp)
   void CreateSpelling();
   void PrepareSpelling(TEditorFrame* frame);

@@ -119,7 +119,10 @@ void TSyntEditMain::PrepareSpelling(TEditorFrame* frame)
   frame->SpellChecker()->SetDictionary(FDictionary);
   frame->HyperlinkHighlighter()->SetActive(FHyperlinkHlt);
   for (TSyntaxMemo* editor : {frame->EditorSlave(), frame->EditorMaster()})
-    editor->OnContextPopup = [this](TCustomSyntaxMemo* sender, QMenu* menu) { AddSpellingItems(sender, menu); };
+    editor->OnContextPopup = [this](TCustomSyntaxMemo* sender, QMenu* menu) {
+      AddSpellingItems(sender, menu);
+      AddEditorPopupItems(sender, menu);
+    };
 }
 
 void TSyntEditMain::LoadDictionary()

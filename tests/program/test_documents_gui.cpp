@@ -1,5 +1,7 @@
 #include "EditFrm.h"
+#include "editor/znCmdConst.h"
 #include "editor/znSyntMemo.h"
+#include "editor/znSyntMemoGutter.h"
 #include "editor/znTabList.h"
 #include "editor/znUserRanges.h"
 #include "syntax/znSyntManager.h"
@@ -7,6 +9,8 @@
 #include "platform/znSafeFile.h"
 #include "text/znMemoStrings.h"
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -438,6 +442,39 @@ TEST(DocumentSet, TheZoomBoxFollowsTheEditorsZoom)
   frame->EditorSlave()->SetZoom(200);
   EXPECT_EQ(told, 1) << "no change, no event";
   EXPECT_EQ(zoom->currentText(), QStringLiteral("150 %")) << "the slave is not the active editor";
+}
+
+// Every editor's context menu has the bookmark submenus: each item shows
+// its bookmark's image and state and toggles or jumps to it.
+TEST(DocumentSet, TheEditorMenuTogglesAndGoesToBookmarks)
+{
+  TMainWindowFixture f;
+  f.Window->show();
+  TEditorFrame* frame = f.ModifiedDocument(QStringLiteral("one\ntwo\nthree"));
+  TSyntaxMemo* editor = frame->EditorMaster();
+  editor->SetCaretPos({0, 2});
+  editor->ExecCommand(smToggleBookmark0 + 3);
+  const auto openMenu = [&] {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(40, 5), editor->mapToGlobal(QPoint(40, 5)));
+    QApplication::sendEvent(editor->viewport(), &event);
+    return editor->findChild<QMenu*>(QStringLiteral("ToggleBookmarksMenu"));
+  };
+  QMenu* toggle = openMenu();
+  ASSERT_NE(toggle, nullptr);
+  ASSERT_EQ(toggle->actions().size(), 10);
+  EXPECT_TRUE(toggle->actions()[3]->isChecked());
+  EXPECT_FALSE(toggle->actions()[4]->isChecked());
+  EXPECT_FALSE(toggle->actions()[3]->icon().isNull());
+  QMenu* go = editor->findChild<QMenu*>(QStringLiteral("GotoBookmarksMenu"));
+  ASSERT_NE(go, nullptr);
+  EXPECT_FALSE(go->actions()[4]->isEnabled()) << "no bookmark 4 to go to";
+  editor->SetCaretPos({0, 0});
+  go->actions()[3]->trigger();
+  EXPECT_EQ(editor->CaretPos().Y, 2);
+  editor->SetCaretPos({0, 1});
+  toggle->actions()[4]->trigger();
+  EXPECT_GE(editor->Bookmarks().GetBookmark(4), 0);
+  toggle->parentWidget()->close();
 }
 
 // User ranges in every document's editors name the program's user styles.
