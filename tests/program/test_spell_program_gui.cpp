@@ -71,8 +71,13 @@ TEST(Spelling, FreshStartChecksWithTheSystemDictionaryAndOffersItsWords)
   EXPECT_EQ(entries[0].Style, frame->SpellChecker()->Style());
   EXPECT_EQ(next, 11);
 
+  // The editor's own items end where the bookmark submenus begin.
+  const auto spellingPart = [](const QStringList& all) {
+    const qsizetype bookmarks = all.indexOf(QStringLiteral("Toggle bookmarks"));
+    return bookmarks > 0 ? all.mid(0, bookmarks - 1) : all;
+  };
   std::unique_ptr<QMenu> menu = ContextMenu(master, 6);
-  const QStringList captions = Captions(*menu);
+  const QStringList captions = spellingPart(Captions(*menu));
   ASSERT_GE(captions.size(), 6);
   EXPECT_EQ(captions.first(), "receive") << captions.join('|').toStdString();
   EXPECT_TRUE(menu->actions().first()->font().bold());
@@ -91,7 +96,7 @@ TEST(Spelling, FreshStartChecksWithTheSystemDictionaryAndOffersItsWords)
   EXPECT_EQ(dict->UserList()->Words(0), "zorbax");
 
   menu = ContextMenu(master, 1);
-  EXPECT_EQ(Captions(*menu), QStringList({"Undo"})) << "a correct word gets no spelling items";
+  EXPECT_EQ(spellingPart(Captions(*menu)), QStringList({"Undo"})) << "a correct word gets no spelling items";
 }
 
 TEST(Spelling, DictionarySettingsComeBackOnTheNextStart)
