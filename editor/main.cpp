@@ -123,6 +123,7 @@ TSyntEditMain::TSyntEditMain(const TProgramFiles& files, QWidget* parent) : QMai
   CreateActions();
   CreateMenus();
   CreateToolBars();
+  CreateSearch();
   CreateStatusBar();
   setWindowTitle(kCaption);
   setWindowIcon(QIcon(ProgramPicture()));

@@ -28,6 +28,8 @@ class TPropsManager;
 class TSyntaxManager;
 class TSyntaxMemo;
 class TSyntKeyMapping;
+class TSyntFindDialog;
+class TSyntReplaceDialog;
 class TSyntStyles;
 class TznSingleInstance;
 
@@ -128,6 +130,8 @@ public:
   TPropsManager* PropsManager1() const { return FPropsManager1; }
   TPropsManager* PropsManager2() const { return FPropsManager2; }
   TznSingleInstance* SingleInstance() const { return FSingleInstance; }
+  TSyntFindDialog* FindDialog() const { return FFindDialog; }
+  TSyntReplaceDialog* ReplaceDialog() const { return FReplaceDialog; }
   const TProgramFiles& Files() const { return FFiles; }
   QTabWidget* PageControl() const { return FPageControl; }
   QMdiArea* MdiArea() const { return FMdiArea; }
@@ -161,6 +165,11 @@ private:
   QAction* AddAction(const char* name, const QString& caption, const std::function<void()>& execute);
   void AddEditorCommand(QMenu* menu, QToolBar* bar, const QString& caption, int command, const QKeySequence& key);
   void UpdateActions();
+
+  // -- find and replace (mainSearch.cpp)
+  void CreateSearch();
+  void AttachSearch(TCustomSyntaxMemo* editor);
+  void HookIncSearch(TCustomSyntaxMemo* editor);
 
   // -- start-up and shut-down
   void LoadSettings();
@@ -198,6 +207,8 @@ private:
   TPropsManager* FPropsManager1 = nullptr;
   TPropsManager* FPropsManager2 = nullptr;
   TznSingleInstance* FSingleInstance = nullptr;
+  TSyntFindDialog* FFindDialog = nullptr;
+  TSyntReplaceDialog* FReplaceDialog = nullptr;
 
   QTabWidget* FPageControl = nullptr;
   QMdiArea* FMdiArea = nullptr;

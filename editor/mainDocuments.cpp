@@ -170,8 +170,10 @@ void TSyntEditMain::PlaceDocument(TEditorFrame* frame)
 
 void TSyntEditMain::PrepareEditors(TEditorFrame* frame)
 {
-  for (TSyntaxMemo* editor : {frame->EditorSlave(), frame->EditorMaster()})
+  for (TSyntaxMemo* editor : {frame->EditorSlave(), frame->EditorMaster()}) {
     FPropsManager1->RegisterComponent(editor);
+    HookIncSearch(editor);
+  }
   if (FReadOnlyMode) {
     frame->SetReadOnly(true);
     // Escape belongs to the Exit command here, not to the editors.
@@ -216,6 +218,7 @@ void TSyntEditMain::SetActiveEditor(TCustomSyntaxMemo* editor)
   if (editor == FActiveEditor)
     return;
   FActiveEditor = editor;
+  AttachSearch(editor);
   if (editor && !editor->hasFocus())
     editor->setFocus();
   if (editor) {
