@@ -97,8 +97,9 @@ public:
   TznRegExpr* RegExpr() const { return FRegExpr.get(); }
 
 protected:
-  // Forgets the empty-match guard, for a new search over changed text.
-  void ResetLastMatch() { FLastMatch = 0; }
+  // The empty-match guard, kept aside while a search looks ahead.
+  int LastMatchPos() const { return FLastMatch; }
+  void SetLastMatchPos(int value) { FLastMatch = value; }
 
 private:
   bool WholeWordOk(const TTextView& Text, int Pos, int Length) const;
@@ -303,6 +304,11 @@ private:
   // Replaces [Start, Start + Length) (0-based); false when the editor
   // refused it (read-only text), and then nothing changed.
   bool ReplaceMatch(int Start, int Length, int& NewLength);
+  // The replacement of the match just found at the 0-based Start.
+  QString ReplacementFor(const TTextView& Text, int Start, int Length);
+  // Replaces every match in [Start, End] with one edit; the number of
+  // replacements, or -1 when the editor refused (nothing changed then).
+  int ReplaceSpan(int Start, int End, int& Counted);
   void ShiftRanges(int Start, int Delta);
 
   QString FReplaceText;

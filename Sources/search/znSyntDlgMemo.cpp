@@ -363,11 +363,7 @@ bool TSyntReplaceDialog::ReplaceMatch(int Start, int Length, int& NewLength)
 {
   TCustomSyntaxMemo& memo = *Control();
   TSyntMemoStrings& lines = memo.Lines();
-  QString with = FReplaceText;
-  if (OnReplaceText)
-    OnReplaceText(this, lines.SubText(Start + 1, Length), with);
-  if (Flags().testFlag(ftRegularExpr) && Flags().testFlag(ftReplaceTemplate) && RegExpr())
-    with = RegExpr()->Substitute(lines.TextView(), with);
+  const QString with = ReplacementFor(lines.TextView(), Start, Length);
   // Refuse before changing anything: a replacement the editor would take
   // only half of (the deletion but not the insertion) must not start.
   if (!memo.CanDelete(Start, Length) || !memo.CanInsert(Start))
@@ -379,11 +375,88 @@ bool TSyntReplaceDialog::ReplaceMatch(int Start, int Length, int& NewLength)
   return true;
 }
 
+QString TSyntReplaceDialog::ReplacementFor(const TTextView& Text, int Start, int Length)
+{
+  QString with = FReplaceText;
+  if (OnReplaceText)
+    OnReplaceText(this, Text.Mid(Start, Length), with);
+  if (Flags().testFlag(ftRegularExpr) && Flags().testFlag(ftReplaceTemplate) && RegExpr())
+    with = RegExpr()->Substitute(Text, with);
+  return with;
+}
+
+int TSyntReplaceDialog::ReplaceSpan(int Start, int End, int& Counted)
+{
+  TCustomSyntaxMemo& memo = *Control();
+  TSyntMemoStrings& lines = memo.Lines();
+  const int limit = lines.UndoLimit();
+  if (limit <= 0 || memo.ReadOnly())
+    return -1;
+  const TTextView text = lines.TextView();
+  const int codePage = EditorCodePage(memo);
+  // The matches on the text as it is; replaced text is never searched
+  // again, so they are the ones the replacements one by one would meet.
+  struct TPiece { int Start, Length; QString With; };
+  std::vector<TPiece> pieces;
+  int s = Start;
+  while (s <= End) {
+    int ms = s, me = End;
+    if (!FindInString(text, ms, me, codePage, false))
+      break;
+    if (DoFind(ms, me))
+      pieces.push_back({ms - 1, me - ms, ReplacementFor(text, ms - 1, me - ms)});
+    s = me + (me == ms ? 1 : 0);
+  }
+  Counted = int(pieces.size());
+  if (pieces.empty())
+    return 0;
+  const int first = pieces.front().Start, last = pieces.back().Start + pieces.back().Length;
+  if (!memo.CanDelete(first, last - first) || !memo.CanInsert(first))
+    return -1;
+  QString span;
+  int at = first;
+  for (const TPiece& piece : pieces) {
+    span += text.Mid(at, piece.Start - at);
+    span += piece.With;
+    at = piece.Start + piece.Length;
+  }
+  const int before = lines.TextLength();
+  if (!memo.ReplaceText(first, last - first, span))
+    return -1;
+  const int delta = lines.TextLength() - before;
+  ShiftRanges(first + 1, delta);
+  memo.SetCaretStrPos(last + delta);
+  return Counted;
+}
+
 bool TSyntReplaceDialog::SearchRange(int Start, int End, bool& Prompt, bool& All, bool Backward)
 {
   if (FindText().isEmpty() || !Control())
     return false;
   TCustomSyntaxMemo& memo = *Control();
+  // More replacements than the undo store keeps records would leave an
+  // undo that restores only the last of them: such a replace-all is one
+  // edit of the span from the first match to the last, one record.
+  if (!Prompt && All && !Backward && memo.Lines().UndoLimit() > 0) {
+    const int guard = LastMatchPos();
+    int matches = 0;
+    for (int s = Start; s <= End && matches < memo.Lines().UndoLimit(); ++matches) {
+      int ms = s, me = End;
+      if (!FindInString(memo.Lines().TextView(), ms, me, EditorCodePage(memo), false))
+        break;
+      s = me + (me == ms ? 1 : 0);
+    }
+    SetLastMatchPos(guard);
+    if (matches >= memo.Lines().UndoLimit()) {
+      memo.BeginUpdate();
+      int counted = 0;
+      const int result = ReplaceSpan(Start, End, counted);
+      memo.EndUpdate();
+      if (result >= 0)
+        return counted > 0;
+      SetLastMatchPos(guard);
+    }
+  }
   TKeepSelectionScope keep(memo, KeepSelection() && memo.HaveSelection());
   bool updateOpen = false;
   if (!Prompt) {

@@ -136,6 +136,7 @@ TPlainScan::TPlainScan(const TTextView& Text, QStringView Pattern, bool IgnoreCa
   : FText(Text), FOriginal(Pattern.toString()), FIgnoreCase(IgnoreCase)
 {
   FPattern = FOriginal;
+  FNextChunk = FPrevChunk = std::max(kMinChunk, 2 * int(FPattern.size()));
   for (QChar& c : FPattern) {
     FPatternSimple = FPatternSimple && IsSimple(c.unicode());
     if (IgnoreCase)
@@ -166,9 +167,15 @@ int TPlainScan::NextOther(int Index)
 {
   if (FNextFrom >= 0 && Index >= FNextFrom && Index <= FNextAt)
     return FNextAt;
-  const int at = ScanPiecesForward(FText, Index, FText.Length() - 1, FindOtherForward);
+  // The stretch scanned grows with each scan, so that a search costs in
+  // proportion to the distance it covers, not to the rest of the text.
+  const int L = FText.Length();
+  const int end = int(std::min<qint64>(L, qint64(Index) + FNextChunk));
+  FNextChunk = std::min(FNextChunk * 2, std::max(L, 1));
+  const int at = ScanPiecesForward(FText, Index, end - 1, FindOtherForward);
   FNextFrom = Index;
-  FNextAt = at < 0 ? FText.Length() : at;
+  FNextReal = at >= 0 || end == L;
+  FNextAt = at >= 0 ? at : end;
   return FNextAt;
 }
 
@@ -176,8 +183,12 @@ int TPlainScan::PrevOther(int Index)
 {
   if (FPrevFrom >= 0 && Index <= FPrevFrom && Index >= FPrevAt)
     return FPrevAt;
+  const int begin = int(std::max<qint64>(0, qint64(Index) - FPrevChunk + 1));
+  FPrevChunk = std::min(FPrevChunk * 2, std::max(FText.Length(), 1));
+  const int at = ScanPiecesBackward(FText, begin, Index, FindOtherBackward);
   FPrevFrom = Index;
-  FPrevAt = ScanPiecesBackward(FText, 0, Index, FindOtherBackward);
+  FPrevReal = at >= 0 || begin == 0;
+  FPrevAt = at >= 0 ? at : begin - 1;
   return FPrevAt;
 }
 
@@ -216,6 +227,11 @@ int TPlainScan::FindForward(int From, int To)
       i = lim + 1;
       continue;
     }
+    if (!FNextReal) {
+      // The window reaches past the stretch scanned so far.
+      FNextFrom = -1;
+      continue;
+    }
     for (const int lim = std::min(To, other); i <= lim; ++i)
       if (LocaleEqual(i))
         return i;
@@ -235,6 +251,10 @@ int TPlainScan::FindBackward(int From, int To)
       if (const int found = ScanSimple(lim, i, true); found >= 0)
         return found;
       i = lim - 1;
+      continue;
+    }
+    if (!FPrevReal) {
+      FPrevFrom = -1;
       continue;
     }
     for (const int lim = std::max(From, other - m + 1); i >= lim; --i)

@@ -40,11 +40,14 @@ private:
   // The first (last) window start in [From, To], all of whose windows are
   // simple, that equals the pattern.
   int ScanSimple(int From, int To, bool Backward) const;
-  // The first non-simple unit at or after Index (Length() when none), and
-  // the last one at or before Index (-1 when none); both cached, since the
-  // scan asks again and again in one direction.
+  // The first non-simple unit at or after Index, and the last one at or
+  // before Index, looked for in a stretch that doubles with every scan;
+  // when the stretch holds none, the answer is the first index past it and
+  // FNextReal (FPrevReal) is false. Both are cached, since the scan asks
+  // again and again in one direction.
   int NextOther(int Index);
   int PrevOther(int Index);
+  static constexpr int kMinChunk = 64;
 
   TTextView FText;
   QString FPattern;   // folded to lower case when ignoring case
@@ -52,8 +55,9 @@ private:
   bool FIgnoreCase;
   bool FPatternSimple = true;
   const QCollator* FCollator = nullptr;
-  int FNextFrom = -1, FNextAt = -1;
-  int FPrevFrom = -1, FPrevAt = -1;
+  int FNextFrom = -1, FNextAt = -1, FNextChunk = kMinChunk;
+  int FPrevFrom = -1, FPrevAt = -1, FPrevChunk = kMinChunk;
+  bool FNextReal = false, FPrevReal = false;
 };
 
 } // namespace zn

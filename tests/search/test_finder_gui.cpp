@@ -186,6 +186,30 @@ TEST(PlainScan, AgreesWithTheLocaleComparisonAtEveryPosition)
   EXPECT_LT(found, checked);
 }
 
+// Long stretches of simple text with a few other units far apart, so that
+// the scan looks ahead in growing stretches on both sides of them.
+TEST(PlainScan, AgreesOnLongTextWithRareOtherUnits)
+{
+  std::mt19937 rng(99);
+  static const char16_t simple[] = u"abAB ab\tx";
+  static const char16_t other[] = u"\u00E9\uFF41\u0001";
+  for (int round = 0; round < 20; ++round) {
+    QString text;
+    for (int i = 0; i < 1500; ++i)
+      text += QChar(rng() % 300 == 0 ? other[rng() % 3] : simple[rng() % 9]);
+    const int at = int(rng() % (text.size() - 4));
+    const QString pattern = text.mid(at, 1 + int(rng() % 4));
+    for (bool ignoreCase : {false, true})
+      for (bool backward : {false, true}) {
+        const int from = int(rng() % 100), to = int(text.size()) - 1 - int(rng() % 100);
+        TPlainScan scan{TTextView(text), pattern, ignoreCase};
+        const int expected = NaiveFind(TTextView(text), pattern, ignoreCase, from,
+                                       std::min(to, int(text.size() - pattern.size())), backward);
+        ASSERT_EQ(scan.Find(from, to, backward), expected) << round;
+      }
+  }
+}
+
 // -- histories
 
 TEST(FindHistory, EncodesControlsHashDollarAndWideUnits)

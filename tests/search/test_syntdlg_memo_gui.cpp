@@ -301,6 +301,38 @@ TEST_F(SearchMemo, PromptedReplaceFollowsTheAnswers)
   }
 }
 
+// More replacements than the undo store keeps records: the same text as
+// one replacement at a time, and still one undo step.
+TEST_F(SearchMemo, ReplaceAllBeyondTheUndoLimitGivesTheSameTextAndOneUndo)
+{
+  struct TCase { const char* Text; const char* Find; const char* With; TSearchOptions Flags; };
+  const TCase cases[] = {
+    {"a b a b a b a", "a", "XY", {}},
+    {"one two three four", "(\\w)(\\w+)", "\\2\\1", ftRegularExpr | ftReplaceTemplate},
+    {"abcd", "x*", "-", ftRegularExpr},
+    {"aaaaaa", "aa", "a", {}},
+  };
+  for (const TCase& c : cases) {
+    QString oneByOne;
+    for (int limit : {0, 2}) {
+      SetText(QLatin1String(c.Text));
+      Memo->SetUndoLimit(limit);
+      Memo->SetCaretStrPos(0);
+      Replace.SetFindText(QLatin1String(c.Find));
+      Replace.SetReplaceText(QLatin1String(c.With));
+      Replace.SetFlags(c.Flags);
+      EXPECT_TRUE(Replace.FindAll());
+      if (limit == 0)
+        oneByOne = Memo->Text();
+      else
+        EXPECT_EQ(Memo->Text(), oneByOne) << c.Text;
+      EXPECT_TRUE(Memo->Undo());
+      EXPECT_EQ(Memo->Text(), QLatin1String(c.Text));
+    }
+    EXPECT_NE(oneByOne, QLatin1String(c.Text));
+  }
+}
+
 TEST_F(SearchMemo, ReadOnlyTextIsNotReplaced)
 {
   SetText(QStringLiteral("a b a"));
