@@ -249,13 +249,55 @@ bool TTextFinder::FindPlain(const TTextView& Text, int& Start, int& End, bool Ba
   return false;
 }
 
+namespace {
+
+// The units a match must begin with, when the expression has few enough of
+// them for the vectorised scan: positions whose unit is not among them can
+// be skipped, since the engine rejects them without matching.
+struct TFirstUnits
+{
+  bool Usable = false;
+  bool High = false;
+  int Count = 0;
+  char16_t Units[kMaxScanUnits] = {};
+
+  explicit TFirstUnits(TznRegExpr& re)
+  {
+    uint64_t low[4];
+    bool classes = false;
+    if (!re.FirstCharFilter() || !re.FirstUnits(low, High, classes) || (classes && ClassTestHook()))
+      return;
+    for (int c = 0; c < 256; ++c)
+      if ((low[c >> 6] >> (c & 63)) & 1) {
+        if (Count == kMaxScanUnits)
+          return;
+        Units[Count++] = char16_t(c);
+      }
+    Usable = true;
+  }
+};
+
+} // namespace
+
 bool TTextFinder::FindRegExpr(const TTextView& Text, int& Start, int& End, int, bool Backward)
 {
   TznRegExpr& re = *FRegExpr;
   const int first = Backward ? End : Start;
-  const int count = End - Start + 1;
-  for (int k = 0; k < count; ++k) {
-    const int pos = Backward ? End - k : Start + k;
+  const TFirstUnits units(re);
+  int lo = Start, hi = End;
+  while (lo <= hi) {
+    int pos = Backward ? hi : lo;
+    if (units.Usable) {
+      // A match at pos consumes the unit at the 0-based pos - 1 first.
+      const int at = FindAnyUnit(Text, lo - 1, hi - 1, units.Units, units.Count, units.High, Backward);
+      if (at < 0)
+        return false;
+      pos = at + 1;
+    }
+    if (Backward)
+      hi = pos - 1;
+    else
+      lo = pos + 1;
     int p = pos;
     if (!re.Match(Text, p)) {
       if (re.BudgetExceeded()) {

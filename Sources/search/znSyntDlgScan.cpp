@@ -130,7 +130,77 @@ int ScanPiecesBackward(const TTextView& v, int from, int to, F scan)
   return -1;
 }
 
+// The candidate lanes of x: one of units, or above 255 when high.
+struct TUnitSet
+{
+  const char16_t* Units;
+  int Count;
+  bool High;
+  bool Has(char16_t c) const
+  {
+    if (High && c > 255)
+      return true;
+    for (int k = 0; k < Count; ++k)
+      if (Units[k] == c)
+        return true;
+    return false;
+  }
+#ifdef __SSE2__
+  int Mask(__m128i x) const
+  {
+    __m128i hit = _mm_setzero_si128();
+    for (int k = 0; k < Count; ++k)
+      hit = _mm_or_si128(hit, _mm_cmpeq_epi16(x, _mm_set1_epi16(short(Units[k]))));
+    if (High) {
+      // Units above 255 have a non-zero high byte.
+      const __m128i highByte = _mm_srli_epi16(x, 8);
+      hit = _mm_or_si128(hit, _mm_xor_si128(_mm_cmpeq_epi16(highByte, _mm_setzero_si128()), _mm_set1_epi16(-1)));
+    }
+    return _mm_movemask_epi8(hit);
+  }
+#endif
+};
+
+int FindSetForward(const char16_t* p, int n, const TUnitSet& set)
+{
+  int i = 0;
+#ifdef __SSE2__
+  for (; i + 8 <= n; i += 8)
+    if (const int mask = set.Mask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))))
+      return i + (__builtin_ctz(unsigned(mask)) >> 1);
+#endif
+  for (; i < n; ++i)
+    if (set.Has(p[i]))
+      return i;
+  return -1;
+}
+
+int FindSetBackward(const char16_t* p, int n, const TUnitSet& set)
+{
+  int i = n;
+#ifdef __SSE2__
+  for (; i >= 8; i -= 8)
+    if (const int mask = set.Mask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 8))))
+      return i - 8 + ((31 - __builtin_clz(unsigned(mask))) >> 1);
+#endif
+  while (--i >= 0)
+    if (set.Has(p[i]))
+      return i;
+  return -1;
+}
+
 } // namespace
+
+int FindAnyUnit(const TTextView& Text, int From, int To, const char16_t* Units, int Count, bool High, bool Backward)
+{
+  Q_ASSERT(Count <= kMaxScanUnits);
+  From = std::max(From, 0);
+  To = std::min(To, Text.Length() - 1);
+  const TUnitSet set{Units, Count, High};
+  if (Backward)
+    return ScanPiecesBackward(Text, From, To, [&set](const char16_t* p, int n) { return FindSetBackward(p, n, set); });
+  return ScanPiecesForward(Text, From, To, [&set](const char16_t* p, int n) { return FindSetForward(p, n, set); });
+}
 
 TPlainScan::TPlainScan(const TTextView& Text, QStringView Pattern, bool IgnoreCase)
   : FText(Text), FOriginal(Pattern.toString()), FIgnoreCase(IgnoreCase)

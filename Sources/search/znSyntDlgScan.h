@@ -20,6 +20,12 @@
 
 namespace zn {
 
+// The first (forward) or last (backward) 0-based index in [From, To] whose
+// unit is one of Units (at most kMaxScanUnits) or, with High, above 255;
+// -1 when none. A vectorised scan of the text view.
+constexpr int kMaxScanUnits = 4;
+int FindAnyUnit(const TTextView& Text, int From, int To, const char16_t* Units, int Count, bool High, bool Backward);
+
 class TPlainScan
 {
 public:

@@ -1,6 +1,7 @@
 // The text finder on plain strings: the anchored test, finding in a range,
 // the fast plain scan against the locale comparison, and the history form.
 #include "search/znSyntDlg.h"
+#include "regex/znZRegExpr.h"
 #include "search/znSyntDlgScan.h"
 #include <gtest/gtest.h>
 #include <random>
@@ -206,6 +207,46 @@ TEST(PlainScan, AgreesOnLongTextWithRareOtherUnits)
         const int expected = NaiveFind(TTextView(text), pattern, ignoreCase, from,
                                        std::min(to, int(text.size() - pattern.size())), backward);
         ASSERT_EQ(scan.Find(from, to, backward), expected) << round;
+      }
+  }
+}
+
+// Expression searches skip positions by the expression's first units; the
+// answers are those of trying every position with the shortcuts off.
+TEST(RegExprScan, AgreesWithTryingEveryPosition)
+{
+  std::mt19937 rng(5);
+  const char16_t* expressions[] = {u"r\\w+", u"\\bre\\w*", u"[ab]x", u"\u00E9+", u"a|\u4E00", u"(?-i)Ab", u"x*"};
+  static const char16_t alphabet[] = u"abxrRe AB\u00E9\u00C9\u4E00_\n";
+  for (int round = 0; round < 200; ++round) {
+    QString text;
+    for (int i = 0, n = 1 + int(rng() % 80); i < n; ++i)
+      text += QChar(alphabet[rng() % (std::size(alphabet) - 1)]);
+    const QString expression = QString::fromUtf16(expressions[round % std::size(expressions)]);
+    for (bool caseSensitive : {false, true})
+      for (bool backward : {false, true}) {
+        TTextFinder finder;
+        finder.SetFindText(expression);
+        finder.SetFlags(ftRegularExpr | (caseSensitive ? ftCaseSensitive : TSearchOptions()));
+        int start = 1 + int(rng() % text.size()), end = int(text.size());
+        const int from = start;
+        const bool found = finder.FindInString(text, start, end, 0, backward);
+        TznRegExpr plain(expression, caseSensitive ? DefaultModifiers & ~MaskModI : DefaultModifiers);
+        plain.SetFirstCharFilter(false);
+        int expected = 0, length = 0;
+        for (int k = 0; k <= int(text.size()) - from && !expected; ++k) {
+          const int pos = backward ? int(text.size()) - k : from + k;
+          int p = pos;
+          if (plain.Match(text, p)) {
+            expected = pos;
+            length = p - pos;
+          }
+        }
+        ASSERT_EQ(found, expected != 0) << expression.toStdString() << " in " << text.toStdString();
+        if (found) {
+          EXPECT_EQ(start, expected);
+          EXPECT_EQ(end, expected + length);
+        }
       }
   }
 }
