@@ -177,8 +177,10 @@ int TTextFinder::MatchAt(const TTextView& Text, int Pos)
 {
   int length;
   if (FFlags.testFlag(ftRegularExpr)) {
-    if (!FRegExpr)
-      PrepareRegExpr(0);
+    // A lone test keeps the compiled expression while it still fits.
+    const bool ignoreCase = !FFlags.testFlag(ftCaseSensitive);
+    if (!FRegExpr || FRegExpr->Expression() != FFindText || bool(FRegExpr->ModifierFlags() & MaskModI) != ignoreCase)
+      PrepareRegExpr(FRegExpr ? int(FRegExpr->CodePage()) : 0);
     int p = Pos;
     if (!FRegExpr->Match(Text, p))
       return -1;

@@ -236,14 +236,15 @@ protected:
   QWidget* TargetControl() const override;
   // Moves the caret to the match and marks or selects it.
   void ShowMatch(int Start, int End, bool Backward);
-  // Switches soPersistentBlocks on while KeepSelection asks for it (when
-  // OnlyWithSelection, only if the editor has a selection).
+  // Switches the editor's soPersistentBlocks on for its lifetime when asked
+  // to keep the selection and the option is off.
   class TKeepSelectionScope;
   void BuildScope(bool Backward);
 
-  // Scope ranges of one dialog search (1-based, inclusive), in order.
+  // Scope ranges of one search (1-based, inclusive), in text order, and
+  // the one being searched. Invariant: FCurrentRange is -1 exactly when no
+  // search runs, else an index into FRanges.
   std::vector<TSearchRange> FRanges;
-  // The range being searched is FRanges[FCurrentRange] (-1: none).
   int FCurrentRange = -1;
   bool FCancelled = false;
 

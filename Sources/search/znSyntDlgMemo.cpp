@@ -348,6 +348,7 @@ int TSyntReplaceDialog::PromptReplace(const QString& Text, int Start)
 
 void TSyntReplaceDialog::ShiftRanges(int Start, int Delta)
 {
+  Q_ASSERT(FCurrentRange >= 0 && FCurrentRange < int(FRanges.size()));
   for (int i = 0; i < int(FRanges.size()); ++i) {
     if (i == FCurrentRange)
       continue;
