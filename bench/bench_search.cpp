@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QPainter>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <benchmark/benchmark.h>
@@ -232,32 +233,30 @@ void BM_Qsci_FindAllRegExpr(benchmark::State& state)
   BM_Qsci_FindAll(state, kRegExpr.toUtf8(), QsciScintillaBase::SCFIND_REGEXP | QsciScintillaBase::SCFIND_CXX11REGEX);
 }
 
-void BM_Qsci_ReplaceAll(benchmark::State& state, bool timeUndo)
+// Replace All timed by hand; its undo goes into the counter undo_ms. The
+// loop is slow enough that one iteration per case is what fits a run.
+void BM_Qsci_ReplaceAllWord(benchmark::State& state)
 {
   TQsci& q = Qsci();
   const QByteArray what = Corpus().Word.toUtf8(), with = what + "_x";
+  double undoMs = 0;
   for (auto _ : state) {
-    if (timeUndo)
-      state.PauseTiming();
+    QElapsedTimer clock;
+    clock.start();
     q.Send(QsciScintillaBase::SCI_BEGINUNDOACTION);
     for (long at = q.Find(what, QsciFlags(state), 0); at >= 0;) {
       q.Editor.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, with.size(), with.constData());
       at = q.Find(what, QsciFlags(state), q.Send(QsciScintillaBase::SCI_GETTARGETEND));
     }
     q.Send(QsciScintillaBase::SCI_ENDUNDOACTION);
-    if (timeUndo)
-      state.ResumeTiming();
-    else
-      state.PauseTiming();
+    state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    clock.restart();
     q.Send(QsciScintillaBase::SCI_UNDO);
-    if (!timeUndo)
-      state.ResumeTiming();
+    undoMs = double(clock.nsecsElapsed()) / 1e6;
   }
+  state.counters["undo_ms"] = undoMs;
   state.counters["length_ok"] = q.Length() == Corpus().Utf8.size();
 }
-
-void BM_Qsci_ReplaceAllWord(benchmark::State& state) { BM_Qsci_ReplaceAll(state, false); }
-void BM_Qsci_UndoReplaceAll(benchmark::State& state) { BM_Qsci_ReplaceAll(state, true); }
 #endif
 
 // -- grep and sed on the same file
@@ -312,8 +311,7 @@ ZN_SEARCH_ROW(BM_Grep_CountWord, benchmark::kMillisecond);
 ZN_SEARCH_ROW(BM_Zn_ReplaceAllWord, benchmark::kMillisecond);
 ZN_SEARCH_ROW(BM_Zn_UndoReplaceAll, benchmark::kMillisecond);
 #ifdef ZN_HAVE_QSCINTILLA
-ZN_SEARCH_ROW(BM_Qsci_ReplaceAllWord, benchmark::kMillisecond);
-ZN_SEARCH_ROW(BM_Qsci_UndoReplaceAll, benchmark::kMillisecond);
+BENCHMARK(BM_Qsci_ReplaceAllWord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 #endif
 ZN_SEARCH_ROW(BM_Sed_ReplaceWord, benchmark::kMillisecond);
 ZN_SEARCH_ROW(BM_Zn_FindAllRegExpr, benchmark::kMillisecond);
