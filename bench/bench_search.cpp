@@ -31,7 +31,12 @@ namespace {
 
 using namespace zn;
 
-constexpr qsizetype kTextSize = 100 * 1024 * 1024;
+// ZN_BENCH_SEARCH_MB sets another size, for seeing how a row scales.
+qsizetype TextSize()
+{
+  const int mb = qEnvironmentVariableIntValue("ZN_BENCH_SEARCH_MB");
+  return qsizetype(mb > 0 ? mb : 100) * 1024 * 1024;
+}
 const QString kAbsent = QStringLiteral("zqxjvwkpl");
 const QString kRegExpr = QStringLiteral("\\bre\\w+");
 
@@ -56,7 +61,7 @@ TCorpus& Corpus()
 {
   static TCorpus corpus = [] {
     TCorpus c;
-    c.Text = bench::CppText(kTextSize);
+    c.Text = bench::CppText(TextSize());
     c.Utf8 = c.Text.toUtf8();
     c.FileName = QDir::temp().filePath(QStringLiteral("zn_bench_search.cpp"));
     QFile file(c.FileName);
@@ -234,12 +239,17 @@ void BM_Qsci_FindAllRegExpr(benchmark::State& state)
 }
 
 // Replace All timed by hand; its undo goes into the counter undo_ms. The
-// loop is slow enough that one iteration per case is what fits a run.
+// widget's handling of modification notifications costs milliseconds per
+// change on a large text (minutes here), so the loop runs with them
+// masked, as a bulk replace with this widget has to: the row measures the
+// search and replace engine. ZN_QSCI_NOTIFY=1 keeps them on.
 void BM_Qsci_ReplaceAllWord(benchmark::State& state)
 {
   TQsci& q = Qsci();
   const QByteArray what = Corpus().Word.toUtf8(), with = what + "_x";
   double undoMs = 0;
+  if (!qEnvironmentVariableIsSet("ZN_QSCI_NOTIFY"))
+    q.Send(QsciScintillaBase::SCI_SETMODEVENTMASK, 0);
   for (auto _ : state) {
     QElapsedTimer clock;
     clock.start();
@@ -254,6 +264,7 @@ void BM_Qsci_ReplaceAllWord(benchmark::State& state)
     q.Send(QsciScintillaBase::SCI_UNDO);
     undoMs = double(clock.nsecsElapsed()) / 1e6;
   }
+  q.Send(QsciScintillaBase::SCI_SETMODEVENTMASK, QsciScintillaBase::SC_MODEVENTMASKALL);
   state.counters["undo_ms"] = undoMs;
   state.counters["length_ok"] = q.Length() == Corpus().Utf8.size();
 }
@@ -311,7 +322,7 @@ ZN_SEARCH_ROW(BM_Grep_CountWord, benchmark::kMillisecond);
 ZN_SEARCH_ROW(BM_Zn_ReplaceAllWord, benchmark::kMillisecond);
 ZN_SEARCH_ROW(BM_Zn_UndoReplaceAll, benchmark::kMillisecond);
 #ifdef ZN_HAVE_QSCINTILLA
-BENCHMARK(BM_Qsci_ReplaceAllWord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_Qsci_ReplaceAllWord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 #endif
 ZN_SEARCH_ROW(BM_Sed_ReplaceWord, benchmark::kMillisecond);
 ZN_SEARCH_ROW(BM_Zn_FindAllRegExpr, benchmark::kMillisecond);
