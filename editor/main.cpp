@@ -127,6 +127,7 @@ TSyntEditMain::TSyntEditMain(const TProgramFiles& files, QWidget* parent) : QMai
   CreateMenus();
   CreateSpelling();
   CreateToolBars();
+  CreateSearch();
   CreateViewMenu(FLexerMenu);
   CreateStatusBar();
   FTreePanel = new TMainTree(*this, central);

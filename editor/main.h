@@ -29,6 +29,8 @@ class TPropsManager;
 class TSyntaxManager;
 class TSyntaxMemo;
 class TSyntKeyMapping;
+class TSyntFindDialog;
+class TSyntReplaceDialog;
 class TSyntStyles;
 class TznSingleInstance;
 class TRecoveryManager;
@@ -154,6 +156,8 @@ public:
   TSyntAutoReplace* AutoReplace() const { return FAutoReplace; }
   TznMultiReplace* MultiReplace() const { return FMultiReplace; }
   TznDictionary* Dictionary() const { return FDictionary; }
+  TSyntFindDialog* FindDialog() const { return FFindDialog; }
+  TSyntReplaceDialog* ReplaceDialog() const { return FReplaceDialog; }
   const TProgramFiles& Files() const { return FFiles; }
   QTabWidget* PageControl() const { return FPageControl; }
   QMdiArea* MdiArea() const { return FMdiArea; }
@@ -195,6 +199,11 @@ private:
   QAction* AddAction(const char* name, const QString& caption, const std::function<void()>& execute);
   void AddEditorCommand(QMenu* menu, QToolBar* bar, const QString& caption, int command, const QKeySequence& key);
   void UpdateActions();
+
+  // -- find and replace (mainSearch.cpp)
+  void CreateSearch();
+  void AttachSearch(TCustomSyntaxMemo* editor);
+  void HookIncSearch(TCustomSyntaxMemo* editor);
 
   // -- start-up and shut-down
   void LoadSettings();
@@ -267,6 +276,8 @@ private:
   TznMultiReplace* FMultiReplace = nullptr;
   QMenu* FMultiReplaceMenu = nullptr;
   TznDictionary* FDictionary = nullptr;
+  TSyntFindDialog* FFindDialog = nullptr;
+  TSyntReplaceDialog* FReplaceDialog = nullptr;
 
   QTabWidget* FPageControl = nullptr;
   QMdiArea* FMdiArea = nullptr;

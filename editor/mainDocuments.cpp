@@ -181,8 +181,10 @@ void TSyntEditMain::PlaceDocument(TEditorFrame* frame)
 
 void TSyntEditMain::PrepareEditors(TEditorFrame* frame)
 {
-  for (TSyntaxMemo* editor : {frame->EditorSlave(), frame->EditorMaster()})
+  for (TSyntaxMemo* editor : {frame->EditorSlave(), frame->EditorMaster()}) {
     FPropsManager1->RegisterComponent(editor);
+    HookIncSearch(editor);
+  }
   PrepareSpelling(frame);
   if (FReadOnlyMode) {
     frame->SetReadOnly(true);
@@ -230,6 +232,7 @@ void TSyntEditMain::SetActiveEditor(TCustomSyntaxMemo* editor)
   FTreePanel->ActiveEditorChanged(editor, FActiveEditor, FrameOf(editor) == FrameOf(FActiveEditor));
   FActiveEditor = editor;
   HandMacroServicesTo(editor);
+  AttachSearch(editor);
   if (editor && !editor->hasFocus())
     editor->setFocus();
   if (editor) {
