@@ -785,6 +785,9 @@ private:
 
   // -- editing internals
   bool SelectionDeletable();
+  // Whether any source of styles can give a read-only one; when none can,
+  // read-only questions need no walk over the text.
+  bool ReadOnlyStylesPossible() const;
   QString VirtualFill(TPoint Caret) const;
   int DeleteRange(int Start, int Count, bool Backward);
   void WidenOverCrLf(int& Start, int& Count) const;
