@@ -146,6 +146,9 @@ public:
   // Lines were inserted (LineDelta > 0) or deleted after Line, whose own
   // layout changed; LineDelta 0: only Line changed.
   virtual void LinesChanged(int Line, int LineDelta) = 0;
+  // The text changed at Pos by Count characters and LineDelta lines
+  // (told before LinesChanged); layouts that keep parts of a line follow.
+  virtual void TextChanged(int /*Pos*/, int /*Count*/, int /*LineDelta*/) {}
   virtual void InvalidateLines(bool Recompute, int First, int Last) = 0;
   // The whole text was replaced: drop every layout.
   virtual void Reset() = 0;

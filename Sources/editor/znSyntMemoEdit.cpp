@@ -609,6 +609,7 @@ void TCustomSyntaxMemo::TextChangedInternal(QObject* Sender, int Pos, int Count,
       FAnchorPos = std::min(FAnchorPos, length);
     }
     const int line = StrPosToCaretPos(Pos).Y;
+    FLayout->TextChanged(Pos, Count, LineChange);
     FLayout->LinesChanged(line, LineChange);
     FFolding->TextChanged(Pos, Count, LineChange);
     FGutter->TextChanged(Pos, Count, LineChange);

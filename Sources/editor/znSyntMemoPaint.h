@@ -222,6 +222,10 @@ public:
   QPoint CaretToClient(TPoint caret);
   TPoint ClientToCaret(QPoint point, bool virtualLines = false);
 
+  // The text changed at Pos (a text position) by Count characters and
+  // LineChange lines; the measurements kept of a long line follow it.
+  void TextChanged(int Pos, int Count, int LineChange);
+
   // -- the frame
   void Paint(QPainter& canvas, const QRect& clip);
   // The collapse mark of a line in client coordinates (empty: none).
@@ -234,10 +238,34 @@ public:
   // The range of the horizontal scroll bar.
   TScrollBarState HorizontalBar();
 
+  // Lines longer than this are measured in pieces and built only where
+  // they are seen (without word wrap).
+  static constexpr int kLongLine = 8192;
+  static constexpr int kPiece = 1024;
+
 private:
   struct TSegment;
   struct TLineData;
-  void BuildLine(int line, bool measuring, TLineData& d);
+  struct TLongLine;
+  // What part of a long line a call needs: the characters around
+  // CharIndex, or the pixels [X, X + Width) from column 0 of the line.
+  struct TFocus
+  {
+    int CharIndex = -1;
+    double X = -1;
+    double Width = 0;
+  };
+  void BuildLine(int line, bool measuring, TLineData& d, const TFocus& focus);
+  // Composes and measures the characters [from, to) of the line into d,
+  // starting at x and column.
+  void BuildRange(TLineData& d, TStyleSources sources, bool fastPath, int from, int to, double x, int column);
+  // The pieces of a long line, made and kept in step; null for a line
+  // measured whole.
+  TLongLine* LongLine(int line);
+  // The window of pieces [first, last] a focus needs.
+  void FocusPieces(TLongLine& l, const TFocus& focus, int& first, int& last);
+  // The end of the text a paint of the line needs analysed.
+  int PaintAnalysisEnd(int line, const QRect& area);
   void WrapLine(TLineData& d, TLineInfo& info, int limit);
   int WrapLimit(const TPaintOptions& o, int areaWidth) const;
   void PaintLineText(TLineRoutineArgs& a, TLineData& d);
@@ -293,6 +321,7 @@ private:
   bool FMetricsValid = false;
   QSize FCell;
   std::unique_ptr<TLineData> FData;
+  std::unique_ptr<TLongLine> FLong;
   std::vector<TPaintStaple> FStaples;
   std::vector<int> FMarkerIndexes;
   TPaintOptions FOptions;

@@ -272,6 +272,7 @@ public:
     return FView->Painter().ClientToCaret(QPoint(X, Y), true);
   }
   void LinesChanged(int Line, int LineDelta) override { FView->Layout().LinesChanged(Line, LineDelta); }
+  void TextChanged(int Pos, int Count, int LineDelta) override { FView->Painter().TextChanged(Pos, Count, LineDelta); }
   void InvalidateLines(bool Recompute, int First, int Last) override
   {
     // Recomputing everything follows a change of fonts, styles or zoom:
