@@ -684,8 +684,8 @@ void TSyntMemoPainter::MeasureLine(int line, TLineInfo& info)
     return;
   }
   const int lineEnd = lines.LineStart(line) - 1 + lines.LineSpace(line);
-  if (ISyntPaintSource* source = FHost.PaintSource())
-    source->AnalyzeForPaint(lineEnd);
+  if (!AnalyzeWithin(lineEnd, FInFrame ? FFrameDeadline : QDeadlineTimer(kMeasureAnalysisMs)))
+    FAnalysisCut = true;
   FHost.ProvidersPrepareUpTo(lineEnd);
 
   TLineData& d = *FData;
@@ -1601,9 +1601,39 @@ void TSyntMemoPainter::DrawLineFrame(QPainter& p, int line, const QRect& band, i
   PaintMargins(p, band);
 }
 
+bool TSyntMemoPainter::AnalyzeWithin(int pos, const QDeadlineTimer& deadline)
+{
+  ISyntPaintSource* source = FHost.PaintSource();
+  if (!source)
+    return true;
+  // Steps of this many characters: a rule that is slow to fail at each
+  // position (or a huge line) is cut off between steps.
+  constexpr int kStep = 256;
+  for (;;) {
+    const int done = source->AnalyzedUpTo();
+    if (done > pos)
+      return true;
+    if (deadline.hasExpired())
+      return false;
+    source->AnalyzeForPaint(std::min(pos, done + kStep));
+    // No progress: the analysis has what it needs (after an edit it stops
+    // where the old results take over).
+    if (source->AnalyzedUpTo() <= done)
+      return true;
+  }
+}
+
 void TSyntMemoPainter::Paint(QPainter& p, const QRect& clip)
 {
   Refresh();
+  FFrameDeadline = QDeadlineTimer(kFrameAnalysisMs);
+  FInFrame = true;
+  FAnalysisCut = false;
+  const auto frameDone = qScopeGuard([this] {
+    FInFrame = false;
+    if (FAnalysisCut)
+      FHost.AnalysisCut();
+  });
   const TPaintOptions& o = FOptions;
   const QRect client = FHost.PaintClientRect();
   const QRect area = FHost.PaintTextArea();
@@ -1628,8 +1658,8 @@ void TSyntMemoPainter::Paint(QPainter& p, const QRect& clip)
       continue;
     }
     const int lineEnd = PaintAnalysisEnd(line, area);
-    if (ISyntPaintSource* source = FHost.PaintSource())
-      source->AnalyzeForPaint(lineEnd);
+    if (!AnalyzeWithin(lineEnd, FFrameDeadline))
+      FAnalysisCut = true;
     FHost.ProvidersPrepareUpTo(lineEnd);
     TLineInfo& info = FLayout.GetLineInfo(line);
     if (info.Hidden || FLayout.ScreenLinesOfLine(line) == 0)

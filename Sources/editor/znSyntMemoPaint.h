@@ -7,6 +7,7 @@
 #include "editor/znSyntMemoLayout.h"
 #include "editor/znSyntMemoStyles.h"
 #include <QFont>
+#include <QDeadlineTimer>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRawFont>
@@ -106,6 +107,9 @@ public:
   virtual TCaretState CaretState() { return {}; }
   // The composition in progress; null or empty text: none.
   virtual const TPreedit* Preedit() { return nullptr; }
+  // A frame was painted before the analysis reached all of it: the host
+  // paints again a little later, when idle analysis has gone on.
+  virtual void AnalysisCut() {}
 
 protected:
   ~IMemoPaintHost() = default;
@@ -242,6 +246,10 @@ public:
   // they are seen (without word wrap).
   static constexpr int kLongLine = 8192;
   static constexpr int kPiece = 1024;
+  // How long the analysis for one frame (or one measurement outside a
+  // frame) may run; the rest of it goes on in idle steps.
+  static constexpr int kFrameAnalysisMs = 40;
+  static constexpr int kMeasureAnalysisMs = 20;
 
 private:
   struct TSegment;
@@ -266,6 +274,9 @@ private:
   void FocusPieces(TLongLine& l, const TFocus& focus, int& first, int& last);
   // The end of the text a paint of the line needs analysed.
   int PaintAnalysisEnd(int line, const QRect& area);
+  // Analyses up to pos in steps until the deadline; false when it
+  // stopped short.
+  bool AnalyzeWithin(int pos, const QDeadlineTimer& deadline);
   void WrapLine(TLineData& d, TLineInfo& info, int limit);
   int WrapLimit(const TPaintOptions& o, int areaWidth) const;
   void PaintLineText(TLineRoutineArgs& a, TLineData& d);
@@ -322,6 +333,10 @@ private:
   QSize FCell;
   std::unique_ptr<TLineData> FData;
   std::unique_ptr<TLongLine> FLong;
+  // While a frame paints: the time its analysis may take in all.
+  QDeadlineTimer FFrameDeadline;
+  bool FInFrame = false;
+  bool FAnalysisCut = false;
   std::vector<TPaintStaple> FStaples;
   std::vector<int> FMarkerIndexes;
   TPaintOptions FOptions;

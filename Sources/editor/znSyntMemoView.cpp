@@ -9,6 +9,7 @@
 #include "editor/znSyntMemoPaint.h"
 #include "platform/gui/znGraphics.h"
 #include <QScrollBar>
+#include <QTimer>
 
 namespace zn {
 
@@ -20,6 +21,9 @@ namespace {
 class TSyntMemoView : public IMemoPaintHost, public ILayoutHost
 {
 public:
+  // A frame whose analysis was cut short is painted again after this.
+  static constexpr int kRepaintAfterCutMs = 50;
+
   explicit TSyntMemoView(TCustomSyntaxMemo& memo) : FMemo(memo), FLayout(*this), FPainter(*this, FLayout)
   {
     Sync();
@@ -195,6 +199,11 @@ public:
     return s;
   }
   const TPreedit* Preedit() override { return &FMemo.Preedit(); }
+  void AnalysisCut() override
+  {
+    QWidget* viewport = FMemo.viewport();
+    QTimer::singleShot(kRepaintAfterCutMs, viewport, [viewport] { viewport->update(); });
+  }
 
   // -- ILayoutHost
   int LayoutLineCount() override { return FMemo.LineCount(); }
