@@ -364,8 +364,8 @@ TSyntMemoPainter::TLongLine* TSyntMemoPainter::LongLine(int line)
 {
   TSyntMemoStrings& lines = FHost.StyleLines();
   const int length = lines.LineLength(line);
-  // Word wrap and a collapse mark need the whole line.
-  if (length <= kLongLine || FOptions.WordWrap || FHost.CollapseMark(line).CharIndex >= 0)
+  // A collapse mark needs the whole line.
+  if (length <= kLongLine || FHost.CollapseMark(line).CharIndex >= 0)
     return nullptr;
   TLongLine& l = *FLong;
   const int start = lines.LineStart(line) - 1;
@@ -501,7 +501,28 @@ void TSyntMemoPainter::BuildLine(int line, bool measuring, TLineData& d, const T
     sources &= ~TStyleSources(ssSelection | ssLineHighlight);
   FComposer.BeginLine(line, sources, d.Context);
 
-  if (TLongLine* l = LongLine(line)) {
+  TLongLine* l = LongLine(line);
+  const TLineInfo* wrapped =
+    l && WrapLimit(o, FHost.PaintTextArea().width()) != INT_MAX ? &FLayout.GetLineInfo(line) : nullptr;
+  if (wrapped && wrapped->SubLineCount() > 1) {
+    // Wrapped: the sub-lines in view, whole; their x count from the
+    // window's start, which is all a sub-line's drawing and hit tests use.
+    const int count = wrapped->SubLineCount();
+    int sub = focus.SubLine;
+    if (sub < 0)
+      sub = wrapped->SubLineOf(std::clamp(focus.CharIndex, 0, d.Length));
+    sub = std::clamp(sub, 0, count - 1);
+    const int lastSub = std::min(count - 1, sub + std::max(0, focus.SubLines - 1));
+    const int from = wrapped->SubLineStart(sub);
+    const int to = lastSub + 1 < count ? wrapped->SubLineStart(lastSub + 1) : d.Length;
+    d.Base = from;
+    d.Span = to - from;
+    d.TextBase = from > 0 ? from - 1 : 0;
+    d.Text = lines.SubText(d.Start + 1 + d.TextBase, std::min(d.Length, to + 1) - d.TextBase);
+    BuildRange(d, sources, fastPath, from, to, 0, from);
+    d.EndX = to == d.Length ? d.XW[size_t(d.Span)] : 0;
+    d.EndColumn = to == d.Length ? d.ColumnW[size_t(d.Span)] : 0;
+  } else if (l) {
     int first, last;
     FocusPieces(*l, focus, first, last);
     const int from = l->Pieces[size_t(first)].From;
@@ -610,55 +631,123 @@ void TSyntMemoPainter::BuildRange(TLineData& d, TStyleSources sources, bool fast
   d.ColumnW[size_t(to - from)] = column;
 }
 
-// Breaks the line into sub-lines no wider than limit.
-void TSyntMemoPainter::WrapLine(TLineData& d, TLineInfo& info, int limit)
+namespace {
+
+// Breaks a line of length characters into sub-lines no wider than limit:
+// charAt(i) reads character i and advance(i) gives its width; each break
+// goes to onBreak(index, position). Answers the number of breaks.
+template <class CharAt, class Advance, class Emit>
+int WrapBreaks(int length, int limit, bool atSpace, CharAt charAt, Advance advance, Emit onBreak)
 {
-  const TPaintOptions& o = FOptions;
-  Q_ASSERT(d.Whole());
-  const QChar* text = d.Text.constData();
   int breaks = 0;
   int subStart = 0;
   int candidate = -1;
   bool allWord = true;
-  const auto width = [&](int from, int to) { return d.X(to) - d.X(from); };
-  const auto breakAt = [&](int at) {
+  // The first character at or after a break that is no word character,
+  // found once rather than at every break.
+  int nonWord = -1;
+  // Width of [subStart, i + 1) once character i is counted.
+  double width = 0;
+  const auto breakAt = [&](int at, int i) {
     if (at <= subStart)
       at = subStart + 1;
-    if (info.WordBreak(breaks) != at)
-      info.SetWordBreak(breaks, at);
-    ++breaks;
+    onBreak(breaks++, at);
     subStart = at;
     candidate = -1;
-    allWord = true;
-    for (int k = at; k < d.Length && allWord; ++k)
-      allWord = IsWordChar(text[k].unicode());
+    if (nonWord < at) {
+      nonWord = at;
+      while (nonWord < length && IsWordChar(charAt(nonWord)))
+        ++nonWord;
+    }
+    allWord = nonWord >= length;
+    width = 0;
+    for (int k = at; k <= i; ++k)
+      width += advance(k);
   };
-  for (int i = 0; i < d.Length; ++i) {
-    const char16_t c = text[i].unicode();
+  for (int i = 0; i < length; ++i) {
+    const char16_t c = charAt(i);
+    width += advance(i);
     const bool space = c == u' ' || c == u'\t';
     if (space) {
       candidate = i + 1;
       allWord = false;
-      if (o.WordWrapAtSpace && width(subStart, i + 1) >= limit && i + 1 < d.Length && text[i + 1] != u' '
-          && text[i + 1] != u'\t')
-        breakAt(i + 1);
+      if (atSpace && width >= limit && i + 1 < length && charAt(i + 1) != u' ' && charAt(i + 1) != u'\t')
+        breakAt(i + 1, i);
       continue;
     }
-    if (!o.WordWrapAtSpace && i > subStart) {
-      const char16_t prev = text[i - 1].unicode();
+    if (!atSpace && i > subStart) {
+      const char16_t prev = charAt(i - 1);
       if (!IsWordChar(prev) || !IsWordChar(c) || allWord)
         candidate = i;
     }
-    if (width(subStart, i + 1) > limit && i > subStart) {
+    if (width > limit && i > subStart) {
       if (candidate > subStart)
-        breakAt(candidate);
-      else if (!o.WordWrapAtSpace)
-        breakAt(i);
+        breakAt(candidate, i);
+      else if (!atSpace)
+        breakAt(i, i);
     }
     if (!IsWordChar(c))
       allWord = false;
   }
+  return breaks;
+}
+
+} // namespace
+
+// Breaks the line into sub-lines no wider than limit.
+void TSyntMemoPainter::WrapLine(TLineData& d, TLineInfo& info, int limit)
+{
+  Q_ASSERT(d.Whole());
+  const char16_t* text = d.Chars();
+  const int breaks = WrapBreaks(
+    d.Length, limit, FOptions.WordWrapAtSpace, [text](int i) { return text[i]; },
+    [&d](int i) { return d.X(i + 1) - d.X(i); },
+    [&info](int index, int pos) {
+      if (info.WordBreak(index) != pos)
+        info.SetWordBreak(index, pos);
+    });
   info.TruncateBreaks(breaks);
+}
+
+void TSyntMemoPainter::MeasureLongWrapped(TLongLine& l, TLineInfo& info, int limit)
+{
+  const TPaintOptions& o = FOptions;
+  const TTextView text = FHost.StyleLines().TextView();
+  const QSize cell = DefTextExt();
+  const TFontCache::TEntry& font = FFonts.Get(FHost.BaseFont());
+  const int tab = std::max(0, FHost.NextTabStop(0, false)) * font.SpaceWidth;
+  // Widths of the default font, without composing styles: a long line is
+  // broken in one pass over its characters.
+  const auto charAt = [&](int i) { return text.At(l.Start + i); };
+  const auto advance = [&](int i) -> double {
+    const char16_t c = charAt(i);
+    if (c == u'\t')
+      return tab;
+    if ((o.CorrectNonPrinted && c >= 28 && c <= 31) || (QChar::isLowSurrogate(c) && i > 0 && QChar::isHighSurrogate(charAt(i - 1))))
+      return 0;
+    return FFixed ? cell.width() : font.Advance(c);
+  };
+  const int breaks = WrapBreaks(l.Length, limit, o.WordWrapAtSpace, charAt, advance, [&info](int index, int pos) {
+    if (info.WordBreak(index) != pos)
+      info.SetWordBreak(index, pos);
+  });
+  info.TruncateBreaks(breaks);
+  info.Hidden = false;
+  const int count = info.SubLineCount();
+  for (int sub = 0; sub < count; ++sub) {
+    const int from = info.SubLineStart(sub);
+    const int to = sub + 1 < count ? info.SubLineStart(sub + 1) : l.Length;
+    double width = 0;
+    for (int i = from; i < to; ++i)
+      width += advance(i);
+    int h = cell.height() + FLayout.LineSpacing();
+    if (sub == 0)
+      h += FLayout.LineSpacingBefore();
+    if (sub == count - 1)
+      h += FLayout.LineSpacingAfter();
+    info.SetHeight(sub, std::max(0, h));
+    info.SetWidth(sub, int(std::ceil(width)));
+  }
 }
 
 void TSyntMemoPainter::MeasureLine(int line, TLineInfo& info)
@@ -668,6 +757,10 @@ void TSyntMemoPainter::MeasureLine(int line, TLineInfo& info)
   TSyntMemoStrings& lines = FHost.StyleLines();
   const QSize cell = DefTextExt();
   if (TLongLine* l = LongLine(line)) {
+    if (const int limit = WrapLimit(o, FHost.PaintTextArea().width()); limit != INT_MAX) {
+      MeasureLongWrapped(*l, info, limit);
+      return;
+    }
     // A long line is measured from its pieces, without composing it: one
     // sub-line as high as its tallest piece built so far.
     l->MakeSums();
@@ -1114,6 +1207,9 @@ void TSyntMemoPainter::PaintLineText(TLineRoutineArgs& a, TLineData& d)
       continue;
     }
     const int from = info.SubLineStart(sub);
+    // A long line is built only as far as the view reaches.
+    if (!d.Covers(from))
+      break;
     const int to = sub == markSub ? d.Mark.CharIndex : sub + 1 < info.SubLineCount() ? info.SubLineStart(sub + 1) : d.Length;
     const qreal offset = SubLineOffset(d, info, sub, area.width());
     const qreal x0 = a.Rect.left() + offset;
@@ -1287,18 +1383,23 @@ void TSyntMemoPainter::PaintStaples(QPainter& p, TLineData& d, int left, int top
   ISyntPaintSource* source = FHost.PaintSource();
   if (!source)
     return;
+  // Leading white space of this line, in pixels from column 0.
+  TSyntMemoStrings& lines = FHost.StyleLines();
+  const int lineStart = lines.LineStart(d.Line);
+  int lead = 0;
+  while (lead < d.Length && (lines.CharAt(lineStart + lead) == u' ' || lines.CharAt(lineStart + lead) == u'\t'))
+    ++lead;
+  // A long line holds as many blocks as it is long; those that start on it
+  // could only stand at its column 0, so without leading white space it
+  // is left without staples rather than asking for them all at each frame.
+  if (lead == 0 && !d.Whole())
+    return;
   FStaples.clear();
   source->StaplesOfLine(d.Line, FStaples);
   if (FStaples.empty())
     return;
-  TSyntMemoStrings& lines = FHost.StyleLines();
   const int space = d.EndFont ? d.EndFont->SpaceWidth : DefTextExt().width();
-  // Leading white space of this line, in pixels from column 0.
-  // (A long line built from further on counts as not blank.)
-  int lead = 0;
-  while (d.Base == 0 && lead < d.Span && (d.Char(lead) == u' ' || d.Char(lead) == u'\t'))
-    ++lead;
-  const double leadX = d.Base == 0 && lead < d.Length ? d.X(lead) : 1e9;
+  const double leadX = lead == 0 ? 0 : lead < d.Length && d.Covers(lead) ? d.X(lead) : 1e9;
   const double scale = FFonts.Zoom() / 100.0;
   for (int level = 0; level < int(FStaples.size()); ++level) {
     const TPaintStaple& s = FStaples[size_t(level)];
@@ -1362,13 +1463,19 @@ void TSyntMemoPainter::LineRoutine(TLineRoutineArgs& a)
   const int cellWidth = DefTextExt().width();
   // A long line (never wrapped) is built where the call looks.
   TFocus focus;
-  if (a.Mode == lrCharToPoint)
+  if (a.Mode == lrCharToPoint) {
     focus.CharIndex = std::max(0, a.CharIndex);
-  else if (a.Mode == lrPointToChar)
+  } else if (a.Mode == lrPointToChar) {
     focus.X = std::max(0, a.Point.x() - a.Rect.left());
-  else if (a.Mode == lrPaint) {
+    // The sub-line under the point.
+    focus.SubLine = a.FirstSubLine;
+    for (int top = a.Rect.top(); focus.SubLine + 1 < a.Info->SubLineCount() && a.Point.y() >= top + a.Info->Height(focus.SubLine);)
+      top += a.Info->Height(focus.SubLine++);
+  } else if (a.Mode == lrPaint) {
     focus.X = std::max(0, area.left() - a.Rect.left());
     focus.Width = area.width();
+    focus.SubLine = a.FirstSubLine;
+    focus.SubLines = area.height() / std::max(1, FLayout.DefaultLineHeight()) + 2;
   }
   BuildLine(a.Line, a.Mode != lrPaint, d, focus);
   const TLineInfo& info = *a.Info;

@@ -257,11 +257,15 @@ private:
   struct TLongLine;
   // What part of a long line a call needs: the characters around
   // CharIndex, or the pixels [X, X + Width) from column 0 of the line.
+  // A wrapped long line is built in whole sub-lines: SubLines of them
+  // from SubLine (or the one holding CharIndex).
   struct TFocus
   {
     int CharIndex = -1;
     double X = -1;
     double Width = 0;
+    int SubLine = -1;
+    int SubLines = 1;
   };
   void BuildLine(int line, bool measuring, TLineData& d, const TFocus& focus);
   // Composes and measures the characters [from, to) of the line into d,
@@ -278,6 +282,8 @@ private:
   // stopped short.
   bool AnalyzeWithin(int pos, const QDeadlineTimer& deadline);
   void WrapLine(TLineData& d, TLineInfo& info, int limit);
+  // Breaks a long line with the default font's widths, in one pass.
+  void MeasureLongWrapped(TLongLine& l, TLineInfo& info, int limit);
   int WrapLimit(const TPaintOptions& o, int areaWidth) const;
   void PaintLineText(TLineRoutineArgs& a, TLineData& d);
   // The text area is filled by the background before the lines.

@@ -126,4 +126,44 @@ TEST_F(LongLine, ScrolledFarItDrawsAndHitsWhatIsThere)
   EXPECT_GT(end.x(), Memo->CaretToClient({length, 0}).x());
 }
 
+// Under word wrap a long line breaks where the same text measured whole
+// breaks, and keeps doing so after an edit; its far sub-lines draw and
+// answer hit tests like near ones.
+TEST_F(LongLine, WrappedItBreaksAsAWholeLineDoes)
+{
+  for (TSyntaxMemo* m : {Memo.get(), Short.get()})
+    m->SetWordWrap(true);
+  const auto sameBreaks = [&] {
+    Short->SetText(Memo->Text().left(kPrefix));
+    ISyntMemoLayout& longOne = Memo->Layout();
+    ISyntMemoLayout& shortOne = Short->Layout();
+    ASSERT_GT(shortOne.SubLineCount(0), 5);
+    int compared = 0;
+    for (int sub = 0; sub + 1 < shortOne.SubLineCount(0); ++sub, ++compared)
+      ASSERT_EQ(longOne.SubLineStart(0, sub), shortOne.SubLineStart(0, sub)) << sub;
+    EXPECT_GT(compared, 5);
+    EXPECT_GT(longOne.SubLineCount(0), 10 * shortOne.SubLineCount(0));
+  };
+  SetText(LongText(8 * kLong));
+  sameBreaks();
+  ASSERT_TRUE(Memo->ReplaceText(10, 0, QString(500, u'W') + QStringLiteral(" ")));
+  sameBreaks();
+
+  const int far = 6 * kLong + 5;
+  Memo->SetCaretPos({far, 0});
+  Memo->MakeVisible(Memo->CaretPos(), 1, 1);
+  Memo->viewport()->repaint();
+  EXPECT_GT(Memo->TopSubLine(), 0);
+  const QPoint at = Memo->CaretToClient({far, 0});
+  ASSERT_TRUE(Memo->viewport()->rect().contains(at)) << at.x() << "," << at.y();
+  EXPECT_EQ(Memo->ClientToCaret(at.x() + 1, at.y() + 1), (TPoint{far, 0}));
+  const QImage shot = Memo->viewport()->grab().toImage();
+  const QRgb background = shot.pixel(shot.width() - 2, shot.height() - 2);
+  int inked = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = shot.width() / 4; x < shot.width() / 2; ++x)
+      inked += shot.pixel(x, y) != background;
+  EXPECT_GT(inked, 100);
+}
+
 } // namespace
