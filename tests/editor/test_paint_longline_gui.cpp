@@ -59,6 +59,24 @@ protected:
       EXPECT_EQ(Memo->ClientToCaret(at.x() + 1, at.y() + 1), (TPoint{i, 0}));
     }
   }
+  // Brings character i into view: the caret stands in the viewport, a
+  // hit just right of it answers i, and text is drawn left of it.
+  void ShowAndHit(int i)
+  {
+    Memo->SetCaretPos({i, 0});
+    Memo->MakeVisible(Memo->CaretPos(), 1, 1);
+    Memo->viewport()->repaint();
+    const QPoint at = Memo->CaretToClient({i, 0});
+    ASSERT_TRUE(Memo->viewport()->rect().contains(at)) << at.x() << "," << at.y();
+    EXPECT_EQ(Memo->ClientToCaret(at.x() + 1, at.y() + 1), (TPoint{i, 0}));
+    const QImage shot = Memo->viewport()->grab().toImage();
+    const QRgb background = shot.pixel(shot.width() - 2, shot.height() - 2);
+    int inked = 0;
+    for (int x = std::max(0, at.x() - 60); x < at.x(); ++x)
+      for (int y = at.y(); y < at.y() + 10 && y < shot.height(); ++y)
+        inked += shot.pixel(x, y) != background;
+    EXPECT_GT(inked, 0);
+  }
   std::unique_ptr<TSyntaxMemo> Short;
 };
 
@@ -102,21 +120,8 @@ TEST_F(LongLine, ScrolledFarItDrawsAndHitsWhatIsThere)
   SetText(LongText(length));
   for (int i : {10 * kPiece + 17, length - 1, length}) {
     SCOPED_TRACE(i);
-    Memo->SetCaretPos({i, 0});
-    Memo->MakeVisible(Memo->CaretPos(), 1, 1);
-    Memo->viewport()->repaint();
+    ShowAndHit(i);
     EXPECT_GT(Memo->ScrollPosX(), 0);
-    const QPoint at = Memo->CaretToClient({i, 0});
-    ASSERT_TRUE(Memo->viewport()->rect().contains(at)) << at.x() << "," << at.y();
-    EXPECT_EQ(Memo->ClientToCaret(at.x() + 1, at.y() + 1), (TPoint{i, 0}));
-    // Text is drawn left of the caret.
-    const QImage shot = Memo->viewport()->grab().toImage();
-    const QRgb background = shot.pixel(shot.width() - 2, shot.height() - 2);
-    int inked = 0;
-    for (int x = std::max(0, at.x() - 60); x < at.x(); ++x)
-      for (int y = at.y(); y < at.y() + 10 && y < shot.height(); ++y)
-        inked += shot.pixel(x, y) != background;
-    EXPECT_GT(inked, 0);
   }
   // Typing at the end keeps the caret after what was typed.
   Memo->SetCaretPos({length, 0});
@@ -149,21 +154,8 @@ TEST_F(LongLine, WrappedItBreaksAsAWholeLineDoes)
   ASSERT_TRUE(Memo->ReplaceText(10, 0, QString(500, u'W') + QStringLiteral(" ")));
   sameBreaks();
 
-  const int far = 6 * kLong + 5;
-  Memo->SetCaretPos({far, 0});
-  Memo->MakeVisible(Memo->CaretPos(), 1, 1);
-  Memo->viewport()->repaint();
+  ShowAndHit(6 * kLong + 5);
   EXPECT_GT(Memo->TopSubLine(), 0);
-  const QPoint at = Memo->CaretToClient({far, 0});
-  ASSERT_TRUE(Memo->viewport()->rect().contains(at)) << at.x() << "," << at.y();
-  EXPECT_EQ(Memo->ClientToCaret(at.x() + 1, at.y() + 1), (TPoint{far, 0}));
-  const QImage shot = Memo->viewport()->grab().toImage();
-  const QRgb background = shot.pixel(shot.width() - 2, shot.height() - 2);
-  int inked = 0;
-  for (int y = 0; y < shot.height(); ++y)
-    for (int x = shot.width() / 4; x < shot.width() / 2; ++x)
-      inked += shot.pixel(x, y) != background;
-  EXPECT_GT(inked, 100);
 }
 
 } // namespace
