@@ -174,6 +174,15 @@ struct TSyntMemoPainter::TLongLine
   std::vector<double> X0;
   std::vector<int> Column0;
   bool Sums = false;
+  // Under word wrap: the breaks and sub-line widths for WrapLimit (-1:
+  // none yet), and the characters [DirtyFrom, DirtyEnd) edited since.
+  // Invariant: Widths has one entry more than Breaks once WrapLimit is set.
+  std::vector<int> Breaks;
+  std::vector<int> Widths;
+  int WrapLimit = -1;
+  bool WrapAtSpace = false;
+  int DirtyFrom = -1;
+  int DirtyEnd = -1;
 
   void Estimate(TPiece& piece, int cell) const
   {
@@ -376,6 +385,10 @@ TSyntMemoPainter::TLongLine* TSyntMemoPainter::LongLine(int line)
   l.Length = length;
   l.Generation = FLayout.Generation();
   l.Pieces.clear();
+  l.Breaks.clear();
+  l.Widths.clear();
+  l.WrapLimit = -1;
+  l.DirtyFrom = l.DirtyEnd = -1;
   const int cell = DefTextExt().width();
   for (int from = 0; from < length; from += kPiece) {
     TLongLine::TPiece piece;
@@ -402,8 +415,9 @@ void TSyntMemoPainter::TextChanged(int Pos, int Count, int LineChange)
     return;
   }
   // An edit inside the line: the pieces it touches are measured again,
-  // those after it move.
+  // those after it move; so do the breaks.
   const int at = Pos - l.Start;
+  ShiftBreaks(l, at, Count);
   const int cell = DefTextExt().width();
   if (Count > 0) {
     const int k = l.PieceOfChar(at);
@@ -452,6 +466,31 @@ void TSyntMemoPainter::TextChanged(int Pos, int Count, int LineChange)
   if (l.Pieces.empty() || l.Length <= kLongLine)
     l.Line = -1;
   Q_ASSERT(l.Line < 0 || (l.Pieces.front().From == 0 && l.Pieces.back().To == l.Length));
+}
+
+void TSyntMemoPainter::ShiftBreaks(TLongLine& l, int at, int count)
+{
+  if (l.WrapLimit < 0)
+    return;
+  const int end = count < 0 ? at - count : at;
+  std::vector<int> breaks;
+  std::vector<int> widths;
+  breaks.reserve(l.Breaks.size());
+  widths.reserve(l.Widths.size());
+  widths.push_back(l.Widths.front());
+  for (size_t k = 0; k < l.Breaks.size(); ++k) {
+    const int b = l.Breaks[k];
+    // Breaks inside deleted text go; the scan after the edit puts new ones.
+    if (b > at && b <= end)
+      continue;
+    breaks.push_back(b > at ? b + count : b);
+    widths.push_back(l.Widths[k + 1]);
+  }
+  l.Breaks = std::move(breaks);
+  l.Widths = std::move(widths);
+  const int editEnd = at + std::max(0, count);
+  l.DirtyFrom = l.DirtyFrom < 0 ? at : std::min(l.DirtyFrom, at);
+  l.DirtyEnd = l.DirtyEnd < 0 ? editEnd : std::max(l.DirtyEnd > at ? l.DirtyEnd + count : l.DirtyEnd, editEnd);
 }
 
 void TSyntMemoPainter::FocusPieces(TLongLine& l, const TFocus& focus, int& first, int& last)
@@ -633,63 +672,85 @@ void TSyntMemoPainter::BuildRange(TLineData& d, TStyleSources sources, bool fast
 
 namespace {
 
-// Breaks a line of length characters into sub-lines no wider than limit:
-// charAt(i) reads character i and advance(i) gives its width; each break
-// goes to onBreak(index, position). Answers the number of breaks.
-template <class CharAt, class Advance, class Emit>
-int WrapBreaks(int length, int limit, bool atSpace, CharAt charAt, Advance advance, Emit onBreak)
+// Breaks a line of length characters into sub-lines no wider than limit,
+// from a sub-line that starts at start: charAt(i) reads character i and
+// advance(i) gives its width; each break goes to onBreak(index, position,
+// width of the sub-line it ends), which answers false to stop there.
+// The state after a break depends on its position alone, so a scan that
+// meets an earlier scan's break goes on as that one did.
+struct TWrapResult
 {
-  int breaks = 0;
-  int subStart = 0;
+  int Breaks = 0;
+  double LastWidth = 0;
+  bool Stopped = false;
+};
+
+template <class CharAt, class Advance, class OnBreak>
+TWrapResult WrapBreaks(int start, int length, int limit, bool atSpace, CharAt charAt, Advance advance, OnBreak onBreak)
+{
+  TWrapResult result;
+  int subStart = start;
   int candidate = -1;
-  bool allWord = true;
   // The first character at or after a break that is no word character,
   // found once rather than at every break.
   int nonWord = -1;
-  // Width of [subStart, i + 1) once character i is counted.
-  double width = 0;
-  const auto breakAt = [&](int at, int i) {
-    if (at <= subStart)
-      at = subStart + 1;
-    onBreak(breaks++, at);
-    subStart = at;
-    candidate = -1;
+  const auto restOfLineIsWord = [&](int at) {
     if (nonWord < at) {
       nonWord = at;
       while (nonWord < length && IsWordChar(charAt(nonWord)))
         ++nonWord;
     }
-    allWord = nonWord >= length;
-    width = 0;
-    for (int k = at; k <= i; ++k)
-      width += advance(k);
+    return nonWord >= length;
   };
-  for (int i = 0; i < length; ++i) {
+  bool allWord = start == 0 || restOfLineIsWord(start);
+  // Width of [subStart, i + 1) once character i is counted.
+  double width = 0;
+  const auto breakAt = [&](int at, int i) {
+    if (at <= subStart)
+      at = subStart + 1;
+    double tail = 0;
+    for (int k = at; k <= i; ++k)
+      tail += advance(k);
+    if (!onBreak(result.Breaks++, at, width - tail))
+      return false;
+    subStart = at;
+    candidate = -1;
+    allWord = restOfLineIsWord(at);
+    width = tail;
+    return true;
+  };
+  for (int i = start; i < length; ++i) {
     const char16_t c = charAt(i);
     width += advance(i);
     const bool space = c == u' ' || c == u'\t';
+    bool go = true;
     if (space) {
       candidate = i + 1;
       allWord = false;
       if (atSpace && width >= limit && i + 1 < length && charAt(i + 1) != u' ' && charAt(i + 1) != u'\t')
-        breakAt(i + 1, i);
-      continue;
+        go = breakAt(i + 1, i);
+    } else {
+      if (!atSpace && i > subStart) {
+        const char16_t prev = charAt(i - 1);
+        if (!IsWordChar(prev) || !IsWordChar(c) || allWord)
+          candidate = i;
+      }
+      if (width > limit && i > subStart) {
+        if (candidate > subStart)
+          go = breakAt(candidate, i);
+        else if (!atSpace)
+          go = breakAt(i, i);
+      }
+      if (!IsWordChar(c))
+        allWord = false;
     }
-    if (!atSpace && i > subStart) {
-      const char16_t prev = charAt(i - 1);
-      if (!IsWordChar(prev) || !IsWordChar(c) || allWord)
-        candidate = i;
+    if (!go) {
+      result.Stopped = true;
+      return result;
     }
-    if (width > limit && i > subStart) {
-      if (candidate > subStart)
-        breakAt(candidate, i);
-      else if (!atSpace)
-        breakAt(i, i);
-    }
-    if (!IsWordChar(c))
-      allWord = false;
   }
-  return breaks;
+  result.LastWidth = width;
+  return result;
 }
 
 } // namespace
@@ -699,14 +760,15 @@ void TSyntMemoPainter::WrapLine(TLineData& d, TLineInfo& info, int limit)
 {
   Q_ASSERT(d.Whole());
   const char16_t* text = d.Chars();
-  const int breaks = WrapBreaks(
-    d.Length, limit, FOptions.WordWrapAtSpace, [text](int i) { return text[i]; },
+  const TWrapResult r = WrapBreaks(
+    0, d.Length, limit, FOptions.WordWrapAtSpace, [text](int i) { return text[i]; },
     [&d](int i) { return d.X(i + 1) - d.X(i); },
-    [&info](int index, int pos) {
+    [&info](int index, int pos, double) {
       if (info.WordBreak(index) != pos)
         info.SetWordBreak(index, pos);
+      return true;
     });
-  info.TruncateBreaks(breaks);
+  info.TruncateBreaks(r.Breaks);
 }
 
 void TSyntMemoPainter::MeasureLongWrapped(TLongLine& l, TLineInfo& info, int limit)
@@ -717,7 +779,8 @@ void TSyntMemoPainter::MeasureLongWrapped(TLongLine& l, TLineInfo& info, int lim
   const TFontCache::TEntry& font = FFonts.Get(FHost.BaseFont());
   const int tab = std::max(0, FHost.NextTabStop(0, false)) * font.SpaceWidth;
   // Widths of the default font, without composing styles: a long line is
-  // broken in one pass over its characters.
+  // broken in one pass over its characters, and after an edit again only
+  // from the sub-line before it until the breaks meet the old ones.
   const auto charAt = [&](int i) { return text.At(l.Start + i); };
   const auto advance = [&](int i) -> double {
     const char16_t c = charAt(i);
@@ -727,26 +790,66 @@ void TSyntMemoPainter::MeasureLongWrapped(TLongLine& l, TLineInfo& info, int lim
       return 0;
     return FFixed ? cell.width() : font.Advance(c);
   };
-  const int breaks = WrapBreaks(l.Length, limit, o.WordWrapAtSpace, charAt, advance, [&info](int index, int pos) {
-    if (info.WordBreak(index) != pos)
-      info.SetWordBreak(index, pos);
-  });
-  info.TruncateBreaks(breaks);
+  const bool again = l.WrapLimit == limit && l.WrapAtSpace == o.WordWrapAtSpace && l.DirtyFrom >= 0;
+  if (l.WrapLimit != limit || l.WrapAtSpace != o.WordWrapAtSpace || again) {
+    // Old breaks after the edit, which a new scan may meet.
+    std::vector<int> oldBreaks, oldWidths;
+    int first = 0;
+    if (again) {
+      const auto it = std::lower_bound(l.Breaks.begin(), l.Breaks.end(), l.DirtyFrom);
+      // The sub-line before the edit may take back what the edit made room for.
+      first = std::max(0, int(it - l.Breaks.begin()) - 2);
+      oldBreaks.assign(l.Breaks.begin() + first, l.Breaks.end());
+      oldWidths.assign(l.Widths.begin() + first, l.Widths.end());
+      l.Breaks.resize(size_t(first));
+      l.Widths.resize(size_t(first));
+    } else {
+      l.Breaks.clear();
+      l.Widths.clear();
+    }
+    const int start = first > 0 ? l.Breaks.back() : 0;
+    const int settled = l.DirtyEnd;
+    size_t k = 0;
+    int met = -1;
+    const TWrapResult r = WrapBreaks(start, l.Length, limit, o.WordWrapAtSpace, charAt, advance,
+                                     [&](int, int pos, double width) {
+                                       l.Breaks.push_back(pos);
+                                       l.Widths.push_back(int(std::ceil(width)));
+                                       if (!again || pos <= settled)
+                                         return true;
+                                       while (k < oldBreaks.size() && oldBreaks[k] < pos)
+                                         ++k;
+                                       if (k < oldBreaks.size() && oldBreaks[k] == pos) {
+                                         met = int(k);
+                                         return false;
+                                       }
+                                       return true;
+                                     });
+    if (met >= 0) {
+      l.Breaks.insert(l.Breaks.end(), oldBreaks.begin() + met + 1, oldBreaks.end());
+      l.Widths.insert(l.Widths.end(), oldWidths.begin() + met + 1, oldWidths.end());
+    } else {
+      l.Widths.push_back(int(std::ceil(r.LastWidth)));
+    }
+    l.WrapLimit = limit;
+    l.WrapAtSpace = o.WordWrapAtSpace;
+    l.DirtyFrom = l.DirtyEnd = -1;
+  }
+  Q_ASSERT(l.Widths.size() == l.Breaks.size() + 1);
+  const int count = int(l.Breaks.size()) + 1;
+  for (int sub = 0; sub + 1 < count; ++sub)
+    if (info.WordBreak(sub) != l.Breaks[size_t(sub)])
+      info.SetWordBreak(sub, l.Breaks[size_t(sub)]);
+  info.TruncateBreaks(count - 1);
   info.Hidden = false;
-  const int count = info.SubLineCount();
   for (int sub = 0; sub < count; ++sub) {
-    const int from = info.SubLineStart(sub);
-    const int to = sub + 1 < count ? info.SubLineStart(sub + 1) : l.Length;
-    double width = 0;
-    for (int i = from; i < to; ++i)
-      width += advance(i);
     int h = cell.height() + FLayout.LineSpacing();
     if (sub == 0)
       h += FLayout.LineSpacingBefore();
     if (sub == count - 1)
       h += FLayout.LineSpacingAfter();
     info.SetHeight(sub, std::max(0, h));
-    info.SetWidth(sub, int(std::ceil(width)));
+    info.SetWidth(sub, l.Widths[size_t(sub)]);
   }
 }
 
@@ -777,7 +880,7 @@ void TSyntMemoPainter::MeasureLine(int line, TLineInfo& info)
     return;
   }
   const int lineEnd = lines.LineStart(line) - 1 + lines.LineSpace(line);
-  if (!AnalyzeWithin(lineEnd, FInFrame ? FFrameDeadline : QDeadlineTimer(kMeasureAnalysisMs)))
+  if (!AnalyzeWithin(lineEnd, MeasureDeadline()))
     FAnalysisCut = true;
   FHost.ProvidersPrepareUpTo(lineEnd);
 
@@ -1706,6 +1809,17 @@ void TSyntMemoPainter::DrawLineFrame(QPainter& p, int line, const QRect& band, i
     p.drawRect(QRect(area.left(), band.top(), area.width() - 1, band.height() - 1));
   }
   PaintMargins(p, band);
+}
+
+QDeadlineTimer TSyntMemoPainter::MeasureDeadline()
+{
+  if (FInFrame)
+    return FFrameDeadline;
+  // Measurements close together (a scroll or a caret move measures many
+  // lines at once) share one budget.
+  if (!FMeasureBurst.isValid() || FMeasureBurst.elapsed() > kMeasureBurstMs)
+    FMeasureBurst.start();
+  return QDeadlineTimer(std::max<qint64>(0, kMeasureAnalysisMs - FMeasureBurst.elapsed()));
 }
 
 bool TSyntMemoPainter::AnalyzeWithin(int pos, const QDeadlineTimer& deadline)

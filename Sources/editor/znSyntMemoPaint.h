@@ -8,6 +8,7 @@
 #include "editor/znSyntMemoStyles.h"
 #include <QFont>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRawFont>
@@ -250,6 +251,7 @@ public:
   // frame) may run; the rest of it goes on in idle steps.
   static constexpr int kFrameAnalysisMs = 40;
   static constexpr int kMeasureAnalysisMs = 20;
+  static constexpr int kMeasureBurstMs = 100;
 
 private:
   struct TSegment;
@@ -274,6 +276,9 @@ private:
   // The pieces of a long line, made and kept in step; null for a line
   // measured whole.
   TLongLine* LongLine(int line);
+  // Moves the word-wrap breaks of a long line over an edit at character
+  // at of count characters, and notes what must be broken again.
+  void ShiftBreaks(TLongLine& l, int at, int count);
   // The window of pieces [first, last] a focus needs.
   void FocusPieces(TLongLine& l, const TFocus& focus, int& first, int& last);
   // The end of the text a paint of the line needs analysed.
@@ -281,6 +286,9 @@ private:
   // Analyses up to pos in steps until the deadline; false when it
   // stopped short.
   bool AnalyzeWithin(int pos, const QDeadlineTimer& deadline);
+  // The deadline of a measurement's analysis: the frame's while painting,
+  // else one budget for the measurements of a burst.
+  QDeadlineTimer MeasureDeadline();
   void WrapLine(TLineData& d, TLineInfo& info, int limit);
   // Breaks a long line with the default font's widths, in one pass.
   void MeasureLongWrapped(TLongLine& l, TLineInfo& info, int limit);
@@ -342,6 +350,7 @@ private:
   // While a frame paints: the time its analysis may take in all.
   QDeadlineTimer FFrameDeadline;
   bool FInFrame = false;
+  QElapsedTimer FMeasureBurst;
   bool FAnalysisCut = false;
   std::vector<TPaintStaple> FStaples;
   std::vector<int> FMarkerIndexes;

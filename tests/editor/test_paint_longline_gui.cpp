@@ -149,10 +149,31 @@ TEST_F(LongLine, WrappedItBreaksAsAWholeLineDoes)
     EXPECT_GT(compared, 5);
     EXPECT_GT(longOne.SubLineCount(0), 10 * shortOne.SubLineCount(0));
   };
-  SetText(LongText(8 * kLong));
+  // (Without tabs: a long line breaks with one width for every tab.)
+  SetText(LongText(8 * kLong).replace(u'\t', u' '));
   sameBreaks();
-  ASSERT_TRUE(Memo->ReplaceText(10, 0, QString(500, u'W') + QStringLiteral(" ")));
-  sameBreaks();
+  // Each edit breaks again only near itself; the breaks must still be
+  // those of a fresh measurement (words pulled back to the sub-line
+  // before, sub-lines deleted whole, a long word that must be cut).
+  const struct
+  {
+    int Pos;
+    int Deleted;
+    QString Inserted;
+  } edits[] = {
+      {10, 0, QString(500, u'W') + QStringLiteral(" ")},
+      {200, 30, QString()},
+      {40, 900, QString()},
+      {300, 0, QStringLiteral("x")},
+      {301, 0, QStringLiteral(" ")},
+      {0, 1, QString()},
+  };
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.Pos);
+    ASSERT_TRUE(Memo->ReplaceText(e.Pos, e.Deleted, e.Inserted));
+    Memo->viewport()->repaint();
+    sameBreaks();
+  }
 
   ShowAndHit(6 * kLong + 5);
   EXPECT_GT(Memo->TopSubLine(), 0);
