@@ -373,6 +373,9 @@ void BM_LongLineKeystroke(benchmark::State& state)
 }
 
 // Shift+Up and Shift+Down alternately, so the selection stays 100 MB.
+// Arg 1 lets the event loop run after each key, and with it a slice of
+// the analysis of the text, which is still going on (at most 4 ms); arg 0
+// delivers only the events the key posted.
 template <class Editor>
 void BM_LargeSelectionShiftUp(benchmark::State& state)
 {
@@ -382,7 +385,10 @@ void BM_LargeSelectionShiftUp(benchmark::State& state)
   for (auto _ : state) {
     Press(editor.Target(), up ? Qt::Key_Up : Qt::Key_Down, {}, Qt::ShiftModifier);
     up = !up;
-    Settle();
+    if (state.range(0) != 0)
+      Settle();
+    else
+      QCoreApplication::sendPostedEvents();
     editor.IdleUpdate();
     editor.Viewport()->repaint();
   }
@@ -418,7 +424,7 @@ void Positions(benchmark::internal::Benchmark* b) { b->Arg(0)->Arg(50)->Arg(100)
   BENCHMARK_TEMPLATE(BM_LongLineOpenFirstScreen, Editor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2); \
   BENCHMARK_TEMPLATE(BM_LongLineKeystroke, Editor)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(20);    \
   BENCHMARK_TEMPLATE(BM_LongLineKeystroke, Editor)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);     \
-  BENCHMARK_TEMPLATE(BM_LargeSelectionShiftUp, Editor)->Unit(benchmark::kMicrosecond)->Iterations(50);          \
+  BENCHMARK_TEMPLATE(BM_LargeSelectionShiftUp, Editor)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(50); \
   BENCHMARK_TEMPLATE(BM_LargeSelectionDelete, Editor)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 ZN_MEMO_ROWS(Ours);
