@@ -249,8 +249,8 @@ public:
   static constexpr int kPiece = 1024;
   // How long the analysis for one frame (or one measurement outside a
   // frame) may run; the rest of it goes on in idle steps.
-  static constexpr int kFrameAnalysisMs = 40;
-  static constexpr int kMeasureAnalysisMs = 20;
+  static constexpr int kFrameAnalysisMs = 10;
+  static constexpr int kMeasureAnalysisMs = 10;
   static constexpr int kMeasureBurstMs = 100;
 
 private:
