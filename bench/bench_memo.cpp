@@ -6,12 +6,19 @@
 //   start, in the middle and at the end of the text;
 // - a full repaint of the view;
 // - Page Down with a repaint after each page (pages per second);
-// - opening the file and showing the first screen.
+// - opening the file and showing the first screen;
+// - on one line of 10 MB of minified JavaScript, with and without word
+//   wrap: opening it to the first screen, and a keystroke in its middle
+//   once the analysis has reached it;
+// - with the whole 100 MB C++ text selected: Shift+Up followed by the
+//   idle update of the edit commands (what the program's actions ask),
+//   and Select All + Delete.
 //
 // Run: taskset -c 3 build-bench/bench/bench_memo [--benchmark_filter=...]
 // --shot=DIR instead writes screenshots of the control (100% and 150%
 // zoom, selection, wrapped lines, non-printed characters) into DIR.
 #include "editor/znSyntMemo.h"
+#include "editor/znCmdConst.h"
 #include "editor/znSyntMemoPaint.h"
 #include "input/znKeyMap.h"
 #include "input/znSyntMemoKeys.h"
@@ -58,6 +65,25 @@ QString CppFile(qsizetype bytes)
   text.truncate(text.lastIndexOf('\n') + 1);
   while (text.size() < bytes)
     text.append(' ');
+  QFile file(name);
+  file.open(QIODevice::WriteOnly);
+  file.write(text);
+  return name;
+}
+
+// Minified JavaScript: one line of bytes bytes, in a temporary file.
+QString LongLineFile(qsizetype bytes)
+{
+  const QString name = QDir::tempPath() + QStringLiteral("/zn_bench_memo_line_%1.js").arg(bytes);
+  if (QFileInfo(name).size() == bytes)
+    return name;
+  const QByteArray unit("function f(a,b){var c=a+b*2;if(c>10){return \"x\"+c;}for(var i=0;i<c;i++){b=(b<<1)^i;}"
+                        "return [a,b,c].map(function(v){return v*3;}).join(',');}");
+  QByteArray text;
+  text.reserve(bytes + unit.size());
+  while (text.size() < bytes)
+    text += unit;
+  text.truncate(bytes);
   QFile file(name);
   file.open(QIODevice::WriteOnly);
   file.write(text);
@@ -126,22 +152,57 @@ struct Ours
     Memo->viewport()->repaint();
   }
   bool AtEnd() { return Memo->CaretPos().Y >= Memo->LineCount() - 1; }
+  void SetWrap(bool wrap)
+  {
+    Memo->SetWordWrap(wrap);
+    Settle();
+    Memo->viewport()->repaint();
+  }
+  void GoToMiddleOfLine()
+  {
+    Memo->SetCaretPos({Memo->Lines().LineLength(0) / 2, 0});
+    Memo->MakeVisible(Memo->CaretPos(), 3, 1);
+    Settle();
+    Memo->viewport()->repaint();
+  }
+  void SelectAll()
+  {
+    Memo->ExecCommand(smSelectAll);
+    Settle();
+    Memo->viewport()->repaint();
+  }
+  qsizetype Length() { return Memo->TextLength(); }
+  // Lets the analysis reach the end, as it does while the user reads.
+  void SettleAnalysis()
+  {
+    if (TClientSyntAnalyzer* analysis = Memo->Source().SyntClient()) {
+      analysis->CompleteAnalysis();
+      analysis->WaitForFinish();
+    }
+    Settle();
+  }
+  // What the program's actions ask of the active editor when it idles.
+  void IdleUpdate()
+  {
+    for (int command : {smCut, smCopy, smPaste, smClearSelection, smUndo, smRedo, smSelectAll})
+      benchmark::DoNotOptimize(Memo->IsCommandEnabled(command, nullptr));
+  }
+  void Undo() { Memo->Undo(); }
 };
 
-void Press(QWidget* target, int key, const QString& text = {})
+void Press(QWidget* target, int key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
   QCoreApplication::sendEvent(target, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
   QCoreApplication::sendEvent(target, &release);
 }
 
 // A character and then Backspace, alternately; each keystroke is followed
 // by the repaint it asked for.
 template <class Editor>
-void Keystrokes(benchmark::State& state, Editor& editor)
+void TypeAndErase(benchmark::State& state, Editor& editor)
 {
-  editor.GoTo(state.range(0) / 100.0);
   bool typed = false;
   for (auto _ : state) {
     if (typed)
@@ -151,6 +212,13 @@ void Keystrokes(benchmark::State& state, Editor& editor)
     typed = !typed;
     Settle();
   }
+}
+
+template <class Editor>
+void Keystrokes(benchmark::State& state, Editor& editor)
+{
+  editor.GoTo(state.range(0) / 100.0);
+  TypeAndErase(state, editor);
 }
 
 template <class Editor>
@@ -219,6 +287,37 @@ struct Peer
     Editor->getCursorPosition(&line, &index);
     return line >= Editor->lines() - 1;
   }
+  void SetWrap(bool wrap)
+  {
+    Editor->setWrapMode(wrap ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
+    Settle();
+    Editor->viewport()->repaint();
+  }
+  void GoToMiddleOfLine()
+  {
+    Editor->setCursorPosition(0, Editor->lineLength(0) / 2);
+    Editor->ensureCursorVisible();
+    Settle();
+    Editor->viewport()->repaint();
+  }
+  void SelectAll()
+  {
+    Editor->selectAll();
+    Settle();
+    Editor->viewport()->repaint();
+  }
+  qsizetype Length() { return Editor->length(); }
+  // The peer's own command state, asked as the actions would ask it.
+  void IdleUpdate()
+  {
+    benchmark::DoNotOptimize(Editor->hasSelectedText());
+    benchmark::DoNotOptimize(Editor->isReadOnly());
+    benchmark::DoNotOptimize(Editor->isUndoAvailable());
+    benchmark::DoNotOptimize(Editor->isRedoAvailable());
+  }
+  void Undo() { Editor->undo(); }
+  // The peer styles what it shows as it paints.
+  void SettleAnalysis() { Settle(); }
 };
 
 #endif
@@ -252,6 +351,68 @@ void BM_OpenFirstScreen(benchmark::State& state)
     Editor editor(file);
 }
 
+// Arg: word wrap off (0) or on (1).
+template <class Editor>
+void BM_LongLineOpenFirstScreen(benchmark::State& state)
+{
+  const QString file = LongLineFile(10 * kMB);
+  for (auto _ : state) {
+    Editor editor(file);
+    editor.SetWrap(state.range(0) != 0);
+  }
+}
+
+template <class Editor>
+void BM_LongLineKeystroke(benchmark::State& state)
+{
+  Editor editor(LongLineFile(10 * kMB));
+  editor.SetWrap(state.range(0) != 0);
+  editor.GoToMiddleOfLine();
+  editor.SettleAnalysis();
+  TypeAndErase(state, editor);
+}
+
+// Shift+Up and Shift+Down alternately, so the selection stays 100 MB.
+// Arg 1 lets the event loop run after each key, and with it a slice of
+// the analysis of the text, which is still going on (at most 4 ms); arg 0
+// delivers only the events the key posted.
+template <class Editor>
+void BM_LargeSelectionShiftUp(benchmark::State& state)
+{
+  Editor editor(CppFile(100 * kMB));
+  editor.SelectAll();
+  bool up = true;
+  for (auto _ : state) {
+    Press(editor.Target(), up ? Qt::Key_Up : Qt::Key_Down, {}, Qt::ShiftModifier);
+    up = !up;
+    if (state.range(0) != 0)
+      Settle();
+    else
+      QCoreApplication::sendPostedEvents();
+    editor.IdleUpdate();
+    editor.Viewport()->repaint();
+  }
+}
+
+template <class Editor>
+void BM_LargeSelectionDelete(benchmark::State& state)
+{
+  Editor editor(CppFile(100 * kMB));
+  for (auto _ : state) {
+    editor.SelectAll();
+    Press(editor.Target(), Qt::Key_Delete);
+    Settle();
+    editor.IdleUpdate();
+    editor.Viewport()->repaint();
+    state.PauseTiming();
+    if (editor.Length() != 0)
+      state.SkipWithError("the text was not deleted");
+    editor.Undo();
+    Settle();
+    state.ResumeTiming();
+  }
+}
+
 // Start, middle and end of the text, in percent.
 void Positions(benchmark::internal::Benchmark* b) { b->Arg(0)->Arg(50)->Arg(100); }
 
@@ -259,7 +420,12 @@ void Positions(benchmark::internal::Benchmark* b) { b->Arg(0)->Arg(50)->Arg(100)
   BENCHMARK_TEMPLATE(BM_Keystroke, Editor)->Apply(Positions)->Unit(benchmark::kMicrosecond)->Iterations(400);   \
   BENCHMARK_TEMPLATE(BM_FullRepaint, Editor)->Unit(benchmark::kMicrosecond)->Iterations(300);                   \
   BENCHMARK_TEMPLATE(BM_PageDown, Editor)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);             \
-  BENCHMARK_TEMPLATE(BM_OpenFirstScreen, Editor)->Unit(benchmark::kMillisecond)->Iterations(3)
+  BENCHMARK_TEMPLATE(BM_OpenFirstScreen, Editor)->Unit(benchmark::kMillisecond)->Iterations(3);             \
+  BENCHMARK_TEMPLATE(BM_LongLineOpenFirstScreen, Editor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2); \
+  BENCHMARK_TEMPLATE(BM_LongLineKeystroke, Editor)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(20);    \
+  BENCHMARK_TEMPLATE(BM_LongLineKeystroke, Editor)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);     \
+  BENCHMARK_TEMPLATE(BM_LargeSelectionShiftUp, Editor)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(50); \
+  BENCHMARK_TEMPLATE(BM_LargeSelectionDelete, Editor)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 ZN_MEMO_ROWS(Ours);
 #ifdef ZN_HAVE_QSCINTILLA

@@ -149,6 +149,9 @@ public:
   // Lines were inserted (LineDelta > 0) or deleted after Line, whose own
   // layout changed; LineDelta 0: only Line changed.
   virtual void LinesChanged(int Line, int LineDelta) = 0;
+  // The text changed at Pos by Count characters and LineDelta lines
+  // (told before LinesChanged); layouts that keep parts of a line follow.
+  virtual void TextChanged(int /*Pos*/, int /*Count*/, int /*LineDelta*/) {}
   virtual void InvalidateLines(bool Recompute, int First, int Last) = 0;
   // The whole text was replaced: drop every layout.
   virtual void Reset() = 0;
@@ -829,6 +832,9 @@ private:
 
   // -- editing internals
   bool SelectionDeletable();
+  // Whether any source of styles can give a read-only one; when none can,
+  // read-only questions need no walk over the text.
+  bool ReadOnlyStylesPossible() const;
   QString VirtualFill(TPoint Caret) const;
   int DeleteRange(int Start, int Count, bool Backward);
   void WidenOverCrLf(int& Start, int& Count) const;

@@ -51,11 +51,13 @@ int TCustomSyntaxMemo::CaretPosToColumn(TPoint P) const
 {
   if (P.Y < 0 || P.Y >= LineCount())
     return P.X;
-  const QString line = Lines().Get(P.Y);
-  const int n = std::min<int>(std::max(0, P.X), int(line.size()));
+  // Read in place: a long line is not copied for a column.
+  const TTextView text = Lines().TextView();
+  const int start = Lines().LineStart(P.Y) - 1;
+  const int n = std::min(std::max(0, P.X), Lines().LineLength(P.Y));
   int column = 0;
   for (int i = 0; i < n; ++i)
-    column = line[i] == u'\t' ? NextTabStop(column, P.Y, i) : column + 1;
+    column = text.At(start + i) == u'\t' ? NextTabStop(column, P.Y, i) : column + 1;
   return column + std::max(0, P.X) - n;
 }
 
@@ -63,15 +65,17 @@ int TCustomSyntaxMemo::ColumnToCaretPos(TPoint P) const
 {
   if (P.Y < 0 || P.Y >= LineCount())
     return P.X;
-  const QString line = Lines().Get(P.Y);
+  const TTextView text = Lines().TextView();
+  const int start = Lines().LineStart(P.Y) - 1;
+  const int length = Lines().LineLength(P.Y);
   int column = 0;
-  for (int i = 0; i < line.size(); ++i) {
-    const int next = line[i] == u'\t' ? NextTabStop(column, P.Y, i) : column + 1;
+  for (int i = 0; i < length; ++i) {
+    const int next = text.At(start + i) == u'\t' ? NextTabStop(column, P.Y, i) : column + 1;
     if (P.X < next)
       return i;
     column = next;
   }
-  return int(line.size()) + std::max(0, P.X - column);
+  return length + std::max(0, P.X - column);
 }
 
 QPoint TCustomSyntaxMemo::CaretToClient(TPoint P) const

@@ -175,8 +175,9 @@ void TCustomSyntaxMemo::BackDeleteChar()
     ApplyCaret({c.X - 1, c.Y}, false);
     return;
   }
-  if (FOptions.testFlag(soBackUnindent)) {
-    const int first = FirstNonBlank(c.Y);
+  // Only a caret within the leading blanks unindents (past them the
+  // columns differ), so the columns are counted only there.
+  if (const int first = FirstNonBlank(c.Y); FOptions.testFlag(soBackUnindent) && c.X <= first) {
     const int column = CaretPosToColumn(c);
     if (first == LineLength(c.Y) || column == CaretPosToColumn({first, c.Y})) {
       int target = 0;

@@ -2,7 +2,9 @@
 // redo, the clipboard, and the reaction to every change of the buffer.
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoFoldingHost.h"
+#include "editor/znSyncEdit.h"
 #include "editor/znSyntMemoGutterHost.h"
+#include "editor/znUserRanges.h"
 #include "syntax/znSyntAnal.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/gui/znClipboardText.h"
@@ -21,6 +23,24 @@ constexpr char16_t LF = u'\n';
 bool IsReadOnlyStyle(const TSyntaxFormat* style)
 {
   return style && style->ReadOnly() && style->FormatFlags().testFlag(ffReadOnly);
+}
+
+// Whether a lexer or one of its sub-lexers (at any depth) has a read-only
+// style; seen guards against lexers that include each other.
+bool LexerHasReadOnlyStyle(const TSyntAnalyzer* lexer, std::vector<const TSyntAnalyzer*>& seen)
+{
+  if (!lexer || std::find(seen.begin(), seen.end(), lexer) != seen.end())
+    return false;
+  seen.push_back(lexer);
+  const TStylesCollection& formats = *lexer->Formats();
+  for (int i = 0; i < formats.Count(); ++i)
+    if (IsReadOnlyStyle(formats.Items(i)))
+      return true;
+  const TSubAnalyzerRules& subs = *lexer->SubAnalyzers();
+  for (int i = 0; i < subs.Count(); ++i)
+    if (LexerHasReadOnlyStyle(subs.Items(i)->SyntAnalyzer(), seen))
+      return true;
+  return false;
 }
 
 } // namespace
@@ -74,10 +94,41 @@ static bool ReadOnlyAt(ISyntMemoStyles& styles, int pos, int& next)
   return readOnly;
 }
 
+// The sources are the lexers' styles (tokens, ranges, line styles), the
+// default styles, user ranges and synchronized editing; the style events
+// and the style-provider plug-ins can give any style, so with one of them
+// the answer is yes. The cost is in styles and ranges, never in characters.
+bool TCustomSyntaxMemo::ReadOnlyStylesPossible() const
+{
+  if (OnGetStyleEntry || OnGetLineStyle)
+    return true;
+  bool provider = dynamic_cast<IStyleProvider*>(&Source()) != nullptr;
+  FPlugins.ForEach<IStyleProvider>([&](IStyleProvider*) { return provider = true; });
+  if (provider)
+    return true;
+  std::vector<const TSyntAnalyzer*> seen;
+  if (LexerHasReadOnlyStyle(SyntaxAnalyzer(), seen))
+    return true;
+  const TDefaultStyles* defaults = DefaultStyles();
+  for (const TSyntaxFormat* style : {defaults->SelectioMark(), defaults->SearchMark(), defaults->CurrentLine(),
+                                     defaults->CollapseMark()})
+    if (IsReadOnlyStyle(style))
+      return true;
+  const TSyntSyncEdit* sync = SyncEditing();
+  for (const TSyntaxFormat* style : {sync->SyncRangeStyle(), sync->ActiveWordsStyle(), sync->InactiveWordsStyle()})
+    if (IsReadOnlyStyle(style))
+      return true;
+  const TUserRanges* ranges = UserRanges();
+  for (int i = 0; i < ranges->Count(); ++i)
+    if (IsReadOnlyStyle(ranges->FindStyle(ranges->Items(i)->Style())))
+      return true;
+  return false;
+}
+
 bool TCustomSyntaxMemo::CanInsert(int TextPos)
 {
   bool allow = !ReadOnly();
-  if (allow && !FOptionsEx.testFlag(soNoReadOnly)) {
+  if (allow && !FOptionsEx.testFlag(soNoReadOnly) && ReadOnlyStylesPossible()) {
     int next;
     if (ReadOnlyAt(*FStyles, TextPos, next) && TextPos > 0 && ReadOnlyAt(*FStyles, TextPos - 1, next))
       allow = false;
@@ -90,7 +141,7 @@ bool TCustomSyntaxMemo::CanInsert(int TextPos)
 bool TCustomSyntaxMemo::CanDelete(int TextPos, int Count)
 {
   bool allow = !ReadOnly();
-  if (allow && Count > 0 && !FOptionsEx.testFlag(soNoReadOnly)) {
+  if (allow && Count > 0 && !FOptionsEx.testFlag(soNoReadOnly) && ReadOnlyStylesPossible()) {
     const int end = TextPos + Count;
     for (int pos = TextPos; pos < end;) {
       int next;
@@ -305,7 +356,7 @@ bool TCustomSyntaxMemo::ReplaceText(int Pos, int Count, const QString& S)
 // the last piece first.
 void TCustomSyntaxMemo::ClearRange(int Start, int Count)
 {
-  if (FOptionsEx.testFlag(soNoReadOnly)) {
+  if (FOptionsEx.testFlag(soNoReadOnly) || !ReadOnlyStylesPossible()) {
     DeleteRange(Start, Count, false);
     return;
   }
@@ -558,6 +609,7 @@ void TCustomSyntaxMemo::TextChangedInternal(QObject* Sender, int Pos, int Count,
       FAnchorPos = std::min(FAnchorPos, length);
     }
     const int line = StrPosToCaretPos(Pos).Y;
+    FLayout->TextChanged(Pos, Count, LineChange);
     FLayout->LinesChanged(line, LineChange);
     FFolding->TextChanged(Pos, Count, LineChange);
     FGutter->TextChanged(Pos, Count, LineChange);

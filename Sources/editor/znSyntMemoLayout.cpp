@@ -219,6 +219,8 @@ const TLineInfo* TMemoLayout::CachedLineInfo(int line) const
 
 void TMemoLayout::InvalidateLines(bool recompute, int first, int last)
 {
+  if (recompute)
+    ++FGeneration;
   first = std::max(0, first);
   const int end = last < 0 ? int(FSlots.size()) : std::min(int(FSlots.size()), last + 1);
   for (int i = first; i < end; ++i)
@@ -268,6 +270,7 @@ void TMemoLayout::LinesChanged(int line, int lineDelta)
 
 void TMemoLayout::Clear()
 {
+  ++FGeneration;
   FSlots.clear();
   FExtra = 0;
   FNonUnit = 0;

@@ -156,6 +156,9 @@ public:
   // (negative: deleted from it on); the changed line itself is reset.
   void LinesChanged(int line, int lineDelta);
   void Clear();
+  // Counts the invalidations that recompute layouts (and Clear), so that
+  // whatever is derived from measurements knows when to measure again.
+  unsigned Generation() const { return FGeneration; }
 
   // Height of a line without a layout, of lines beyond the text and of
   // page computations.
@@ -201,6 +204,7 @@ private:
   // folded text.
   mutable int FAnchorLine = 0;
   mutable int FAnchorScreen = 0;
+  unsigned FGeneration = 0;
   int FLineSpacing = 1;
   int FLineSpacingBefore = 0;
   int FLineSpacingAfter = 0;

@@ -89,25 +89,56 @@ struct TSyntMemoPainter::TSegment
 };
 
 // One line prepared for the line routine: its characters, their styles,
-// advances and visual columns.
+// advances and visual columns. A long line is built only in a window of
+// characters [Base, Base + Span); its end is known from its pieces.
+//
+// Invariant: XW, ColumnW have Span + 1 entries and HiddenW Span; Text holds
+// the window's characters from TextBase (one character before Base when
+// there is one, for the rules that look back); Segments cover the window.
 struct TSyntMemoPainter::TLineData
 {
   int Line = -1;
   int Start = 0;
   int Length = 0;
   int BreakLength = 0;
+  int Base = 0;
+  int Span = 0;
+  int TextBase = 0;
   QString Text;
   std::vector<TSegment> Segments;
-  // X[i]: x of character i from column 0 (X[Length]: the line's end).
-  std::vector<double> X;
-  // Column[i]: visual column of character i (Column[Length]: the end).
-  std::vector<int> Column;
-  std::vector<bool> Hidden;
+  // XW[k]: x of character Base + k from column 0; ColumnW[k] its visual
+  // column.
+  std::vector<double> XW;
+  std::vector<int> ColumnW;
+  std::vector<bool> HiddenW;
+  double EndX = 0;
+  int EndColumn = 0;
   TLineStyleContext Context;
   TRunStyle EndStyle;
   const TFontCache::TEntry* EndFont = nullptr;
   bool AnyVisible = false;
   TCollapseMark Mark;
+  bool Whole() const { return Base == 0 && Span == Length; }
+  bool Covers(int i) const { return i >= Base && i <= Base + Span; }
+  double X(int i) const
+  {
+    if (i == Length)
+      return EndX;
+    if (i == 0)
+      return 0;
+    Q_ASSERT(Covers(i));
+    return XW[size_t(std::clamp(i - Base, 0, Span))];
+  }
+  int Column(int i) const
+  {
+    if (i == Length)
+      return EndColumn;
+    Q_ASSERT(Covers(i));
+    return ColumnW[size_t(std::clamp(i - Base, 0, Span))];
+  }
+  bool Hidden(int i) const { return HiddenW[size_t(i - Base)]; }
+  QChar Char(int i) const { return Text.at(i - TextBase); }
+  const char16_t* Chars() const { return reinterpret_cast<const char16_t*>(Text.constData()) - TextBase; }
   int SegmentOf(int index) const
   {
     for (size_t k = 0; k < Segments.size(); ++k)
@@ -117,11 +148,81 @@ struct TSyntMemoPainter::TLineData
   }
 };
 
+// The pieces of one long line: for each, its characters and what they
+// measured (or, before a piece was built, the default cell for each).
+//
+// Invariant: pieces are contiguous and cover [0, Length) of the line that
+// starts at text position Start; X0 and Column0 are their running sums
+// while Sums is true.
+struct TSyntMemoPainter::TLongLine
+{
+  struct TPiece
+  {
+    int From = 0, To = 0;
+    double Width = 0;
+    int Columns = 0;
+    // The line's column the piece was measured from: tabs depend on it.
+    int MeasuredAt = -1;
+    bool HasTab = false;
+    qreal Height = 0;
+  };
+  int Line = -1;
+  int Start = 0;
+  int Length = 0;
+  unsigned Generation = 0;
+  std::vector<TPiece> Pieces;
+  std::vector<double> X0;
+  std::vector<int> Column0;
+  bool Sums = false;
+  // Under word wrap: the breaks and sub-line widths for WrapLimit (-1:
+  // none yet), and the characters [DirtyFrom, DirtyEnd) edited since.
+  // Invariant: Widths has one entry more than Breaks once WrapLimit is set.
+  std::vector<int> Breaks;
+  std::vector<int> Widths;
+  int WrapLimit = -1;
+  bool WrapAtSpace = false;
+  int DirtyFrom = -1;
+  int DirtyEnd = -1;
+
+  void Estimate(TPiece& piece, int cell) const
+  {
+    piece.Width = double(piece.To - piece.From) * cell;
+    piece.Columns = piece.To - piece.From;
+    piece.MeasuredAt = -1;
+  }
+  void MakeSums()
+  {
+    if (Sums)
+      return;
+    X0.resize(Pieces.size() + 1);
+    Column0.resize(Pieces.size() + 1);
+    X0[0] = 0;
+    Column0[0] = 0;
+    for (size_t k = 0; k < Pieces.size(); ++k) {
+      X0[k + 1] = X0[k] + Pieces[k].Width;
+      Column0[k + 1] = Column0[k] + Pieces[k].Columns;
+    }
+    Sums = true;
+  }
+  int PieceOfChar(int index) const
+  {
+    const auto it = std::upper_bound(Pieces.begin(), Pieces.end(), index,
+                                     [](int i, const TPiece& p) { return i < p.To; });
+    return it == Pieces.end() ? int(Pieces.size()) - 1 : int(it - Pieces.begin());
+  }
+  int PieceOfX(double x) const
+  {
+    const auto it = std::upper_bound(X0.begin() + 1, X0.end(), x);
+    return std::min(int(it - X0.begin()) - 1, int(Pieces.size()) - 1);
+  }
+};
+
 TSyntMemoPainter::TSyntMemoPainter(IMemoPaintHost& host, TMemoLayout& layout)
   : FHost(host), FLayout(layout), FComposer(host), FDefaultStyles(std::make_unique<TDefaultStyles>()),
     FNonPrinted(std::make_unique<TNonPrinted>()), FBackGround(std::make_unique<TznBackGround>()),
     FTextMargins(std::make_unique<TznTextMargins>()), FCaret(std::make_unique<TznCaret>()),
-    FHorzRuler(std::make_unique<TznHorzRuler>()), FData(std::make_unique<TLineData>())
+    FHorzRuler(std::make_unique<TznHorzRuler>()), FData(std::make_unique<TLineData>()),
+    FLong(std::make_unique<TLongLine>())
 {
   TznTextMargin* right = FTextMargins->Add();
   TPen pen;
@@ -268,7 +369,163 @@ int TSyntMemoPainter::WrapLimit(const TPaintOptions& o, int areaWidth) const
   return std::max(1, areaWidth);
 }
 
-void TSyntMemoPainter::BuildLine(int line, bool measuring, TLineData& d)
+TSyntMemoPainter::TLongLine* TSyntMemoPainter::LongLine(int line)
+{
+  TSyntMemoStrings& lines = FHost.StyleLines();
+  const int length = lines.LineLength(line);
+  // A collapse mark needs the whole line.
+  if (length <= kLongLine || FHost.CollapseMark(line).CharIndex >= 0)
+    return nullptr;
+  TLongLine& l = *FLong;
+  const int start = lines.LineStart(line) - 1;
+  if (l.Line == line && l.Start == start && l.Length == length && l.Generation == FLayout.Generation())
+    return &l;
+  l.Line = line;
+  l.Start = start;
+  l.Length = length;
+  l.Generation = FLayout.Generation();
+  l.Pieces.clear();
+  l.Breaks.clear();
+  l.Widths.clear();
+  l.WrapLimit = -1;
+  l.DirtyFrom = l.DirtyEnd = -1;
+  const int cell = DefTextExt().width();
+  for (int from = 0; from < length; from += kPiece) {
+    TLongLine::TPiece piece;
+    piece.From = from;
+    piece.To = std::min(length, from + kPiece);
+    l.Estimate(piece, cell);
+    l.Pieces.push_back(piece);
+  }
+  l.Sums = false;
+  return &l;
+}
+
+void TSyntMemoPainter::TextChanged(int Pos, int Count, int LineChange)
+{
+  TLongLine& l = *FLong;
+  if (l.Line < 0 || Pos > l.Start + l.Length)
+    return;
+  if (Pos < l.Start && Pos - Count <= l.Start && LineChange == 0) {
+    l.Start += Count;
+    return;
+  }
+  if (Pos < l.Start || LineChange != 0) {
+    l.Line = -1;
+    return;
+  }
+  // An edit inside the line: the pieces it touches are measured again,
+  // those after it move; so do the breaks.
+  const int at = Pos - l.Start;
+  ShiftBreaks(l, at, Count);
+  const int cell = DefTextExt().width();
+  if (Count > 0) {
+    const int k = l.PieceOfChar(at);
+    l.Pieces[size_t(k)].To += Count;
+    for (size_t j = size_t(k) + 1; j < l.Pieces.size(); ++j) {
+      l.Pieces[j].From += Count;
+      l.Pieces[j].To += Count;
+    }
+    l.Estimate(l.Pieces[size_t(k)], cell);
+    // A piece that grew too long is cut in two.
+    if (TLongLine::TPiece& grown = l.Pieces[size_t(k)]; grown.To - grown.From > 2 * kPiece) {
+      TLongLine::TPiece tail = grown;
+      tail.From = grown.To = grown.From + kPiece;
+      l.Estimate(grown, cell);
+      l.Estimate(tail, cell);
+      l.Pieces.insert(l.Pieces.begin() + k + 1, tail);
+    }
+  } else if (Count < 0) {
+    const int end = at - Count;
+    std::vector<TLongLine::TPiece> kept;
+    kept.reserve(l.Pieces.size());
+    for (TLongLine::TPiece p : l.Pieces) {
+      if (p.To <= at) {
+        kept.push_back(p);
+        continue;
+      }
+      if (p.From >= end) {
+        p.From += Count;
+        p.To += Count;
+        kept.push_back(p);
+        continue;
+      }
+      // Overlaps the deleted characters: keeps what is left of it.
+      const int left = std::max(0, at - p.From) + std::max(0, p.To - end);
+      if (left == 0)
+        continue;
+      p.From = std::min(p.From, at);
+      p.To = p.From + left;
+      l.Estimate(p, cell);
+      kept.push_back(p);
+    }
+    l.Pieces = std::move(kept);
+  }
+  l.Length += Count;
+  l.Sums = false;
+  if (l.Pieces.empty() || l.Length <= kLongLine)
+    l.Line = -1;
+  Q_ASSERT(l.Line < 0 || (l.Pieces.front().From == 0 && l.Pieces.back().To == l.Length));
+}
+
+void TSyntMemoPainter::ShiftBreaks(TLongLine& l, int at, int count)
+{
+  if (l.WrapLimit < 0)
+    return;
+  const int end = count < 0 ? at - count : at;
+  std::vector<int> breaks;
+  std::vector<int> widths;
+  breaks.reserve(l.Breaks.size());
+  widths.reserve(l.Widths.size());
+  widths.push_back(l.Widths.front());
+  for (size_t k = 0; k < l.Breaks.size(); ++k) {
+    const int b = l.Breaks[k];
+    // Breaks inside deleted text go; the scan after the edit puts new ones.
+    if (b > at && b <= end)
+      continue;
+    breaks.push_back(b > at ? b + count : b);
+    widths.push_back(l.Widths[k + 1]);
+  }
+  l.Breaks = std::move(breaks);
+  l.Widths = std::move(widths);
+  const int editEnd = at + std::max(0, count);
+  l.DirtyFrom = l.DirtyFrom < 0 ? at : std::min(l.DirtyFrom, at);
+  l.DirtyEnd = l.DirtyEnd < 0 ? editEnd : std::max(l.DirtyEnd > at ? l.DirtyEnd + count : l.DirtyEnd, editEnd);
+}
+
+void TSyntMemoPainter::FocusPieces(TLongLine& l, const TFocus& focus, int& first, int& last)
+{
+  l.MakeSums();
+  const int n = int(l.Pieces.size());
+  int k0 = 0, k1 = 0;
+  if (focus.CharIndex >= 0) {
+    k0 = k1 = l.PieceOfChar(std::min(focus.CharIndex, l.Length - 1));
+  } else if (focus.X >= 0) {
+    k0 = l.PieceOfX(focus.X);
+    k1 = l.PieceOfX(focus.X + focus.Width);
+  }
+  // One piece more on each side: what is built may measure wider or
+  // narrower than its estimate.
+  first = std::max(0, k0 - 1);
+  last = std::min(n - 1, k1 + 1);
+}
+
+int TSyntMemoPainter::PaintAnalysisEnd(int line, const QRect& area)
+{
+  TSyntMemoStrings& lines = FHost.StyleLines();
+  const int lineEnd = lines.LineStart(line) - 1 + lines.LineSpace(line);
+  TLongLine* l = LongLine(line);
+  if (!l)
+    return lineEnd;
+  TFocus focus;
+  focus.X = double(FLayout.ScrollPosX()) * DefTextExt().width();
+  focus.Width = area.width();
+  int first, last;
+  FocusPieces(*l, focus, first, last);
+  return std::min(lineEnd, l->Start + l->Pieces[size_t(last)].To + 1);
+}
+
+void TSyntMemoPainter::BuildLine(int line, bool measuring, TLineData& d, const TFocus& focus)
 {
   TSyntMemoStrings& lines = FHost.StyleLines();
   const TPaintOptions& o = FOptions;
@@ -276,18 +533,86 @@ void TSyntMemoPainter::BuildLine(int line, bool measuring, TLineData& d)
   d.Start = lines.LineStart(line) - 1;
   d.Length = lines.LineLength(line);
   d.BreakLength = lines.LineSpace(line) - d.Length;
-  d.Text = lines.SubText(d.Start + 1, d.Length);
   d.Segments.clear();
-  const QSize cell = DefTextExt();
   const bool fastPath = measuring && FFixed && !o.WordWrap;
   TStyleSources sources = AllStyleSources;
   if (measuring)
     sources &= ~TStyleSources(ssSelection | ssLineHighlight);
   FComposer.BeginLine(line, sources, d.Context);
 
-  const bool showHidden = FNonPrinted->Visible();
-  int pos = d.Start;
-  const int end = d.Start + d.Length;
+  TLongLine* l = LongLine(line);
+  const TLineInfo* wrapped =
+    l && WrapLimit(o, FHost.PaintTextArea().width()) != INT_MAX ? &FLayout.GetLineInfo(line) : nullptr;
+  if (wrapped && wrapped->SubLineCount() > 1) {
+    // Wrapped: the sub-lines in view, whole; their x count from the
+    // window's start, which is all a sub-line's drawing and hit tests use.
+    const int count = wrapped->SubLineCount();
+    int sub = focus.SubLine;
+    if (sub < 0)
+      sub = wrapped->SubLineOf(std::clamp(focus.CharIndex, 0, d.Length));
+    sub = std::clamp(sub, 0, count - 1);
+    const int lastSub = std::min(count - 1, sub + std::max(0, focus.SubLines - 1));
+    const int from = wrapped->SubLineStart(sub);
+    const int to = lastSub + 1 < count ? wrapped->SubLineStart(lastSub + 1) : d.Length;
+    d.Base = from;
+    d.Span = to - from;
+    d.TextBase = from > 0 ? from - 1 : 0;
+    d.Text = lines.SubText(d.Start + 1 + d.TextBase, std::min(d.Length, to + 1) - d.TextBase);
+    BuildRange(d, sources, fastPath, from, to, 0, from);
+    d.EndX = to == d.Length ? d.XW[size_t(d.Span)] : 0;
+    d.EndColumn = to == d.Length ? d.ColumnW[size_t(d.Span)] : 0;
+  } else if (l) {
+    int first, last;
+    FocusPieces(*l, focus, first, last);
+    const int from = l->Pieces[size_t(first)].From;
+    const int to = l->Pieces[size_t(last)].To;
+    d.Base = from;
+    d.Span = to - from;
+    d.TextBase = from > 0 ? from - 1 : 0;
+    d.Text = lines.SubText(d.Start + 1 + d.TextBase, std::min(d.Length, to + 1) - d.TextBase);
+    BuildRange(d, sources, fastPath, from, to, l->X0[size_t(first)], l->Column0[size_t(first)]);
+    // What the built pieces measured replaces their estimates; the
+    // window's own start stays where it was.
+    for (int k = first; k <= last; ++k) {
+      TLongLine::TPiece& p = l->Pieces[size_t(k)];
+      const size_t a = size_t(p.From - from), b = size_t(p.To - from);
+      p.Width = d.XW[b] - d.XW[a];
+      p.Columns = d.ColumnW[b] - d.ColumnW[a];
+      p.MeasuredAt = d.ColumnW[a];
+      p.HasTab = std::find(d.Chars() + p.From, d.Chars() + p.To, u'\t') != d.Chars() + p.To;
+      p.Height = 0;
+      for (const TSegment& s : d.Segments)
+        if (s.Font && s.To > p.From && s.From < p.To)
+          p.Height = std::max(p.Height, s.Font->Height);
+    }
+    l->Sums = false;
+    l->MakeSums();
+    d.EndX = l->X0.back();
+    d.EndColumn = l->Column0.back();
+  } else {
+    d.Base = d.TextBase = 0;
+    d.Span = d.Length;
+    d.Text = lines.SubText(d.Start + 1, d.Length);
+    BuildRange(d, sources, fastPath, 0, d.Length, 0, 0);
+    d.EndX = d.XW[size_t(d.Span)];
+    d.EndColumn = d.ColumnW[size_t(d.Span)];
+  }
+  // The line end's own style; whether the space after it shows as
+  // selected is decided where it is filled.
+  int endNext = INT_MAX;
+  TLineStyleContext endContext = d.Context;
+  endContext.SelFrom = endContext.SelTo = 0;
+  FComposer.Compose(endContext, d.Start + d.Length, sources, fastPath, d.EndStyle, endNext);
+  d.EndFont = fastPath ? nullptr : &FFonts.Get(d.EndStyle.Canvas.Font);
+}
+
+void TSyntMemoPainter::BuildRange(TLineData& d, TStyleSources sources, bool fastPath, int from, int to, double x,
+                                  int column)
+{
+  const TPaintOptions& o = FOptions;
+  const QSize cell = DefTextExt();
+  int pos = d.Start + from;
+  const int end = d.Start + to;
   while (pos < end) {
     TSegment s;
     int next = INT_MAX;
@@ -302,27 +627,20 @@ void TSyntMemoPainter::BuildLine(int line, bool measuring, TLineData& d)
       d.Segments.push_back(std::move(s));
     pos = d.Start + d.Segments.back().To;
   }
-  // The line end's own style; whether the space after it shows as
-  // selected is decided where it is filled.
-  int endNext = INT_MAX;
-  TLineStyleContext endContext = d.Context;
-  endContext.SelFrom = endContext.SelTo = 0;
-  FComposer.Compose(endContext, end, sources, fastPath, d.EndStyle, endNext);
-  d.EndFont = fastPath ? nullptr : &FFonts.Get(d.EndStyle.Canvas.Font);
 
-  d.X.assign(size_t(d.Length) + 1, 0.0);
-  d.Column.assign(size_t(d.Length) + 1, 0);
-  d.Hidden.assign(size_t(d.Length), false);
+  const bool showHidden = FNonPrinted->Visible();
+  d.XW.assign(size_t(to - from) + 1, 0.0);
+  d.ColumnW.assign(size_t(to - from) + 1, 0);
+  d.HiddenW.assign(size_t(to - from), false);
   d.AnyVisible = false;
-  double x = 0;
-  int column = 0;
-  const char16_t* text = reinterpret_cast<const char16_t*>(d.Text.constData());
+  const char16_t* text = d.Chars();
   for (const TSegment& s : d.Segments) {
     const bool hidden = s.Style.Hidden && !showHidden;
     const qreal space = s.Font ? s.Font->SpaceWidth : cell.width();
     for (int i = s.From; i < s.To; ++i) {
-      d.X[size_t(i)] = x;
-      d.Column[size_t(i)] = column;
+      const size_t k = size_t(i - from);
+      d.XW[k] = x;
+      d.ColumnW[k] = column;
       const char16_t c = text[i];
       int columns = 1;
       if (c == u'\t') {
@@ -330,7 +648,7 @@ void TSyntMemoPainter::BuildLine(int line, bool measuring, TLineData& d)
         columns = std::max(0, FHost.NextTabStop(column, zero) - column);
       }
       column += columns;
-      d.Hidden[size_t(i)] = hidden;
+      d.HiddenW[k] = hidden;
       if (hidden)
         continue;
       d.AnyVisible = true;
@@ -348,58 +666,191 @@ void TSyntMemoPainter::BuildLine(int line, bool measuring, TLineData& d)
         x += s.Font->Advance(c);
     }
   }
-  d.X[size_t(d.Length)] = x;
-  d.Column[size_t(d.Length)] = column;
+  d.XW[size_t(to - from)] = x;
+  d.ColumnW[size_t(to - from)] = column;
 }
+
+namespace {
+
+// Breaks a line of length characters into sub-lines no wider than limit,
+// from a sub-line that starts at start: charAt(i) reads character i and
+// advance(i) gives its width; each break goes to onBreak(index, position,
+// width of the sub-line it ends), which answers false to stop there.
+// The state after a break depends on its position alone, so a scan that
+// meets an earlier scan's break goes on as that one did.
+struct TWrapResult
+{
+  int Breaks = 0;
+  double LastWidth = 0;
+  bool Stopped = false;
+};
+
+template <class CharAt, class Advance, class OnBreak>
+TWrapResult WrapBreaks(int start, int length, int limit, bool atSpace, CharAt charAt, Advance advance, OnBreak onBreak)
+{
+  TWrapResult result;
+  int subStart = start;
+  int candidate = -1;
+  // The first character at or after a break that is no word character,
+  // found once rather than at every break.
+  int nonWord = -1;
+  const auto restOfLineIsWord = [&](int at) {
+    if (nonWord < at) {
+      nonWord = at;
+      while (nonWord < length && IsWordChar(charAt(nonWord)))
+        ++nonWord;
+    }
+    return nonWord >= length;
+  };
+  bool allWord = start == 0 || restOfLineIsWord(start);
+  // Width of [subStart, i + 1) once character i is counted.
+  double width = 0;
+  const auto breakAt = [&](int at, int i) {
+    if (at <= subStart)
+      at = subStart + 1;
+    double tail = 0;
+    for (int k = at; k <= i; ++k)
+      tail += advance(k);
+    if (!onBreak(result.Breaks++, at, width - tail))
+      return false;
+    subStart = at;
+    candidate = -1;
+    allWord = restOfLineIsWord(at);
+    width = tail;
+    return true;
+  };
+  for (int i = start; i < length; ++i) {
+    const char16_t c = charAt(i);
+    width += advance(i);
+    const bool space = c == u' ' || c == u'\t';
+    bool go = true;
+    if (space) {
+      candidate = i + 1;
+      allWord = false;
+      if (atSpace && width >= limit && i + 1 < length && charAt(i + 1) != u' ' && charAt(i + 1) != u'\t')
+        go = breakAt(i + 1, i);
+    } else {
+      if (!atSpace && i > subStart) {
+        const char16_t prev = charAt(i - 1);
+        if (!IsWordChar(prev) || !IsWordChar(c) || allWord)
+          candidate = i;
+      }
+      if (width > limit && i > subStart) {
+        if (candidate > subStart)
+          go = breakAt(candidate, i);
+        else if (!atSpace)
+          go = breakAt(i, i);
+      }
+      if (!IsWordChar(c))
+        allWord = false;
+    }
+    if (!go) {
+      result.Stopped = true;
+      return result;
+    }
+  }
+  result.LastWidth = width;
+  return result;
+}
+
+} // namespace
 
 // Breaks the line into sub-lines no wider than limit.
 void TSyntMemoPainter::WrapLine(TLineData& d, TLineInfo& info, int limit)
 {
+  Q_ASSERT(d.Whole());
+  const char16_t* text = d.Chars();
+  const TWrapResult r = WrapBreaks(
+    0, d.Length, limit, FOptions.WordWrapAtSpace, [text](int i) { return text[i]; },
+    [&d](int i) { return d.X(i + 1) - d.X(i); },
+    [&info](int index, int pos, double) {
+      if (info.WordBreak(index) != pos)
+        info.SetWordBreak(index, pos);
+      return true;
+    });
+  info.TruncateBreaks(r.Breaks);
+}
+
+void TSyntMemoPainter::MeasureLongWrapped(TLongLine& l, TLineInfo& info, int limit)
+{
   const TPaintOptions& o = FOptions;
-  const QChar* text = d.Text.constData();
-  int breaks = 0;
-  int subStart = 0;
-  int candidate = -1;
-  bool allWord = true;
-  const auto width = [&](int from, int to) { return d.X[size_t(to)] - d.X[size_t(from)]; };
-  const auto breakAt = [&](int at) {
-    if (at <= subStart)
-      at = subStart + 1;
-    if (info.WordBreak(breaks) != at)
-      info.SetWordBreak(breaks, at);
-    ++breaks;
-    subStart = at;
-    candidate = -1;
-    allWord = true;
-    for (int k = at; k < d.Length && allWord; ++k)
-      allWord = IsWordChar(text[k].unicode());
+  const TTextView text = FHost.StyleLines().TextView();
+  const QSize cell = DefTextExt();
+  const TFontCache::TEntry& font = FFonts.Get(FHost.BaseFont());
+  const int tab = std::max(0, FHost.NextTabStop(0, false)) * font.SpaceWidth;
+  // Widths of the default font, without composing styles: a long line is
+  // broken in one pass over its characters, and after an edit again only
+  // from the sub-line before it until the breaks meet the old ones.
+  const auto charAt = [&](int i) { return text.At(l.Start + i); };
+  const auto advance = [&](int i) -> double {
+    const char16_t c = charAt(i);
+    if (c == u'\t')
+      return tab;
+    if ((o.CorrectNonPrinted && c >= 28 && c <= 31) || (QChar::isLowSurrogate(c) && i > 0 && QChar::isHighSurrogate(charAt(i - 1))))
+      return 0;
+    return FFixed ? cell.width() : font.Advance(c);
   };
-  for (int i = 0; i < d.Length; ++i) {
-    const char16_t c = text[i].unicode();
-    const bool space = c == u' ' || c == u'\t';
-    if (space) {
-      candidate = i + 1;
-      allWord = false;
-      if (o.WordWrapAtSpace && width(subStart, i + 1) >= limit && i + 1 < d.Length && text[i + 1] != u' '
-          && text[i + 1] != u'\t')
-        breakAt(i + 1);
-      continue;
+  const bool again = l.WrapLimit == limit && l.WrapAtSpace == o.WordWrapAtSpace && l.DirtyFrom >= 0;
+  if (l.WrapLimit != limit || l.WrapAtSpace != o.WordWrapAtSpace || again) {
+    // Old breaks after the edit, which a new scan may meet.
+    std::vector<int> oldBreaks, oldWidths;
+    int first = 0;
+    if (again) {
+      const auto it = std::lower_bound(l.Breaks.begin(), l.Breaks.end(), l.DirtyFrom);
+      // The sub-line before the edit may take back what the edit made room for.
+      first = std::max(0, int(it - l.Breaks.begin()) - 2);
+      oldBreaks.assign(l.Breaks.begin() + first, l.Breaks.end());
+      oldWidths.assign(l.Widths.begin() + first, l.Widths.end());
+      l.Breaks.resize(size_t(first));
+      l.Widths.resize(size_t(first));
+    } else {
+      l.Breaks.clear();
+      l.Widths.clear();
     }
-    if (!o.WordWrapAtSpace && i > subStart) {
-      const char16_t prev = text[i - 1].unicode();
-      if (!IsWordChar(prev) || !IsWordChar(c) || allWord)
-        candidate = i;
+    const int start = first > 0 ? l.Breaks.back() : 0;
+    const int settled = l.DirtyEnd;
+    size_t k = 0;
+    int met = -1;
+    const TWrapResult r = WrapBreaks(start, l.Length, limit, o.WordWrapAtSpace, charAt, advance,
+                                     [&](int, int pos, double width) {
+                                       l.Breaks.push_back(pos);
+                                       l.Widths.push_back(int(std::ceil(width)));
+                                       if (!again || pos <= settled)
+                                         return true;
+                                       while (k < oldBreaks.size() && oldBreaks[k] < pos)
+                                         ++k;
+                                       if (k < oldBreaks.size() && oldBreaks[k] == pos) {
+                                         met = int(k);
+                                         return false;
+                                       }
+                                       return true;
+                                     });
+    if (met >= 0) {
+      l.Breaks.insert(l.Breaks.end(), oldBreaks.begin() + met + 1, oldBreaks.end());
+      l.Widths.insert(l.Widths.end(), oldWidths.begin() + met + 1, oldWidths.end());
+    } else {
+      l.Widths.push_back(int(std::ceil(r.LastWidth)));
     }
-    if (width(subStart, i + 1) > limit && i > subStart) {
-      if (candidate > subStart)
-        breakAt(candidate);
-      else if (!o.WordWrapAtSpace)
-        breakAt(i);
-    }
-    if (!IsWordChar(c))
-      allWord = false;
+    l.WrapLimit = limit;
+    l.WrapAtSpace = o.WordWrapAtSpace;
+    l.DirtyFrom = l.DirtyEnd = -1;
   }
-  info.TruncateBreaks(breaks);
+  Q_ASSERT(l.Widths.size() == l.Breaks.size() + 1);
+  const int count = int(l.Breaks.size()) + 1;
+  for (int sub = 0; sub + 1 < count; ++sub)
+    if (info.WordBreak(sub) != l.Breaks[size_t(sub)])
+      info.SetWordBreak(sub, l.Breaks[size_t(sub)]);
+  info.TruncateBreaks(count - 1);
+  info.Hidden = false;
+  for (int sub = 0; sub < count; ++sub) {
+    int h = cell.height() + FLayout.LineSpacing();
+    if (sub == 0)
+      h += FLayout.LineSpacingBefore();
+    if (sub == count - 1)
+      h += FLayout.LineSpacingAfter();
+    info.SetHeight(sub, std::max(0, h));
+    info.SetWidth(sub, l.Widths[size_t(sub)]);
+  }
 }
 
 void TSyntMemoPainter::MeasureLine(int line, TLineInfo& info)
@@ -407,13 +858,34 @@ void TSyntMemoPainter::MeasureLine(int line, TLineInfo& info)
   Refresh();
   const TPaintOptions& o = FOptions;
   TSyntMemoStrings& lines = FHost.StyleLines();
+  const QSize cell = DefTextExt();
+  if (TLongLine* l = LongLine(line)) {
+    if (const int limit = WrapLimit(o, FHost.PaintTextArea().width()); limit != INT_MAX) {
+      MeasureLongWrapped(*l, info, limit);
+      return;
+    }
+    // A long line is measured from its pieces, without composing it: one
+    // sub-line as high as its tallest piece built so far.
+    l->MakeSums();
+    qreal content = cell.height();
+    if (!o.FixedLineHeight)
+      for (const TLongLine::TPiece& p : l->Pieces)
+        content = std::max(content, p.Height);
+    info.TruncateBreaks(0);
+    info.Hidden = false;
+    const int h = int(std::lround(content)) + FLayout.LineSpacing() + FLayout.LineSpacingBefore()
+                  + FLayout.LineSpacingAfter();
+    info.SetHeight(0, std::max(0, h));
+    info.SetWidth(0, int(std::ceil(l->X0.back())));
+    return;
+  }
   const int lineEnd = lines.LineStart(line) - 1 + lines.LineSpace(line);
-  if (ISyntPaintSource* source = FHost.PaintSource())
-    source->AnalyzeForPaint(lineEnd);
+  if (!AnalyzeWithin(lineEnd, MeasureDeadline()))
+    FAnalysisCut = true;
   FHost.ProvidersPrepareUpTo(lineEnd);
 
   TLineData& d = *FData;
-  BuildLine(line, true, d);
+  BuildLine(line, true, d, TFocus());
   const QRect area = FHost.PaintTextArea();
   const int limit = WrapLimit(o, area.width());
   if (limit == INT_MAX)
@@ -421,7 +893,6 @@ void TSyntMemoPainter::MeasureLine(int line, TLineInfo& info)
   else
     WrapLine(d, info, limit);
 
-  const QSize cell = DefTextExt();
   const int count = info.SubLineCount();
   info.Hidden = false;
   if (d.Length == 0 && d.EndStyle.Hidden && !FNonPrinted->Visible())
@@ -450,7 +921,7 @@ void TSyntMemoPainter::MeasureLine(int line, TLineInfo& info)
     if (sub == count - 1)
       h += FLayout.LineSpacingAfter();
     info.SetHeight(sub, std::max(0, h));
-    info.SetWidth(sub, int(std::ceil(d.X[size_t(to)] - d.X[size_t(from)])));
+    info.SetWidth(sub, int(std::ceil(d.X(to) - d.X(from))));
   }
 }
 
@@ -461,7 +932,7 @@ qreal TSyntMemoPainter::SubLineOffset(const TLineData& d, const TLineInfo& info,
     return 0;
   const int from = info.SubLineStart(sub);
   const int to = sub + 1 < info.SubLineCount() ? info.SubLineStart(sub + 1) : d.Length;
-  const double w = d.X[size_t(to)] - d.X[size_t(from)];
+  const double w = d.X(to) - d.X(from);
   const double room = areaWidth - FTextMargin - w;
   return o.Alignment == taRightJustify ? std::max(0.0, room) : std::max(0.0, room / 2);
 }
@@ -475,14 +946,14 @@ bool TSyntMemoPainter::RunGlyphs(const TLineData& d, const TSegment& s, int from
   glyphs.clear();
   positions.clear();
   bool placeable = true;
-  const double origin = d.X[size_t(from)];
+  const double origin = d.X(from);
   for (int i = from; i < to; ++i) {
-    const QChar c = d.Text.at(i);
-    if (d.Hidden[size_t(i)])
+    const QChar c = d.Char(i);
+    if (d.Hidden(i))
       continue;
-    const double x = d.X[size_t(i)] - origin;
+    const double x = d.X(i) - origin;
     if (c == u'\t') {
-      const int spaces = d.Column[size_t(i) + 1] - d.Column[size_t(i)];
+      const int spaces = d.Column(i + 1) - d.Column(i);
       for (int k = 0; k < spaces; ++k) {
         text.append(QLatin1Char(' '));
         glyphs.append(font.AsciiGlyph[' ']);
@@ -683,13 +1154,13 @@ void TSyntMemoPainter::FillRun(QPainter& p, TLineData& d, const TSegment& s, int
 {
   const TColor brush = s.Style.Canvas.BrushColor;
   if (!ShowsThrough(brush) && brush != clNone)
-    p.fillRect(QRectF(x, top, d.X[size_t(to)] - d.X[size_t(from)], height), QColorOf(brush));
+    p.fillRect(QRectF(x, top, d.X(to) - d.X(from), height), QColorOf(brush));
 }
 
 void TSyntMemoPainter::PaintRun(QPainter& p, TLineData& d, const TSegment& s, int from, int to, qreal x, int top,
                                 int height, int sub)
 {
-  const double w = d.X[size_t(to)] - d.X[size_t(from)];
+  const double w = d.X(to) - d.X(from);
   const QRectF rect(x, top, w, height);
   const bool showHidden = FNonPrinted->Visible() && s.Style.Hidden;
   QString& text = FRunText;
@@ -760,9 +1231,9 @@ void TSyntMemoPainter::PaintRun(QPainter& p, TLineData& d, const TSegment& s, in
     const QChar tabSym = TNonPrinted::SymbolOf(FNonPrinted->TabChar());
     const qreal base = std::round(ty + s.Font->Ascent);
     for (int i = from; i < to; ++i) {
-      const QChar c = d.Text.at(i);
-      const qreal cx = x + d.X[size_t(i)] - d.X[size_t(from)];
-      const qreal cw = d.X[size_t(i) + 1] - d.X[size_t(i)];
+      const QChar c = d.Char(i);
+      const qreal cx = x + d.X(i) - d.X(from);
+      const qreal cw = d.X(i + 1) - d.X(i);
       if (c == u' ')
         p.drawText(QPointF(cx + (cw - np.Metrics.horizontalAdvance(spaceSym)) / 2, base), QString(spaceSym));
       else if (c == u'\t' && cw > 0)
@@ -791,7 +1262,7 @@ void TSyntMemoPainter::PaintLineEnd(QPainter& p, TLineData& d, qreal x, int top,
   const bool drawSel = FHost.DrawSelection();
   if (drawSel && FHost.IsColumnSelection()) {
     const QRect r = FHost.SelRect();
-    const int lineColumns = d.Column[size_t(d.Length)];
+    const int lineColumns = d.Column(d.Length);
     if (d.Line >= r.top() && d.Line <= r.bottom() && r.right() > lineColumns) {
       const qreal selFrom = at + std::max(0, r.left() - lineColumns) * space;
       const qreal selTo = at + (r.right() - lineColumns) * space;
@@ -839,6 +1310,9 @@ void TSyntMemoPainter::PaintLineText(TLineRoutineArgs& a, TLineData& d)
       continue;
     }
     const int from = info.SubLineStart(sub);
+    // A long line is built only as far as the view reaches.
+    if (!d.Covers(from))
+      break;
     const int to = sub == markSub ? d.Mark.CharIndex : sub + 1 < info.SubLineCount() ? info.SubLineStart(sub + 1) : d.Length;
     const qreal offset = SubLineOffset(d, info, sub, area.width());
     const qreal x0 = a.Rect.left() + offset;
@@ -854,7 +1328,7 @@ void TSyntMemoPainter::PaintLineText(TLineRoutineArgs& a, TLineData& d)
         // Runs end at segment and sub-line edges and after 256 characters.
         for (int r = std::max(s.From, from); r < std::min(s.To, to);) {
           const int rEnd = std::min({s.To, to, r + 256});
-          const qreal x = x0 + d.X[size_t(r)] - d.X[size_t(from)];
+          const qreal x = x0 + d.X(r) - d.X(from);
           if (fills)
             FillRun(p, d, s, r, rEnd, x, top, height);
           else
@@ -864,7 +1338,7 @@ void TSyntMemoPainter::PaintLineText(TLineRoutineArgs& a, TLineData& d)
       }
       if (!fills)
         break;
-      const qreal endX = x0 + d.X[size_t(to)] - d.X[size_t(from)];
+      const qreal endX = x0 + d.X(to) - d.X(from);
       if (sub == markSub) {
         PaintLineEnd(p, d, endX + CollapseMarkWidth(d), top, height);
       } else if (sub + 1 == info.SubLineCount()) {
@@ -874,7 +1348,7 @@ void TSyntMemoPainter::PaintLineText(TLineRoutineArgs& a, TLineData& d)
       }
     }
     if (sub == markSub)
-      PaintCollapseMark(p, d, x0 + d.X[size_t(to)] - d.X[size_t(from)], top, height);
+      PaintCollapseMark(p, d, x0 + d.X(to) - d.X(from), top, height);
     top += height;
   }
   if (!d.Mark.Header)
@@ -952,9 +1426,12 @@ void TSyntMemoPainter::PaintMarkers(QPainter& p, TLineData& d, const TLineRoutin
     int top = a.Rect.top();
     for (int s = a.FirstSubLine; s < sub; ++s)
       top += info.Height(s);
+    // Off the built window of a long line: out of view.
+    if (at < d.Length && !d.Covers(at))
+      continue;
     const int from = info.SubLineStart(sub);
-    const double x = at <= d.Length ? d.X[size_t(at)] - d.X[size_t(from)]
-                                    : d.X[size_t(d.Length)] - d.X[size_t(from)] + double(at - d.Length) * cell;
+    const double x = at <= d.Length ? d.X(at) - d.X(from)
+                                    : d.X(d.Length) - d.X(from) + double(at - d.Length) * cell;
     FHost.DrawMarker(p, a.Rect.left() + int(std::lround(x + SubLineOffset(d, info, sub, areaWidth))),
                      top + info.Height(sub) - 1);
   }
@@ -967,7 +1444,7 @@ QRect TSyntMemoPainter::CollapseMarkRect(int line)
   if (mark.CharIndex < 0 || line < 0 || line >= FHost.StyleLines().GetCount())
     return {};
   TLineData& d = *FData;
-  BuildLine(line, false, d);
+  BuildLine(line, false, d, {mark.CharIndex});
   d.Mark = mark;
   const TLineInfo& info = FLayout.GetLineInfo(line);
   const QRect area = FHost.PaintTextArea();
@@ -977,7 +1454,7 @@ QRect TSyntMemoPainter::CollapseMarkRect(int line)
     top += info.Height(s);
   const int from = info.SubLineStart(sub);
   const double x = area.left() - FLayout.ScrollPosX() * DefTextExt().width() + SubLineOffset(d, info, sub, area.width())
-                   + d.X[size_t(std::min(mark.CharIndex, d.Length))] - d.X[size_t(from)];
+                   + d.X(std::min(mark.CharIndex, d.Length)) - d.X(from);
   return QRect(int(std::lround(x)), top, int(std::ceil(CollapseMarkWidth(d))), info.Height(sub));
 }
 
@@ -987,9 +1464,11 @@ namespace {
 // line's width when it is blank.
 int FirstNonBlankColumn(TSyntMemoStrings& lines, int line, IMemoPaintHost& host)
 {
-  const QString text = lines.Get(line);
+  const int start = lines.LineStart(line);
+  const int length = lines.LineLength(line);
   int column = 0;
-  for (const QChar c : text) {
+  for (int i = 0; i < length; ++i) {
+    const char16_t c = lines.CharAt(start + i);
     if (c == u' ')
       ++column;
     else if (c == u'\t')
@@ -1007,17 +1486,23 @@ void TSyntMemoPainter::PaintStaples(QPainter& p, TLineData& d, int left, int top
   ISyntPaintSource* source = FHost.PaintSource();
   if (!source)
     return;
+  // Leading white space of this line, in pixels from column 0.
+  TSyntMemoStrings& lines = FHost.StyleLines();
+  const int lineStart = lines.LineStart(d.Line);
+  int lead = 0;
+  while (lead < d.Length && (lines.CharAt(lineStart + lead) == u' ' || lines.CharAt(lineStart + lead) == u'\t'))
+    ++lead;
+  // A long line holds as many blocks as it is long; those that start on it
+  // could only stand at its column 0, so without leading white space it
+  // is left without staples rather than asking for them all at each frame.
+  if (lead == 0 && !d.Whole())
+    return;
   FStaples.clear();
   source->StaplesOfLine(d.Line, FStaples);
   if (FStaples.empty())
     return;
-  TSyntMemoStrings& lines = FHost.StyleLines();
   const int space = d.EndFont ? d.EndFont->SpaceWidth : DefTextExt().width();
-  // Leading white space of this line, in pixels from column 0.
-  int lead = 0;
-  while (lead < d.Length && (d.Text.at(lead) == u' ' || d.Text.at(lead) == u'\t'))
-    ++lead;
-  const double leadX = lead < d.Length ? d.X[size_t(lead)] : 1e9;
+  const double leadX = lead == 0 ? 0 : lead < d.Length && d.Covers(lead) ? d.X(lead) : 1e9;
   const double scale = FFonts.Zoom() / 100.0;
   for (int level = 0; level < int(FStaples.size()); ++level) {
     const TPaintStaple& s = FStaples[size_t(level)];
@@ -1077,10 +1562,26 @@ void TSyntMemoPainter::LineRoutine(TLineRoutineArgs& a)
     return;
   }
   TLineData& d = *FData;
-  BuildLine(a.Line, a.Mode != lrPaint, d);
-  const TLineInfo& info = *a.Info;
   const QRect area = FHost.PaintTextArea();
   const int cellWidth = DefTextExt().width();
+  // A long line (never wrapped) is built where the call looks.
+  TFocus focus;
+  if (a.Mode == lrCharToPoint) {
+    focus.CharIndex = std::max(0, a.CharIndex);
+  } else if (a.Mode == lrPointToChar) {
+    focus.X = std::max(0, a.Point.x() - a.Rect.left());
+    // The sub-line under the point.
+    focus.SubLine = a.FirstSubLine;
+    for (int top = a.Rect.top(); focus.SubLine + 1 < a.Info->SubLineCount() && a.Point.y() >= top + a.Info->Height(focus.SubLine);)
+      top += a.Info->Height(focus.SubLine++);
+  } else if (a.Mode == lrPaint) {
+    focus.X = std::max(0, area.left() - a.Rect.left());
+    focus.Width = area.width();
+    focus.SubLine = a.FirstSubLine;
+    focus.SubLines = area.height() / std::max(1, FLayout.DefaultLineHeight()) + 2;
+  }
+  BuildLine(a.Line, a.Mode != lrPaint, d, focus);
+  const TLineInfo& info = *a.Info;
   switch (a.Mode) {
   case lrPaint:
     PaintLineText(a, d);
@@ -1098,17 +1599,21 @@ void TSyntMemoPainter::LineRoutine(TLineRoutineArgs& a)
     const double x = a.Point.x() - a.Rect.left() - SubLineOffset(d, info, sub, area.width());
     a.SubLine = sub;
     a.Hit = false;
-    for (int i = from; i < to; ++i) {
-      const double left = d.X[size_t(i)] - d.X[size_t(from)];
-      const double width = d.X[size_t(i) + 1] - d.X[size_t(i)];
+    const int windowEnd = std::min(to, d.Base + d.Span);
+    for (int i = std::max(from, d.Base); i < windowEnd; ++i) {
+      const double left = d.X(i) - d.X(from);
+      const double width = d.X(i + 1) - d.X(i);
       if (x < left + width / 2) {
         a.CharIndex = i;
         a.Hit = true;
         return;
       }
     }
-    const double end = d.X[size_t(to)] - d.X[size_t(from)];
-    if (last)
+    const double end = d.X(to) - d.X(from);
+    if (windowEnd < to) {
+      a.CharIndex = windowEnd;
+      a.Hit = true;
+    } else if (last)
       a.CharIndex = d.Length + std::max(0, int(std::lround((x - end) / std::max(1, cellWidth))));
     else
       a.CharIndex = to - 1 > from ? to - 1 : to;
@@ -1123,8 +1628,8 @@ void TSyntMemoPainter::LineRoutine(TLineRoutineArgs& a)
     for (int s = sub; s < a.FirstSubLine; ++s)
       top -= info.Height(s);
     const int from = info.SubLineStart(sub);
-    double x = index <= d.Length ? d.X[size_t(index)] - d.X[size_t(from)]
-                                 : d.X[size_t(d.Length)] - d.X[size_t(from)] + double(index - d.Length) * cellWidth;
+    double x = index <= d.Length ? d.X(index) - d.X(from)
+                                 : d.X(d.Length) - d.X(from) + double(index - d.Length) * cellWidth;
     x += SubLineOffset(d, info, sub, area.width());
     a.SubLine = sub;
     a.Point = QPoint(a.Rect.left() + int(std::lround(x)), top);
@@ -1306,9 +1811,50 @@ void TSyntMemoPainter::DrawLineFrame(QPainter& p, int line, const QRect& band, i
   PaintMargins(p, band);
 }
 
+QDeadlineTimer TSyntMemoPainter::MeasureDeadline()
+{
+  if (FInFrame)
+    return FFrameDeadline;
+  // Measurements close together (a scroll or a caret move measures many
+  // lines at once) share one budget.
+  if (!FMeasureBurst.isValid() || FMeasureBurst.elapsed() > kMeasureBurstMs)
+    FMeasureBurst.start();
+  return QDeadlineTimer(std::max<qint64>(0, kMeasureAnalysisMs - FMeasureBurst.elapsed()));
+}
+
+bool TSyntMemoPainter::AnalyzeWithin(int pos, const QDeadlineTimer& deadline)
+{
+  ISyntPaintSource* source = FHost.PaintSource();
+  if (!source)
+    return true;
+  // Steps of this many characters: a rule that is slow to fail at each
+  // position (or a huge line) is cut off between steps.
+  constexpr int kStep = 256;
+  for (;;) {
+    const int done = source->AnalyzedUpTo();
+    if (done > pos)
+      return true;
+    if (deadline.hasExpired())
+      return false;
+    source->AnalyzeForPaint(std::min(pos, done + kStep));
+    // No progress: the analysis has what it needs (after an edit it stops
+    // where the old results take over).
+    if (source->AnalyzedUpTo() <= done)
+      return true;
+  }
+}
+
 void TSyntMemoPainter::Paint(QPainter& p, const QRect& clip)
 {
   Refresh();
+  FFrameDeadline = QDeadlineTimer(kFrameAnalysisMs);
+  FInFrame = true;
+  FAnalysisCut = false;
+  const auto frameDone = qScopeGuard([this] {
+    FInFrame = false;
+    if (FAnalysisCut)
+      FHost.AnalysisCut();
+  });
   const TPaintOptions& o = FOptions;
   const QRect client = FHost.PaintClientRect();
   const QRect area = FHost.PaintTextArea();
@@ -1332,9 +1878,9 @@ void TSyntMemoPainter::Paint(QPainter& p, const QRect& clip)
       line = next - 1;
       continue;
     }
-    const int lineEnd = lines.LineStart(line) - 1 + lines.LineSpace(line);
-    if (ISyntPaintSource* source = FHost.PaintSource())
-      source->AnalyzeForPaint(lineEnd);
+    const int lineEnd = PaintAnalysisEnd(line, area);
+    if (!AnalyzeWithin(lineEnd, FFrameDeadline))
+      FAnalysisCut = true;
     FHost.ProvidersPrepareUpTo(lineEnd);
     TLineInfo& info = FLayout.GetLineInfo(line);
     if (info.Hidden || FLayout.ScreenLinesOfLine(line) == 0)
@@ -1475,7 +2021,7 @@ void TSyntMemoPainter::DrawPreedit(QPainter& p, const TPreedit& preedit)
     return;
   // The composition takes the look of the text at the caret.
   TLineData& d = *FData;
-  BuildLine(caret.Y, false, d);
+  BuildLine(caret.Y, false, d, {caret.X});
   const int index = std::min(caret.X, d.Length);
   const bool inText = index < d.Length;
   const TRunStyle& style = inText ? d.Segments[size_t(d.SegmentOf(index))].Style : d.EndStyle;

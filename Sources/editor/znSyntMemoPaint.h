@@ -7,6 +7,8 @@
 #include "editor/znSyntMemoLayout.h"
 #include "editor/znSyntMemoStyles.h"
 #include <QFont>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRawFont>
@@ -106,6 +108,9 @@ public:
   virtual TCaretState CaretState() { return {}; }
   // The composition in progress; null or empty text: none.
   virtual const TPreedit* Preedit() { return nullptr; }
+  // A frame was painted before the analysis reached all of it: the host
+  // paints again a little later, when idle analysis has gone on.
+  virtual void AnalysisCut() {}
 
 protected:
   ~IMemoPaintHost() = default;
@@ -222,6 +227,10 @@ public:
   QPoint CaretToClient(TPoint caret);
   TPoint ClientToCaret(QPoint point, bool virtualLines = false);
 
+  // The text changed at Pos (a text position) by Count characters and
+  // LineChange lines; the measurements kept of a long line follow it.
+  void TextChanged(int Pos, int Count, int LineChange);
+
   // -- the frame
   void Paint(QPainter& canvas, const QRect& clip);
   // The collapse mark of a line in client coordinates (empty: none).
@@ -234,11 +243,55 @@ public:
   // The range of the horizontal scroll bar.
   TScrollBarState HorizontalBar();
 
+  // Lines longer than this are measured in pieces and built only where
+  // they are seen (without word wrap).
+  static constexpr int kLongLine = 8192;
+  static constexpr int kPiece = 1024;
+  // How long the analysis for one frame (or one measurement outside a
+  // frame) may run; the rest of it goes on in idle steps.
+  static constexpr int kFrameAnalysisMs = 10;
+  static constexpr int kMeasureAnalysisMs = 10;
+  static constexpr int kMeasureBurstMs = 100;
+
 private:
   struct TSegment;
   struct TLineData;
-  void BuildLine(int line, bool measuring, TLineData& d);
+  struct TLongLine;
+  // What part of a long line a call needs: the characters around
+  // CharIndex, or the pixels [X, X + Width) from column 0 of the line.
+  // A wrapped long line is built in whole sub-lines: SubLines of them
+  // from SubLine (or the one holding CharIndex).
+  struct TFocus
+  {
+    int CharIndex = -1;
+    double X = -1;
+    double Width = 0;
+    int SubLine = -1;
+    int SubLines = 1;
+  };
+  void BuildLine(int line, bool measuring, TLineData& d, const TFocus& focus);
+  // Composes and measures the characters [from, to) of the line into d,
+  // starting at x and column.
+  void BuildRange(TLineData& d, TStyleSources sources, bool fastPath, int from, int to, double x, int column);
+  // The pieces of a long line, made and kept in step; null for a line
+  // measured whole.
+  TLongLine* LongLine(int line);
+  // Moves the word-wrap breaks of a long line over an edit at character
+  // at of count characters, and notes what must be broken again.
+  void ShiftBreaks(TLongLine& l, int at, int count);
+  // The window of pieces [first, last] a focus needs.
+  void FocusPieces(TLongLine& l, const TFocus& focus, int& first, int& last);
+  // The end of the text a paint of the line needs analysed.
+  int PaintAnalysisEnd(int line, const QRect& area);
+  // Analyses up to pos in steps until the deadline; false when it
+  // stopped short.
+  bool AnalyzeWithin(int pos, const QDeadlineTimer& deadline);
+  // The deadline of a measurement's analysis: the frame's while painting,
+  // else one budget for the measurements of a burst.
+  QDeadlineTimer MeasureDeadline();
   void WrapLine(TLineData& d, TLineInfo& info, int limit);
+  // Breaks a long line with the default font's widths, in one pass.
+  void MeasureLongWrapped(TLongLine& l, TLineInfo& info, int limit);
   int WrapLimit(const TPaintOptions& o, int areaWidth) const;
   void PaintLineText(TLineRoutineArgs& a, TLineData& d);
   // The text area is filled by the background before the lines.
@@ -293,6 +346,12 @@ private:
   bool FMetricsValid = false;
   QSize FCell;
   std::unique_ptr<TLineData> FData;
+  std::unique_ptr<TLongLine> FLong;
+  // While a frame paints: the time its analysis may take in all.
+  QDeadlineTimer FFrameDeadline;
+  bool FInFrame = false;
+  QElapsedTimer FMeasureBurst;
+  bool FAnalysisCut = false;
   std::vector<TPaintStaple> FStaples;
   std::vector<int> FMarkerIndexes;
   TPaintOptions FOptions;

@@ -12,6 +12,12 @@ void TClientStyleSource::AnalyzeForPaint(int Pos)
     c->AnalyzeForPaint(Pos);
 }
 
+int TClientStyleSource::AnalyzedUpTo()
+{
+  TClientSyntAnalyzer* c = Client();
+  return !c || c->IsFinished() || !c->Lexer() ? INT_MAX : c->NextParsePos();
+}
+
 TSyntAnalyzer* TClientStyleSource::LexerAt(int Pos)
 {
   TClientSyntAnalyzer* c = Client();

@@ -65,6 +65,8 @@ class ISyntPaintSource
 public:
   // Make sure results cover the text up to Pos.
   virtual void AnalyzeForPaint(int Pos) = 0;
+  // The text position up to which results exist (INT_MAX: all of it).
+  virtual int AnalyzedUpTo() { return INT_MAX; }
   // The lexer (or sub-lexer) active at Pos; null without a lexer.
   virtual TSyntAnalyzer* LexerAt(int Pos) = 0;
   // Token styles at Pos; answers the next boundary.
@@ -90,6 +92,7 @@ public:
   explicit TClientStyleSource(TSyntTextSource* source) : FSource(source) {}
 
   void AnalyzeForPaint(int Pos) override;
+  int AnalyzedUpTo() override;
   TSyntAnalyzer* LexerAt(int Pos) override;
   int TokenStyles(int Pos, TStyleEntries& List) override;
   int BlockStyles(int Pos, TStyleEntries& List, bool Dynamic) override;

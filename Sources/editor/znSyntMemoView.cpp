@@ -9,6 +9,7 @@
 #include "editor/znSyntMemoPaint.h"
 #include "platform/gui/znGraphics.h"
 #include <QScrollBar>
+#include <QTimer>
 
 namespace zn {
 
@@ -20,6 +21,9 @@ namespace {
 class TSyntMemoView : public IMemoPaintHost, public ILayoutHost
 {
 public:
+  // A frame whose analysis was cut short is painted again after this.
+  static constexpr int kRepaintAfterCutMs = 50;
+
   explicit TSyntMemoView(TCustomSyntaxMemo& memo) : FMemo(memo), FLayout(*this), FPainter(*this, FLayout)
   {
     Sync();
@@ -197,6 +201,11 @@ public:
     return s;
   }
   const TPreedit* Preedit() override { return &FMemo.Preedit(); }
+  void AnalysisCut() override
+  {
+    QWidget* viewport = FMemo.viewport();
+    QTimer::singleShot(kRepaintAfterCutMs, viewport, [viewport] { viewport->update(); });
+  }
 
   // -- ILayoutHost
   int LayoutLineCount() override { return FMemo.LineCount(); }
@@ -274,6 +283,7 @@ public:
     return FView->Painter().ClientToCaret(QPoint(X, Y), true);
   }
   void LinesChanged(int Line, int LineDelta) override { FView->Layout().LinesChanged(Line, LineDelta); }
+  void TextChanged(int Pos, int Count, int LineDelta) override { FView->Painter().TextChanged(Pos, Count, LineDelta); }
   void InvalidateLines(bool Recompute, int First, int Last) override
   {
     // Recomputing everything follows a change of fonts, styles or zoom:

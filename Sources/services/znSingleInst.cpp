@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTimer>
+#include <QDeadlineTimer>
 #include <QWidget>
 #include <QtEndian>
 #include <memory>
@@ -175,11 +176,16 @@ bool TznSingleInstance::HandOff(const QString& text) const
   socket.write(Frame(payload));
   if (!socket.waitForBytesWritten(kWriteTimeoutMs) && socket.bytesToWrite() > 0)
     return false;
-  // The running instance answers once its handler is done, however long
-  // that takes; it closing the connection ends the wait as well.
-  while (socket.bytesAvailable() < 1)
-    if (!socket.waitForReadyRead(-1))
+  // The running instance answers once its handler is done; one that hangs
+  // or waits for its user must not hold this start for ever.
+  const QDeadlineTimer deadline(FAnswerTimeoutMs);
+  while (socket.bytesAvailable() < 1) {
+    if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime()))) {
+      if (socket.state() == QLocalSocket::ConnectedState)
+        qWarning("The running instance did not answer within %d ms; starting on its own.", FAnswerTimeoutMs);
       return false;
+    }
+  }
   char answer = 0;
   return socket.getChar(&answer) && answer == 1;
 }
@@ -240,19 +246,36 @@ void TznSingleInstance::Receive(QLocalSocket* socket)
   socket->readAll();
   disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
   qDeleteAll(socket->findChildren<QTimer*>());
-  bool accept = false;
-  QPointer<QLocalSocket> guard(socket);
-  if (FActive) {
-    accept = true;
-    DoAcceptInstInfo(text, accept);
+  FPending.push_back({socket, text});
+  QMetaObject::invokeMethod(this, &TznSingleInstance::ProcessPending, Qt::QueuedConnection);
+}
+
+void TznSingleInstance::ProcessPending()
+{
+  if (FProcessing)
+    return;
+  FProcessing = true;
+  const QPointer<TznSingleInstance> self(this);
+  while (!FPending.empty()) {
+    TPendingText pending = std::move(FPending.front());
+    FPending.pop_front();
+    bool accept = false;
+    if (FActive) {
+      accept = true;
+      DoAcceptInstInfo(pending.Text, accept);
+    }
+    // The handler's modal loop may have closed the program.
+    if (!self)
+      return;
+    if (pending.Socket) {
+      pending.Socket->write(QByteArray(1, accept ? '\1' : '\0'));
+      pending.Socket->flush();
+      pending.Socket->disconnectFromServer();
+    }
+    if (accept)
+      BringToFront();
   }
-  if (guard) {
-    guard->write(QByteArray(1, accept ? '\1' : '\0'));
-    guard->flush();
-    guard->disconnectFromServer();
-  }
-  if (accept)
-    BringToFront();
+  FProcessing = false;
 }
 
 void TznSingleInstance::DoAcceptInstInfo(const QString& text, bool& accept)

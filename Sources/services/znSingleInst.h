@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <functional>
 
 class QLocalServer;
@@ -49,6 +50,8 @@ public:
 
   static constexpr const char* kNamePrefix = "TznSingleInst_";
   static constexpr int kMaxPayload = 64 * 1024;
+  // How long a second start waits for the running instance's answer.
+  static constexpr int kDefaultAnswerTimeoutMs = 5000;
 
   // owner: a TComponent owns the component; any other object (the main
   // window) is its parent and the window brought to the front.
@@ -65,6 +68,12 @@ public:
   void SetSocketDirectory(const QString& folder) { FSocketDirectory = folder; }
   QString SocketPath() const;
   bool Listening() const;
+
+  // A running instance that does not answer within this time (it hangs, or
+  // its handler waits for the user) counts as absent: the second start
+  // gives up, says so on its error output and runs on its own.
+  int AnswerTimeout() const { return FAnswerTimeoutMs; }
+  void SetAnswerTimeout(int ms) { FAnswerTimeoutMs = ms; }
 
   // Run once at start with the program's parameters (without the program
   // itself). When Active, offers the text to a running instance; true when
@@ -96,11 +105,26 @@ private:
   void Listen();
   void NewConnection();
   void Receive(QLocalSocket* socket);
+  // Hands the queued texts to AcceptInstInfo, one at a time, outside any
+  // socket slot: the handler may run a modal loop, in which the peer's
+  // socket can go away.
+  void ProcessPending();
+
+  struct TPendingText
+  {
+    QPointer<QLocalSocket> Socket; // null once the peer has gone
+    QString Text;
+  };
 
   bool FActive = true;
   TsiSendParam FSendParam = siFirstParam;
+  int FAnswerTimeoutMs = kDefaultAnswerTimeoutMs;
   QString FSocketDirectory;
   QPointer<QLocalServer> FServer;
+  std::deque<TPendingText> FPending;
+  // True while ProcessPending runs; a text that arrives meanwhile (inside
+  // the handler's modal loop) waits for its turn.
+  bool FProcessing = false;
 };
 
 // Restores window when minimised, shows it, raises it and gives it the focus.

@@ -3,6 +3,9 @@
 // positions follow changes of the text.
 #include "znMemoFixture.h"
 #include "editor/znCmdConst.h"
+#include "editor/znUserRanges.h"
+#include "syntax/znSyntManager.h"
+#include <QCoreApplication>
 #include "syntax/znSyntAnal.h"
 #include "syntax/znSyntTextSource.h"
 
@@ -207,6 +210,57 @@ TEST_F(MemoEdit, ReadOnlyStylesGuardTheirText)
   EXPECT_FALSE(Memo->CanDelete(0, 1));
   EXPECT_FALSE(Memo->CanDelete(0, 0));
   Memo->RemovePlugin(&range);
+}
+
+// The read-only question is answered from the styles and ranges that can
+// give a read-only style; each of them still guards its text, and a text
+// none of them covers is free however much of it is selected.
+TEST_F(MemoEdit, ReadOnlyStylesOfEachSourceGuardTheirText)
+{
+  enum TSource { rsNone, rsToken, rsUserRange, rsSubLexer };
+  for (TSource source : {rsNone, rsToken, rsUserRange, rsSubLexer}) {
+    SCOPED_TRACE(int(source));
+    TSyntAnalyzer lexer, sub;
+    TSyntStyles userStyles;
+    for (TSyntAnalyzer* l : {&lexer, &sub}) {
+      TSyntaxFormat* locked = l->Formats()->Add();
+      locked->SetDisplayName(QStringLiteral("Locked"));
+      locked->SetReadOnly(source != rsNone && (l == &sub) == (source == rsSubLexer));
+      TTokenRule* rule = l->TokenRules()->Add();
+      rule->SetExpression(QStringLiteral("@\\w+"));
+      rule->SetStyleName(source == rsToken || source == rsSubLexer ? QStringLiteral("Locked") : QString());
+    }
+    if (source == rsSubLexer) {
+      TSubAnalyzerRule* rule = lexer.SubAnalyzers()->Add();
+      rule->SetStartExpression(QStringLiteral("<"));
+      rule->SetEndExpression(QStringLiteral(">"));
+      rule->SetSyntAnalyzer(&sub);
+    }
+    Memo->SetSyntaxAnalyzer(&lexer);
+    SetText(source == rsSubLexer ? QStringLiteral("ab<@cd>ef") : QStringLiteral("ab @cd ef"));
+    Memo->Source().SyntClient()->CompleteAnalysis();
+    Memo->Source().SyntClient()->WaitForFinish();
+    QCoreApplication::processEvents();
+    if (source == rsUserRange) {
+      TSyntaxFormat* style = userStyles.Styles()->Add();
+      style->SetDisplayName(QStringLiteral("Guard"));
+      style->SetReadOnly(true);
+      Memo->SetUserStyles(&userStyles);
+      Memo->UserRanges()->AddUserRange(3, 6, {}, QStringLiteral("Guard"), false);
+    }
+    const bool guarded = source != rsNone;
+    EXPECT_EQ(Memo->CanInsert(5), !guarded);
+    EXPECT_EQ(Memo->CanDelete(2, 3), !guarded);
+    EXPECT_EQ(Memo->CanDelete(0, 9), !guarded);
+    EXPECT_TRUE(Memo->CanDelete(0, 2));
+    EXPECT_TRUE(Memo->CanDelete(7, 2));
+    Memo->SetSelRect({0, 0, 9, 0});
+    Memo->ClearSelection();
+    EXPECT_EQ(Text(), guarded ? QStringLiteral("@cd") : QString());
+    Memo->UserRanges()->Clear();
+    Memo->SetUserStyles(nullptr);
+    Memo->SetSyntaxAnalyzer(nullptr);
+  }
 }
 
 TEST_F(MemoEdit, ClearingAColumnBlockSkipsShortRows)

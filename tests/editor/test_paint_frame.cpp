@@ -6,6 +6,7 @@
 #include "../syntax/znTestLexer.h"
 #include <gtest/gtest.h>
 #include <QTextCharFormat>
+#include <QThread>
 #include <array>
 #include <functional>
 
@@ -480,4 +481,77 @@ TEST(PaintCaretShape, SizesArePixelsOrPercentagesAndAbove100IsRefused)
   EXPECT_EQ(shape.Height(), 0);
 }
 
+} // namespace zn
+
+namespace zn {
+namespace {
+
+// An analysis that needs a millisecond for every character it passes, and
+// so would hold a frame for minutes if painting waited for it.
+class TSlowSource : public ISyntPaintSource
+{
+public:
+  explicit TSlowSource(ISyntPaintSource& inner) : FInner(inner) {}
+  void AnalyzeForPaint(int Pos) override
+  {
+    if (FDone > Pos)
+      return;
+    QThread::usleep(1000);
+    ++FDone;
+  }
+  int AnalyzedUpTo() override { return FDone; }
+  TSyntAnalyzer* LexerAt(int Pos) override { return FInner.LexerAt(Pos); }
+  int TokenStyles(int Pos, TStyleEntries& List) override { return FInner.TokenStyles(Pos, List); }
+  int BlockStyles(int Pos, TStyleEntries& List, bool Dynamic) override { return FInner.BlockStyles(Pos, List, Dynamic); }
+  TLineHighlightAttr LineHighlight(int Line, bool Dynamic) override { return FInner.LineHighlight(Line, Dynamic); }
+  void StaplesOfLine(int Line, std::vector<TPaintStaple>& List) override { FInner.StaplesOfLine(Line, List); }
+  TColor LineBreakAbove(int Line) override { return FInner.LineBreakAbove(Line); }
+
+  int FDone = 0;
+
+private:
+  ISyntPaintSource& FInner;
+};
+
+class TSlowAnalysisHost : public TPaintTestHost
+{
+public:
+  ISyntPaintSource* PaintSource() override { return &Slow; }
+  void AnalysisCut() override { ++Cuts; }
+  TSlowSource Slow{Tokens};
+  int Cuts = 0;
+};
+
+// A frame paints every visible line even when their analysis cannot keep
+// up: the analysis stops at the frame's deadline, the host is told, and the
+// next frame goes on from there.
+TEST(PaintDeadline, SlowAnalysisIsCutAtTheFrameAndContinuesInTheNext)
+{
+  TSlowAnalysisHost host;
+  host.Painter.SetMonoFontMode(mfFixed);
+  QString text;
+  for (int i = 0; i < 40; ++i)
+    text += QString(200, QChar(u'a' + i % 26)) + QStringLiteral("\r\n");
+  host.SetText(text);
+  host.Render();
+  const int first = host.Slow.FDone;
+  EXPECT_EQ(host.Cuts, 1);
+  EXPECT_GT(first, 0);
+  EXPECT_LT(first, 200);
+  const QImage second = host.Render();
+  EXPECT_EQ(host.Cuts, 2);
+  EXPECT_GT(host.Slow.FDone, first);
+  // The last visible line is drawn although nothing of it was analysed.
+  int line = 0, sub = 0;
+  host.Layout.LineAtPixel(host.TextArea().bottom() - host.TextArea().top() - 1, line, sub);
+  ASSERT_GT(line, 1);
+  const QPoint centre = host.CellCentre(0, line);
+  bool inked = false;
+  for (int x = centre.x() - 3; x <= centre.x() + 3; ++x)
+    for (int y = centre.y() - 3; y <= centre.y() + 3; ++y)
+      inked = inked || second.pixelColor(x, y) != QColor(Qt::white);
+  EXPECT_TRUE(inked);
+}
+
+} // namespace
 } // namespace zn

@@ -1,12 +1,15 @@
 #include "services/znSingleInst.h"
 #include "platform/znErrors.h"
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLocalSocket>
 #include <QMutex>
 #include <QProcess>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <atomic>
@@ -226,6 +229,65 @@ TEST_F(SingleInstance, MalformedMessagesAreDroppedUnanswered)
   TSecondStart second(Folder());
   EXPECT_TRUE(second.Instance.Start({QStringLiteral("ok.txt")}));
   EXPECT_EQ(running.Received(), QStringList{QStringLiteral("ok.txt")});
+}
+
+QString SocketPath(const QString& folder)
+{
+  return QDir(folder).filePath(QStringLiteral("TznSingleInst_znSingleInstance1"));
+}
+
+// The handler shows a box (a modal loop) while the peer that sent the text
+// goes away: the peer's socket is deleted inside that loop, which must not
+// pull the ground from under the code that received the text.
+TEST_F(SingleInstance, PeerLeavingDuringAModalHandlerLosesNothing)
+{
+  std::atomic<int> handled{0};
+  TRunningInstance running(Folder(), QStringLiteral("znSingleInstance1"), true, [&](const QString&, bool&) {
+    QEventLoop box;
+    QTimer::singleShot(600, &box, &QEventLoop::quit);
+    box.exec();
+    ++handled;
+  });
+  ASSERT_TRUE(running.Listening());
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    QLocalSocket peer;
+    peer.connectToServer(SocketPath(Folder()));
+    ASSERT_TRUE(peer.waitForConnected(5000));
+    const QByteArray name("/missing/file.txt");
+    peer.write(Frame(1, quint32(name.size()), name));
+    ASSERT_TRUE(peer.waitForBytesWritten(5000));
+    QThread::msleep(150);
+    peer.disconnectFromServer();
+    QThread::msleep(700);
+  }
+  TSecondStart second(Folder());
+  EXPECT_TRUE(second.Instance.Start({QStringLiteral("/after.txt")}));
+  EXPECT_EQ(handled.load(), 4);
+  EXPECT_EQ(running.Received(), (QStringList{QStringLiteral("/missing/file.txt"), QStringLiteral("/missing/file.txt"),
+                                             QStringLiteral("/missing/file.txt"), QStringLiteral("/after.txt")}));
+}
+
+// A running instance that never answers (it hangs, or its handler waits for
+// the user) does not hold a second start: it gives up and runs on its own.
+TEST_F(SingleInstance, SecondStartGivesUpOnAnInstanceThatDoesNotAnswer)
+{
+  QSemaphore userClosesTheBox;
+  std::atomic<bool> closedBeforeTheSenderGaveUp{false};
+  std::atomic<bool> senderGaveUp{false};
+  TRunningInstance hanging(Folder(), QStringLiteral("znSingleInstance1"), true, [&](const QString&, bool&) {
+    userClosesTheBox.tryAcquire(1, 30000);
+    closedBeforeTheSenderGaveUp = !senderGaveUp;
+  });
+  ASSERT_TRUE(hanging.Listening());
+  TSecondStart second(Folder());
+  second.Instance.SetAnswerTimeout(300);
+  EXPECT_FALSE(second.Instance.Start({QStringLiteral("/a.txt")}));
+  senderGaveUp = true;
+  userClosesTheBox.release();
+  EXPECT_EQ(hanging.Received(), QStringList{QStringLiteral("/a.txt")});
+  EXPECT_EQ(hanging.Fronts(), 1);
+  EXPECT_FALSE(closedBeforeTheSenderGaveUp.load());
 }
 
 TEST_F(SingleInstance, LeftoverSocketOfADeadInstanceIsReplaced)
