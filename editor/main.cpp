@@ -172,6 +172,7 @@ void TSyntEditMain::CreateServices()
   FPropsManager2->setObjectName(QStringLiteral("PropsManager2"));
   ConfigureManager(FPropsManager2, WindowSettingsSetup(), ini, FWindowSettings);
 
+  CreatePrintServices();
   FSingleInstance = new TznSingleInstance(this);
   FSingleInstance->setObjectName(QStringLiteral("znSingleInstance1"));
   // What arrives is a file name to open and nothing else; only whole
@@ -308,6 +309,7 @@ void TSyntEditMain::CreateToolBars()
       main->addSeparator();
     else
       main->addAction(Action(QLatin1String(name)));
+  AddPrintCommands(main);
   main->addSeparator();
   FZoomCombo = new QComboBox(main);
   FZoomCombo->setObjectName(QStringLiteral("ZoomCombo"));
@@ -383,6 +385,7 @@ void TSyntEditMain::UpdateActions()
   Action(QStringLiteral("actClose"))->setEnabled(frame != nullptr);
   Action(QStringLiteral("actCloseAll"))->setEnabled(DocumentCount() > 0);
   Action(QStringLiteral("actMDIView"))->setChecked(FMDIView);
+  UpdatePrintActions();
   for (QAction* action : findChild<QMenu*>(QStringLiteral("EditMenu"))->actions())
     if (action->data().isValid())
       action->setEnabled(FActiveEditor && FActiveEditor->IsCommandEnabled(action->data().toInt(), nullptr));

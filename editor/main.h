@@ -30,6 +30,7 @@ class TSyntaxMemo;
 class TSyntKeyMapping;
 class TSyntStyles;
 class TznSingleInstance;
+class TznSyntPrinter;
 
 namespace MainTypes {
 Q_NAMESPACE
@@ -128,6 +129,7 @@ public:
   TPropsManager* PropsManager1() const { return FPropsManager1; }
   TPropsManager* PropsManager2() const { return FPropsManager2; }
   TznSingleInstance* SingleInstance() const { return FSingleInstance; }
+  TznSyntPrinter* Printer() const { return FPrinter; }
   const TProgramFiles& Files() const { return FFiles; }
   QTabWidget* PageControl() const { return FPageControl; }
   QMdiArea* MdiArea() const { return FMdiArea; }
@@ -161,6 +163,11 @@ private:
   QAction* AddAction(const char* name, const QString& caption, const std::function<void()>& execute);
   void AddEditorCommand(QMenu* menu, QToolBar* bar, const QString& caption, int command, const QKeySequence& key);
   void UpdateActions();
+  // -- printing (mainPrint.cpp)
+  void CreatePrintServices();
+  void AddPrintCommands(QToolBar* mainBar);
+  void AttachPrinter(TCustomSyntaxMemo* editor);
+  void UpdatePrintActions();
 
   // -- start-up and shut-down
   void LoadSettings();
@@ -198,6 +205,7 @@ private:
   TPropsManager* FPropsManager1 = nullptr;
   TPropsManager* FPropsManager2 = nullptr;
   TznSingleInstance* FSingleInstance = nullptr;
+  TznSyntPrinter* FPrinter = nullptr;
 
   QTabWidget* FPageControl = nullptr;
   QMdiArea* FMdiArea = nullptr;

@@ -216,6 +216,7 @@ void TSyntEditMain::SetActiveEditor(TCustomSyntaxMemo* editor)
   if (editor == FActiveEditor)
     return;
   FActiveEditor = editor;
+  AttachPrinter(editor);
   if (editor && !editor->hasFocus())
     editor->setFocus();
   if (editor) {

@@ -1,6 +1,6 @@
 # Shared by ./run and ./test: makes sure the Debian packages the build needs
 # are present, then configures the build folder. Sourced, not executed.
-ZN_PACKAGES="cmake ninja-build ccache g++ qt6-base-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core fonts-liberation xvfb xauth"
+ZN_PACKAGES="cmake ninja-build ccache g++ qt6-base-dev libicu-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core fonts-liberation xvfb xauth poppler-utils"
 
 zn_missing_packages() {
   local missing=""
