@@ -5,6 +5,7 @@
 #include "EditFrm.h"
 #include "main.h"
 #include "editor/znCmdConst.h"
+#include "dialogs/znPageSetupDlg.h"
 #include "editor/znSyntMemo.h"
 #include "mainPrint.h"
 #include "output/znPreviewFm.h"
@@ -113,6 +114,7 @@ void TSyntEditMain::CreatePrintServices()
   FPrinter->setParent(this);
   FPrinter->setObjectName(QStringLiteral("znSyntPrinter1"));
   FPrinter->SetPrinter(CreateDevice(this));
+  InstallPageSetupDialog();
   SetPreviewPrintHandler([this](TznSyntPrinter& printer) { PrintWithDialog(printer, this); });
   TznSyntPrinter* const printer = FPrinter;
   // The menu's Print asks for the printer and the pages first; the other
@@ -159,6 +161,8 @@ void TSyntEditMain::AttachPrinter(TCustomSyntaxMemo* editor)
 
 void TSyntEditMain::UpdatePrintActions()
 {
+  // A document saved under a new name prints under it.
+  AttachPrinter(FActiveEditor);
   for (const char* name : {"actPrint", "actPreview", "actPageSetup"}) {
     QAction* action = Action(QLatin1String(name));
     action->setEnabled(FActiveEditor && FActiveEditor->IsCommandEnabled(action->data().toInt(), nullptr));
