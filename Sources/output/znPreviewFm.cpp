@@ -146,8 +146,13 @@ void TznCustomPreview::UpdateBars()
     verticalScrollBar()->setRange(1, std::max(1, PageCount()));
     verticalScrollBar()->setPageStep(1);
     verticalScrollBar()->setValue(FPage);
+    FBarPages = true;
   } else {
     verticalScrollBar()->setRange(0, std::max(0, content.height() - client.height()));
+    // Leaving the page bar: the page shows from its top.
+    if (FBarPages)
+      verticalScrollBar()->setValue(0);
+    FBarPages = false;
     verticalScrollBar()->setPageStep(client.height());
     verticalScrollBar()->setSingleStep(10);
   }

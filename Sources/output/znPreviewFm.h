@@ -92,6 +92,8 @@ private:
   // Invariant: 1 <= FPage <= max(1, PageCount()).
   int FPage = 1;
   bool FUpdatingBars = false;
+  // The vertical bar counts pages (zmWholePage) rather than pixels.
+  bool FBarPages = false;
 };
 
 class TznSyntPreview : public TznCustomPreview
