@@ -8,6 +8,7 @@
 #include "dialogs/znPageSetupDlg.h"
 #include "editor/znSyntMemo.h"
 #include "mainPrint.h"
+#include "output/znComplRend.h"
 #include "output/znPreviewFm.h"
 #include "output/znPrint.h"
 #include "platform/gui/znDialogs.h"
@@ -115,6 +116,7 @@ void TSyntEditMain::CreatePrintServices()
   FPrinter->setObjectName(QStringLiteral("znSyntPrinter1"));
   FPrinter->SetPrinter(CreateDevice(this));
   InstallPageSetupDialog();
+  InstallFormattedHints();
   SetPreviewPrintHandler([this](TznSyntPrinter& printer) { PrintWithDialog(printer, this); });
   TznSyntPrinter* const printer = FPrinter;
   // The menu's Print asks for the printer and the pages first; the other

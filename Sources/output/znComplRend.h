@@ -146,4 +146,8 @@ private:
   std::optional<std::vector<int>> FVisible;
 };
 
+// Makes the editors' hint windows draw their texts through this renderer
+// when their hint props ask for formatted hints.
+void InstallFormattedHints();
+
 } // namespace zn
