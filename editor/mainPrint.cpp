@@ -84,6 +84,7 @@ QPrinter* CreateDevice(QObject* owner)
 
 void PrintWithDialog(TznSyntPrinter& printer, QWidget* parent)
 {
+  printer.MarkChanged();
   const int count = printer.PageCount();
   if (count == 0)
     return;

@@ -404,6 +404,8 @@ void TznPreviewForm::GoToTypedPage()
 
 void ShowPrintPreview(TznSyntPrinter& printer)
 {
+  // The text may have changed since the last layout.
+  printer.MarkChanged();
   printer.UpdatePrinter();
   TznPreviewForm form(printer, QApplication::activeWindow());
   form.setWindowState(Qt::WindowMaximized);

@@ -3,7 +3,7 @@
 #include "platform/znException.h"
 #include "platform/znSafeFile.h"
 #include "syntax/znSyntAnal.h"
-#include <QBuffer>
+#include <QIODevice>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QLocale>
@@ -388,12 +388,34 @@ void TznCustomPrinter::PrintAll()
   Print(1, PageCount());
 }
 
+namespace {
+
+// The PDF writer's output going straight into a stream.
+class TStreamDevice : public QIODevice
+{
+public:
+  explicit TStreamDevice(TStream& stream) : FStream(stream) { open(QIODevice::WriteOnly); }
+  bool isSequential() const override { return true; }
+
+protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 count) override
+  {
+    FStream.WriteBuffer(data, count);
+    return count;
+  }
+
+private:
+  TStream& FStream;
+};
+
+} // namespace
+
 void TznCustomPrinter::PrintToPdf(const QString& fileName)
 {
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  {
-    QPdfWriter pdf(&buffer);
+  SaveFileSafely(fileName, [&](TStream& out) {
+    TStreamDevice device(out);
+    QPdfWriter pdf(&device);
     pdf.setResolution(600);
     pdf.setTitle(FTitle);
     pdf.setCreator(QStringLiteral("zn_edit"));
@@ -404,12 +426,14 @@ void TznCustomPrinter::PrintToPdf(const QString& fileName)
     FInfo = TznPrinterInfo::FromDevice(pdf);
     Paginate();
     FChanged = false;
+    // The next use reads the printer again, also after a failure.
+    struct TRestore
+    {
+      bool& Changed;
+      ~TRestore() { Changed = true; }
+    } restore{FChanged};
     PrintOn(pdf, 1, LaidOutPages());
-  }
-  // The next use reads the printer again.
-  FChanged = true;
-  const QByteArray bytes = buffer.data();
-  SaveFileSafely(fileName, [&](TStream& out) { out.WriteBuffer(bytes.constData(), bytes.size()); });
+  });
 }
 
 bool TznCustomPrinter::PageSetup() { return false; }

@@ -8,7 +8,10 @@
 #include "output/znExportSource.h"
 #include "platform/znFont.h"
 #include "platform/znPersistent.h"
+#include <QColor>
 #include <QFont>
+#include <QList>
+#include <QPointF>
 #include <QPointer>
 #include <QRect>
 #include <QStringList>
@@ -317,7 +320,11 @@ private:
   bool PrintRange(int line, int& from, int& to) const;
   bool LineHidden(int line) const;
   // The styled runs of the printed part of a line.
+  // Neighbouring runs that look alike, and blanks beside a visible run,
+  // make one run.
   void LineRuns(const TPrintLine& pl, std::vector<TRun>& runs);
+  static bool SameLook(const TRun& a, const TRun& b);
+  bool Blank(const TRun& run) const;
   void Measure(TPrintLine& pl, int width);
   // A line's rows when every style prints in the base font's size and the
   // line fits the width at the widest advance: one row of the base height.
@@ -340,8 +347,16 @@ private:
   std::vector<TPageBreak> FPages;
   std::vector<int> FPageLine;
   std::vector<TPrintLine> FLines;
+  // The fonts of the current layout (built by pagination).
   std::unique_ptr<TMetrics> FMetrics;
   QString FText;
+  // The text of the line LineRuns last composed.
+  QString FRunText;
+  QList<quint32> FGlyphs;
+  QList<QPointF> FPositions;
+  // The font and pen last set on the canvas while a page is drawn.
+  const void* FCanvasFont = nullptr;
+  QColor FCanvasPen;
 };
 
 } // namespace zn

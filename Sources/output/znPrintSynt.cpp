@@ -9,6 +9,8 @@
 #include "syntax/znSyntAnal.h"
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QPainter>
 #include <array>
 #include <cassert>
@@ -62,11 +64,18 @@ struct TznSyntPrinter::TMetrics
     QFont Font;
     QFontMetricsF Metrics{QFont()};
     std::array<qreal, 128> Ascii{};
+    // Glyphs of the ASCII characters, so that runs of them are drawn
+    // without shaping (0: the font has none).
+    QRawFont Raw;
+    std::array<quint32, 128> AsciiGlyph{};
     qreal Height = 0, Ascent = 0;
     qreal Advance(char16_t c) const { return c < 128 ? Ascii[c] : Metrics.horizontalAdvance(QChar(c)); }
   };
   std::vector<std::unique_ptr<TEntry>> Entries;
   size_t Last = 0;
+  // The line numbers' font.
+  QFont NumberFont;
+  QFontMetricsF NumberMetrics{QFont()};
   // Every style prints in the base font's face and size.
   bool Uniform = true;
   int BaseHeight = 0;
@@ -90,6 +99,15 @@ struct TznSyntPrinter::TMetrics
     e->Metrics = QFontMetricsF(e->Font);
     for (int c = 0; c < 128; ++c)
       e->Ascii[size_t(c)] = e->Metrics.horizontalAdvance(QChar(c));
+    e->Raw = QRawFont::fromFont(e->Font);
+    if (e->Raw.isValid()) {
+      QString ascii;
+      for (int c = 0; c < 128; ++c)
+        ascii += QChar(c);
+      const QList<quint32> glyphs = e->Raw.glyphIndexesForString(ascii);
+      for (int c = 0; c < 128 && c < glyphs.size(); ++c)
+        e->AsciiGlyph[size_t(c)] = glyphs[c];
+    }
     e->Height = std::ceil(e->Metrics.height());
     e->Ascent = e->Metrics.ascent();
     Entries.push_back(std::move(e));
@@ -184,6 +202,7 @@ void TznSyntPrinter::LineRuns(const TPrintLine& pl, std::vector<TRun>& runs)
   IExportSource& s = *FSource;
   runs.clear();
   const int start = s.LineStart(pl.Line);
+  s.CopyText(start, pl.To, FRunText);
   TStyleEntries entries;
   int pos = start + pl.From;
   const int end = start + pl.To;
@@ -203,13 +222,34 @@ void TznSyntPrinter::LineRuns(const TPrintLine& pl, std::vector<TRun>& runs)
         run.Hidden = it->Style->Hidden();
         break;
       }
-    if (!runs.empty() && runs.back().State.Font == run.State.Font && runs.back().State.BrushColor == run.State.BrushColor
-        && runs.back().Hidden == run.Hidden)
+    if (!runs.empty() && (SameLook(runs.back(), run) || (Blank(run) && Blank(runs.back()))))
       runs.back().To = run.To;
+    else if (!runs.empty() && Blank(run) && !runs.back().Hidden && runs.back().State.BrushColor == run.State.BrushColor)
+      runs.back().To = run.To;
+    else if (!runs.empty() && Blank(runs.back()) && !run.Hidden && runs.back().State.BrushColor == run.State.BrushColor)
+      runs.back() = TRun{runs.back().From, run.To, run.State, run.Hidden};
     else
       runs.push_back(run);
     pos = next;
   }
+}
+
+bool TznSyntPrinter::SameLook(const TRun& a, const TRun& b)
+{
+  return a.State.Font == b.State.Font && a.State.BrushColor == b.State.BrushColor && a.Hidden == b.Hidden;
+}
+
+// Blanks show nothing but their background (and lines under them): they
+// print as well in the font of the run beside them, which makes fewer
+// pieces of text on the page.
+bool TznSyntPrinter::Blank(const TRun& run) const
+{
+  if (run.Hidden || (run.State.Font.Style() & (fsUnderline | fsStrikeOut)))
+    return false;
+  for (int i = run.From; i < run.To; ++i)
+    if (FRunText[i] != u' ' && FRunText[i] != u'\t')
+      return false;
+  return true;
 }
 
 // ------------------------------------------------------------- measuring
@@ -240,6 +280,8 @@ void TznSyntPrinter::PrepareMetrics()
     if (int(e.Height) != m.BaseHeight)
       m.Uniform = false;
   }
+  m.NumberFont = DeviceFont(FFontLineNumbers);
+  m.NumberMetrics = QFontMetricsF(m.NumberFont);
   m.AsciiWithinW = m.WidestAscii[size_t('W')] > 0;
   for (size_t c = 32; c < 127; ++c)
     m.AsciiWithinW = m.AsciiWithinW && m.WidestAscii[c] <= m.WidestAscii[size_t('W')];
@@ -293,7 +335,7 @@ void TznSyntPrinter::Measure(TPrintLine& pl, int width)
   std::vector<TRun> runs;
   FSource->AnalyzeUpTo(FSource->LineStart(pl.Line) + pl.To);
   LineRuns(pl, runs);
-  const QString text = FSource->Text(FSource->LineStart(pl.Line), pl.To);
+  const QString& text = FRunText;
   const bool wrap = FOptions.testFlag(mpWordWrap);
   qreal x = 0;
   int rowHeight = 0;
@@ -371,6 +413,7 @@ void TznSyntPrinter::Paginate()
   FPages.clear();
   FPageLine.clear();
   FLines.clear();
+  FMetrics.reset();
   if (!Source())
     return;
   TBusyCursor busy;
@@ -422,7 +465,6 @@ void TznSyntPrinter::Paginate()
       empty = false;
     }
   }
-  FMetrics.reset();
 }
 
 // --------------------------------------------------------------- drawing
@@ -432,7 +474,7 @@ void TznSyntPrinter::DrawLine(QPainter& canvas, const TPrintLine& pl, int firstS
 {
   std::vector<TRun> runs;
   LineRuns(pl, runs);
-  const QString text = FSource->Text(FSource->LineStart(pl.Line), pl.To);
+  const QString& text = FRunText;
   const bool backColor = FOptions.testFlag(mpBackColor);
   const TColor editorColor = ColorToRGB(FSource->Color());
   int sub = 0;
@@ -446,8 +488,16 @@ void TznSyntPrinter::DrawLine(QPainter& canvas, const TPrintLine& pl, int firstS
     if (run.Hidden)
       continue;
     const TMetrics::TEntry& e = FMetrics->Get(*this, run.State.Font);
-    canvas.setFont(e.Font);
-    canvas.setPen(TextColor(run.State.Font.Color()));
+    // Paged devices write every change of state: only real changes go out.
+    if (FCanvasFont != &e) {
+      canvas.setFont(e.Font);
+      FCanvasFont = &e;
+    }
+    const QColor pen = TextColor(run.State.Font.Color());
+    if (pen != FCanvasPen) {
+      canvas.setPen(pen);
+      FCanvasPen = pen;
+    }
     const QColor brush = backColor && ColorToRGB(run.State.BrushColor) != editorColor
       ? BrushColor(run.State.BrushColor) : QColor();
     int i = run.From;
@@ -463,18 +513,29 @@ void TznSyntPrinter::DrawLine(QPainter& canvas, const TPrintLine& pl, int firstS
         return;
       const int stop = std::min(run.To, rowEnd);
       piece.clear();
+      FGlyphs.clear();
+      FPositions.clear();
+      bool glyphs = e.Raw.isValid();
       const qreal x0 = x;
+      auto put = [&](QChar c) {
+        const char16_t u = c.unicode();
+        if (glyphs && u < 128 && e.AsciiGlyph[u] != 0) {
+          FGlyphs.append(e.AsciiGlyph[u]);
+          FPositions.append(QPointF(x - x0, 0));
+        } else {
+          glyphs = false;
+        }
+        piece += c;
+        x += e.Advance(u);
+      };
       for (int k = i; k < stop; ++k) {
         const QChar c = text[k];
         if (c == u'\t') {
           const int next = (column / FTabSize + 1) * FTabSize;
-          for (; column < next; ++column) {
-            piece += u' ';
-            x += e.Advance(u' ');
-          }
+          for (; column < next; ++column)
+            put(u' ');
         } else {
-          piece += c;
-          x += e.Advance(c.unicode());
+          put(c);
           ++column;
         }
       }
@@ -482,7 +543,19 @@ void TznSyntPrinter::DrawLine(QPainter& canvas, const TPrintLine& pl, int firstS
         const int h = pl.Heights[size_t(sub)];
         if (brush.isValid())
           canvas.fillRect(QRectF(x0, rowTop, x - x0, h), brush);
-        canvas.drawText(QPointF(x0, rowTop + h - (e.Height - e.Ascent)), piece);
+        const QPointF origin(x0, rowTop + h - (e.Height - e.Ascent));
+        if (glyphs) {
+          // Glyphs at the measured advances: no shaping on the way.
+          QGlyphRun run;
+          run.setRawFont(e.Raw);
+          run.setGlyphIndexes(FGlyphs);
+          run.setPositions(FPositions);
+          run.setUnderline(e.Font.underline());
+          run.setStrikeOut(e.Font.strikeOut());
+          canvas.drawGlyphRun(origin, run);
+        } else {
+          canvas.drawText(origin, piece);
+        }
       }
       i = stop;
     }
@@ -491,11 +564,12 @@ void TznSyntPrinter::DrawLine(QPainter& canvas, const TPrintLine& pl, int firstS
 
 void TznSyntPrinter::DrawLineNumber(QPainter& canvas, int line, const QRect& column, bool alignRight)
 {
-  const QFont font = DeviceFont(FFontLineNumbers);
-  const QFontMetricsF m(font);
+  const QFontMetricsF& m = FMetrics->NumberMetrics;
   const QString number = QString::number(line + 1);
-  canvas.setFont(font);
+  canvas.setFont(FMetrics->NumberFont);
   canvas.setPen(TextColor(FFontLineNumbers.Color()));
+  FCanvasFont = nullptr;
+  FCanvasPen = QColor();
   const qreal x = alignRight ? column.left() + column.width() - m.horizontalAdvance(number) : column.left();
   const qreal y = column.top() + (column.height() - m.height()) / 2 + m.ascent();
   canvas.drawText(QPointF(x, y), number);
@@ -505,7 +579,9 @@ void TznSyntPrinter::DrawBody(QPainter& canvas, int page, const TSideSizes& side
 {
   if (!Source() || page < 1 || page > int(FPages.size()))
     return;
-  PrepareMetrics();
+  // The fonts of the layout serve every page drawn from it.
+  if (!FMetrics)
+    PrepareMetrics();
   const TPageBreak start = FPages[size_t(page - 1)];
   const bool last = page == int(FPages.size());
   const TPageBreak end = last ? TPageBreak{INT_MAX, 0} : FPages[size_t(page)];
@@ -517,20 +593,37 @@ void TznSyntPrinter::DrawBody(QPainter& canvas, int page, const TSideSizes& side
   canvas.save();
   canvas.setClipRect(body);
   canvas.setBrush(Qt::NoBrush);
+  FCanvasFont = nullptr;
+  FCanvasPen = QColor();
   int top = text.top();
   for (size_t k = size_t(FPageLine[size_t(page - 1)]); k < FLines.size(); ++k) {
     const TPrintLine& pl = FLines[k];
     if (pl.Line > end.Line || (pl.Line == end.Line && end.SubLine == 0))
+      break;
+    // A layout older than the text (edited since) draws only what still
+    // exists; the next pagination brings it up to date.
+    if (pl.Line >= FSource->LineCount() || pl.To > FSource->LineLength(pl.Line))
       break;
     const int firstSub = pl.Line == start.Line ? start.SubLine : 0;
     const int lastSub = pl.Line == end.Line ? end.SubLine - 1 : pl.SubLines() - 1;
     if (lastSub < firstSub)
       break;
     const int h = pl.Height(firstSub, lastSub);
-    canvas.save();
-    canvas.setClipRect(QRect(text.left(), top, text.width(), h).intersected(body));
+    // Rows that reach beyond the body are cut at its edge; the others need
+    // no clip of their own.
+    const bool clip = pl.Breaks.empty() && !FOptions.testFlag(mpWordWrap);
+    if (clip) {
+      canvas.save();
+      canvas.setClipRect(QRect(text.left(), top, text.width(), h).intersected(body));
+      FCanvasFont = nullptr;
+      FCanvasPen = QColor();
+    }
     DrawLine(canvas, pl, firstSub, lastSub, text.left(), top, text.right() + 1);
-    canvas.restore();
+    if (clip) {
+      canvas.restore();
+      FCanvasFont = nullptr;
+      FCanvasPen = QColor();
+    }
     if (sides.Left > 0)
       DrawLineNumber(canvas, pl.Line, QRect(body.left(), top, sides.Left, h), false);
     if (sides.Right > 0)
@@ -538,7 +631,6 @@ void TznSyntPrinter::DrawBody(QPainter& canvas, int page, const TSideSizes& side
     top += h;
   }
   canvas.restore();
-  FMetrics.reset();
 }
 
 // ------------------------------------------------------------- commands
