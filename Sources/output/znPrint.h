@@ -266,8 +266,22 @@ public:
     int From = 0, To = 0;
     // Starts of rows 1, 2, ... (character indexes within the line).
     std::vector<int> Breaks;
+    // Heights of the rows; a line of one row keeps its height in
+    // FirstHeight and allocates nothing.
     std::vector<int> Heights;
-    int SubLines() const { return int(Heights.size()); }
+    int FirstHeight = 0;
+    int SubLines() const { return int(Breaks.size()) + 1; }
+    int RowHeight(int sub) const { return Heights.empty() ? FirstHeight : Heights[size_t(sub)]; }
+    void AddRow(int height)
+    {
+      if (Heights.empty() && FirstHeight == 0)
+        FirstHeight = height;
+      else {
+        if (Heights.empty())
+          Heights.push_back(FirstHeight);
+        Heights.push_back(height);
+      }
+    }
     int Height(int firstSub, int lastSub) const;
   };
 

@@ -83,6 +83,21 @@ struct TznSyntPrinter::TMetrics
   std::array<qreal, 128> WidestAscii{};
   // No printable ASCII character is wider than W.
   bool AsciiWithinW = false;
+  // The four styles of the base font advance alike on ASCII and the
+  // styles keep its face and size: lines measure without their styles.
+  bool StyleFree = false;
+
+  // The widest advance of a character over the base font's four styles.
+  qreal WidestAdvance(const TznCustomPrinter& printer, const TFont& base, char16_t c)
+  {
+    qreal widest = 0;
+    for (TFontStyles style : {TFontStyles(), TFontStyles(fsBold), TFontStyles(fsItalic), TFontStyles(fsBold | fsItalic)}) {
+      TFont f = base;
+      f.SetStyle(style);
+      widest = std::max(widest, Get(printer, f).Advance(c));
+    }
+    return widest;
+  }
 
   const TEntry& Get(const TznCustomPrinter& printer, const TFont& font)
   {
@@ -120,7 +135,7 @@ int TznSyntPrinter::TPrintLine::Height(int firstSub, int lastSub) const
 {
   int h = 0;
   for (int s = std::max(0, firstSub); s <= lastSub && s < SubLines(); ++s)
-    h += Heights[size_t(s)];
+    h += RowHeight(s);
   return h;
 }
 
@@ -269,16 +284,21 @@ void TznSyntPrinter::PrepareMetrics()
         m.Uniform = false;
     }
   }
+  m.StyleFree = m.Uniform;
+  const TMetrics::TEntry& plain = m.Get(*this, base);
+  const std::array<qreal, 128> plainAscii = plain.Ascii;
   for (TFontStyles style : {TFontStyles(), TFontStyles(fsBold), TFontStyles(fsItalic), TFontStyles(fsBold | fsItalic)}) {
     TFont f = base;
     f.SetStyle(style);
     const TMetrics::TEntry& e = m.Get(*this, f);
-    for (size_t c = 0; c < 128; ++c)
+    for (size_t c = 0; c < 128; ++c) {
       m.WidestAscii[c] = std::max(m.WidestAscii[c], e.Ascii[c]);
+      m.StyleFree = m.StyleFree && e.Ascii[c] == plainAscii[c];
+    }
     // Differences of height between the styles of one face make a line
     // measure in full.
     if (int(e.Height) != m.BaseHeight)
-      m.Uniform = false;
+      m.Uniform = m.StyleFree = false;
   }
   m.NumberFont = DeviceFont(FFontLineNumbers);
   m.NumberMetrics = QFontMetricsF(m.NumberFont);
@@ -328,14 +348,11 @@ void TznSyntPrinter::Measure(TPrintLine& pl, int width)
 {
   pl.Breaks.clear();
   pl.Heights.clear();
+  pl.FirstHeight = 0;
   if (FitsPlainly(pl, width)) {
-    pl.Heights.push_back(FMetrics->BaseHeight);
+    pl.AddRow(FMetrics->BaseHeight);
     return;
   }
-  std::vector<TRun> runs;
-  FSource->AnalyzeUpTo(FSource->LineStart(pl.Line) + pl.To);
-  LineRuns(pl, runs);
-  const QString& text = FRunText;
   const bool wrap = FOptions.testFlag(mpWordWrap);
   qreal x = 0;
   int rowHeight = 0;
@@ -343,41 +360,55 @@ void TznSyntPrinter::Measure(TPrintLine& pl, int width)
   int lastSpace = -1;
   qreal xAfterSpace = 0;
   int rowStart = pl.From;
-  for (const TRun& run : runs) {
-    const TMetrics::TEntry& e = FMetrics->Get(*this, run.State.Font);
-    if (run.Hidden)
-      continue;
-    for (int i = run.From; i < run.To; ++i) {
-      const char16_t c = text[i].unicode();
-      qreal advance;
-      if (c == u'\t') {
-        const int next = (column / FTabSize + 1) * FTabSize;
-        advance = (next - column) * e.Advance(u' ');
-        column = next;
-      } else {
-        advance = e.Advance(c);
-        ++column;
-      }
-      if (wrap && x + advance > width && i > rowStart) {
-        // Break after the last blank of the row, else before this character.
-        const int at = lastSpace > rowStart ? lastSpace : i;
-        pl.Breaks.push_back(at);
-        pl.Heights.push_back(std::max(rowHeight, int(e.Height)));
-        x = at == i ? 0 : x - xAfterSpace;
-        rowStart = at;
-        lastSpace = -1;
-        rowHeight = 0;
-      }
-      x += advance;
-      rowHeight = std::max(rowHeight, int(e.Height));
-      if (c == u' ' || c == u'\t') {
-        lastSpace = i + 1;
-        xAfterSpace = x;
-      }
+  // Character i goes into the row: it breaks after the row's last blank
+  // (else before the character) when it does not fit.
+  auto add = [&](int i, char16_t c, qreal advance, qreal space, int height) {
+    if (c == u'\t') {
+      const int next = (column / FTabSize + 1) * FTabSize;
+      advance = (next - column) * space;
+      column = next;
+    } else {
+      ++column;
+    }
+    if (wrap && x + advance > width && i > rowStart) {
+      const int at = lastSpace > rowStart ? lastSpace : i;
+      pl.Breaks.push_back(at);
+      pl.AddRow(rowHeight > 0 ? rowHeight : height);
+      x = at == i ? 0 : x - xAfterSpace;
+      rowStart = at;
+      lastSpace = -1;
+      rowHeight = 0;
+    }
+    x += advance;
+    rowHeight = std::max(rowHeight, height);
+    if (c == u' ' || c == u'\t') {
+      lastSpace = i + 1;
+      xAfterSpace = x;
+    }
+  };
+  TMetrics& m = *FMetrics;
+  if (m.StyleFree) {
+    // Every style advances as the base font does: no styles needed.
+    FSource->CopyText(FSource->LineStart(pl.Line), pl.To, FRunText);
+    const TMetrics::TEntry& e = m.Get(*this, FSource->Font());
+    for (int i = pl.From; i < pl.To; ++i) {
+      const char16_t c = FRunText[i].unicode();
+      add(i, c, c < 128 ? e.Ascii[c] : m.WidestAdvance(*this, FSource->Font(), c), e.Ascii[u' '], m.BaseHeight);
+    }
+  } else {
+    std::vector<TRun> runs;
+    FSource->AnalyzeUpTo(FSource->LineStart(pl.Line) + pl.To);
+    LineRuns(pl, runs);
+    for (const TRun& run : runs) {
+      const TMetrics::TEntry& e = m.Get(*this, run.State.Font);
+      if (run.Hidden)
+        continue;
+      for (int i = run.From; i < run.To; ++i)
+        add(i, FRunText[i].unicode(), e.Advance(FRunText[i].unicode()), e.Advance(u' '), int(e.Height));
     }
   }
-  pl.Heights.push_back(rowHeight > 0 ? rowHeight : FMetrics->BaseHeight);
-  assert(pl.Heights.size() == pl.Breaks.size() + 1);
+  pl.AddRow(rowHeight > 0 ? rowHeight : m.BaseHeight);
+  assert(pl.Breaks.empty() ? pl.Heights.empty() : pl.Heights.size() == pl.Breaks.size() + 1);
 }
 
 // ------------------------------------------------------------ pagination
@@ -458,7 +489,7 @@ void TznSyntPrinter::Paginate()
       }
     }
     for (int sub = 0; sub < cur.SubLines(); ++sub) {
-      const int h = cur.Heights[size_t(sub)];
+      const int h = cur.RowHeight(sub);
       if (height + h > body.bottom() + 1 && !empty)
         newPage(line, sub);
       height += h;
@@ -504,7 +535,7 @@ void TznSyntPrinter::DrawLine(QPainter& canvas, const TPrintLine& pl, int firstS
     while (i < run.To) {
       while (i >= rowEnd && sub < pl.SubLines() - 1) {
         if (sub >= firstSub)
-          rowTop += pl.Heights[size_t(sub)];
+          rowTop += pl.RowHeight(sub);
         ++sub;
         rowEnd = sub < int(pl.Breaks.size()) ? pl.Breaks[size_t(sub)] : pl.To;
         x = left;
@@ -540,7 +571,7 @@ void TznSyntPrinter::DrawLine(QPainter& canvas, const TPrintLine& pl, int firstS
         }
       }
       if (sub >= firstSub && x0 < right) {
-        const int h = pl.Heights[size_t(sub)];
+        const int h = pl.RowHeight(sub);
         if (brush.isValid())
           canvas.fillRect(QRectF(x0, rowTop, x - x0, h), brush);
         const QPointF origin(x0, rowTop + h - (e.Height - e.Ascent));
