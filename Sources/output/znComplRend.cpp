@@ -1,5 +1,4 @@
 #include "output/znComplRend.h"
-#include "editor/znSyntMemoHints.h"
 #include "platform/gui/znGraphics.h"
 #include "syntax/znSyntAnal.h"
 #include <QFontMetrics>
@@ -458,42 +457,6 @@ void TComplexRender::Draw(int index, const QRect& rect, bool selected)
   p.setFont(CanvasFont(FFont));
   p.setPen(fontColor);
   p.setBrush(brush);
-}
-
-namespace {
-
-// A renderer of a hint's lines in its font, styles and pictures.
-void SetUpHint(TComplexRender& render, const QString& text, const QFont& font, const THintProps& props)
-{
-  render.SetLines(text.split(u'\n'));
-  render.SetFont(QFontToFont(font));
-  render.SetStyles(props.Styles);
-  render.SetImages(props.Images);
-}
-
-} // namespace
-
-void InstallFormattedHints()
-{
-  TFormattedHintRenderer hints;
-  hints.Measure = [](const QString& text, const QFont& font, const THintProps& props) {
-    TComplexRender render;
-    SetUpHint(render, text, font, props);
-    return QSize(render.TotalWidth(), render.TotalHeight());
-  };
-  hints.Draw = [](QPainter& canvas, const QString& text, const QFont& font, const THintProps& props,
-                  const QRect& rect) {
-    TComplexRender render;
-    SetUpHint(render, text, font, props);
-    render.SetCanvas(&canvas);
-    int top = rect.top();
-    for (int i = 0; i < render.Count(); ++i) {
-      const int height = render.LineHeight(i);
-      render.Draw(i, QRect(rect.left(), top, rect.width(), height), false);
-      top += height;
-    }
-  };
-  SetFormattedHintRenderer(std::move(hints));
 }
 
 } // namespace zn
