@@ -10,6 +10,9 @@
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -409,6 +412,36 @@ TEST(PrintDrawing, MatchesTheEditorsPainting)
   EXPECT_TRUE(memo.IsCommandEnabled(632, nullptr));
   printer.SetSyntMemo(nullptr);
   EXPECT_FALSE(memo.IsCommandEnabled(632, nullptr));
+}
+
+} // namespace
+
+namespace {
+
+// Printing on a printer device: every copy of the page range, one sheet
+// per page; without a printer nothing happens.
+TEST(PrintJob, PrintsTheRangeInCopiesOnThePrinter)
+{
+  QTemporaryDir dir;
+  PrintFixture f;
+  f.Use(Lines(300));
+  f.Printer.PrintAll();
+  QPrinter device(QPrinter::HighResolution);
+  device.setOutputFormat(QPrinter::PdfFormat);
+  const QString file = dir.filePath(QStringLiteral("job.pdf"));
+  device.setOutputFileName(file);
+  f.Printer.SetPrinter(&device);
+  const int pages = f.Printer.PageCount();
+  ASSERT_GE(pages, 3);
+  EXPECT_EQ(f.Printer.Info().DpiX, device.resolution());
+  f.Printer.SetCopies(2);
+  f.Printer.Print(2, 3);
+  QFile pdf(file);
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  const QByteArray bytes = pdf.readAll();
+  const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
+  EXPECT_EQ(QString::fromLatin1(bytes).count(page), 4);
+  EXPECT_EQ(f.Printer.PrintingPage(), -1);
 }
 
 } // namespace
