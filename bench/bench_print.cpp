@@ -168,7 +168,8 @@ int main(int argc, char** argv)
                                  })
       ->UseManualTime()
       ->Iterations(1)
-      ->Repetitions(3)
+      // The peers take minutes on this file: one run each.
+      ->Repetitions(&t == &tools.front() ? 3 : 1)
       ->ReportAggregatesOnly(true)
       ->Unit(benchmark::kMillisecond);
   }
