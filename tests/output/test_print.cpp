@@ -2,7 +2,9 @@
 // selection, tall lines, forced pages), header and footer fields, the
 // colour modes, and one printed page against the editor's own painting.
 #include "znExportFixture.h"
+#include "editor/znCmdConst.h"
 #include "editor/znSyntMemo.h"
+#include "editor/znSyntMemoFolding.h"
 #include "output/znPrint.h"
 #include "platform/gui/znGraphics.h"
 #include <QDateTime>
@@ -442,6 +444,38 @@ TEST(PrintJob, PrintsTheRangeInCopiesOnThePrinter)
   const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
   EXPECT_EQ(QString::fromLatin1(bytes).count(page), 4);
   EXPECT_EQ(f.Printer.PrintingPage(), -1);
+}
+
+} // namespace
+
+namespace {
+
+// Lines folded away in the editor stay off the pages with mpHideCollapsed.
+TEST(PrintPagination, HideCollapsedLeavesFoldedLinesOut)
+{
+  TSyntaxMemo memo;
+  memo.SetText(QStringLiteral("a\nb\nc\nd\ne"));
+  memo.SetSelection(0, memo.Lines().LineStart(3) - 1);
+  memo.ExecCommand(smCollapseSelection);
+  ASSERT_TRUE(memo.Folding().IsHidden(1));
+  TznSyntPrinter printer;
+  printer.SetSyntMemo(&memo);
+  auto printed = [&] {
+    printer.MarkChanged();
+    printer.PageCount();
+    std::vector<int> lines;
+    for (const auto& pl : printer.PrintLines())
+      lines.push_back(pl.Line);
+    return lines;
+  };
+  EXPECT_EQ(printed(), (std::vector<int>{0, 1, 2, 3, 4}));
+  printer.SetOptions(printer.Options() | mpHideCollapsed);
+  std::vector<int> shown;
+  for (int line = 0; line < 5; ++line)
+    if (!memo.Folding().IsHidden(line))
+      shown.push_back(line);
+  ASSERT_LT(shown.size(), 5u);
+  EXPECT_EQ(printed(), shown);
 }
 
 } // namespace
