@@ -1,8 +1,9 @@
-// Printing: the whole process of `zn_edit --print-pdf` on a large C++ file
-// side by side with other programs that print highlighted source to PDF
-// (skipped when not installed), then in-process the page count of a very
-// large file and the preview turning a page. The summary after the table
-// gives the medians and the ratios of the peers to ours.
+// Printing: the whole process of `zn_edit --print-pdf` on C++ files of
+// 1 and 10 MB side by side with other programs that print highlighted
+// source to PDF (skipped when not installed; they run on the small file
+// only), then in-process the page count of a very large file and the
+// preview turning a page. The summary after the table gives the medians
+// and the ratios of the peers to ours.
 //
 // Run pinned to one core, as the children inherit the affinity:
 //   taskset -c 3 build-bench/bench/bench_print
@@ -62,9 +63,10 @@ std::map<std::string, std::vector<double>>& Times()
   return times;
 }
 
-void PrintFile(benchmark::State& state, const TTool& tool, const std::string& in, const std::string& out)
+void PrintFile(benchmark::State& state, const TTool& tool, const std::string& in, const std::string& out,
+               const std::string& row)
 {
-  TimeRuns(state, tool, in, out, Times()[tool.Name]);
+  TimeRuns(state, tool, in, out, Times()[row]);
 }
 
 // A text source of size bytes of C++ with the shipped C++ lexer.
@@ -129,18 +131,21 @@ void PreviewPageTurn(benchmark::State& state)
   state.counters["pages"] = count;
 }
 
-void PrintRatios(const std::vector<TPrintTool>& tools)
+void PrintRatios(const std::vector<std::string>& sizes, const std::vector<TPrintTool>& tools)
 {
-  std::printf("\nMedian wall time per run on the 10 MB file, and how many times longer than zn_edit:\n");
-  const double ours = Median(Times()[tools.front().Tool.Name]);
-  for (const TPrintTool& t : tools) {
-    const auto found = Times().find(t.Tool.Name);
-    if (found == Times().end() || found->second.empty()) {
-      std::printf("  %-34s not installed or failed\n", t.Tool.Name);
-      continue;
+  std::printf("\nMedian wall time per run, and how many times longer than zn_edit:\n");
+  for (const std::string& size : sizes) {
+    const double ours = Median(Times()[size + " " + tools.front().Tool.Name]);
+    for (const TPrintTool& t : tools) {
+      const auto found = Times().find(size + " " + t.Tool.Name);
+      if (found == Times().end() || found->second.empty()) {
+        std::printf("  %-5s %-34s not run (not installed, failed, or too slow for this size)\n", size.c_str(),
+                    t.Tool.Name);
+        continue;
+      }
+      const double median = Median(found->second);
+      std::printf("  %-5s %-34s %8.3f s  x%.2f\n", size.c_str(), t.Tool.Name, median, ours > 0 ? median / ours : 0);
     }
-    const double median = Median(found->second);
-    std::printf("  %-34s %8.3f s  x%.2f\n", t.Tool.Name, median, ours > 0 ? median / ours : 0);
   }
 }
 
@@ -152,31 +157,38 @@ int main(int argc, char** argv)
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   QTemporaryDir dir;
-  const QString in = dir.filePath(QStringLiteral("sample_10MB.cpp"));
-  QFile file(in);
-  if (!file.open(QIODevice::WriteOnly) || file.write(SourceText(QStringLiteral(ZN_SOURCE_DIR), 10 << 20)) < 0)
-    return 1;
-  file.close();
   const std::vector<TPrintTool> tools = Tools();
-  for (const TPrintTool& t : tools) {
-    if (!Available(t))
-      continue;
-    const std::string out = dir.filePath(QStringLiteral("out.pdf")).toStdString();
-    benchmark::RegisterBenchmark((std::string("10MB ") + t.Tool.Name).c_str(),
-                                 [tool = t.Tool, in = in.toStdString(), out](benchmark::State& s) {
-                                   PrintFile(s, tool, in, out);
-                                 })
-      ->UseManualTime()
-      ->Iterations(1)
-      // The peers take minutes on this file: one run each.
-      ->Repetitions(&t == &tools.front() ? 3 : 1)
-      ->ReportAggregatesOnly(true)
-      ->Unit(benchmark::kMillisecond);
+  // The peers take many minutes on the large file (the PostScript route
+  // did not finish 10 MB in 16 minutes): they run on the small one only.
+  const std::vector<std::pair<std::string, qsizetype>> files = {{"1MB", 1 << 20}, {"10MB", 10 << 20}};
+  std::vector<std::string> sizes;
+  for (const auto& [label, size] : files) {
+    const QString in = dir.filePath(QStringLiteral("sample_%1.cpp").arg(QString::fromStdString(label)));
+    QFile file(in);
+    if (!file.open(QIODevice::WriteOnly) || file.write(SourceText(QStringLiteral(ZN_SOURCE_DIR), size)) < 0)
+      return 1;
+    file.close();
+    sizes.push_back(label);
+    for (const TPrintTool& t : tools) {
+      const bool ours = &t == &tools.front();
+      if (!Available(t) || (!ours && size > (2 << 20)))
+        continue;
+      const std::string row = label + " " + t.Tool.Name;
+      const std::string out = dir.filePath(QStringLiteral("out.pdf")).toStdString();
+      benchmark::RegisterBenchmark(row.c_str(), [tool = t.Tool, in = in.toStdString(), out, row](benchmark::State& s) {
+        PrintFile(s, tool, in, out, row);
+      })
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(ours ? 3 : 1)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond);
+    }
   }
   benchmark::RegisterBenchmark("PageCount 100MB", PageCount100MB)->Unit(benchmark::kMillisecond)->Iterations(3);
   benchmark::RegisterBenchmark("Preview page turn 10MB", PreviewPageTurn)->Unit(benchmark::kMillisecond)->Iterations(30);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  PrintRatios(tools);
+  PrintRatios(sizes, tools);
   return 0;
 }
