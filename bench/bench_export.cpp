@@ -7,37 +7,15 @@
 //
 // Run pinned to one core, as the children inherit the affinity:
 //   taskset -c 3 build-bench/bench/bench_export
-#include <QByteArray>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QStandardPaths>
-#include <QString>
+#include "znBenchProcess.h"
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <map>
-#include <spawn.h>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
-
-extern char** environ;
 
 namespace {
 
-// A command line: {OUT} and {IN} stand for the output and input files;
-// with StdoutToOut the output is what the program prints.
-struct TTool
-{
-  const char* Name;
-  std::vector<std::string> Args;
-  bool StdoutToOut = false;
-};
+using namespace zn::bench;
 
 std::vector<TTool> Tools()
 {
@@ -51,64 +29,7 @@ std::vector<TTool> Tools()
   };
 }
 
-bool Installed(const TTool& tool)
-{
-  const QString program = QString::fromStdString(tool.Args.front());
-  return program.startsWith(QLatin1Char('/')) ? QFile::exists(program)
-                                              : !QStandardPaths::findExecutable(program).isEmpty();
-}
-
-// Runs the command to its end; answers the wall time in seconds, or a
-// negative value when it failed.
-double RunOnce(const TTool& tool, const std::string& in, const std::string& out)
-{
-  std::vector<std::string> args;
-  for (const std::string& a : tool.Args)
-    args.push_back(a == "{IN}" ? in : a == "{OUT}" ? out : a);
-  std::vector<char*> argv;
-  for (std::string& a : args)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, tool.StdoutToOut ? out.c_str() : "/dev/null",
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0)
-    return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
-}
-
-// The project's own C++ sources, repeated up to size bytes and cut at a
-// line end: real code, the same on every machine with this checkout.
-QByteArray CppText(qsizetype size)
-{
-  QByteArray base;
-  QDirIterator it(QStringLiteral(ZN_SOURCE_DIR "/Sources"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                  QDir::Files, QDirIterator::Subdirectories);
-  QStringList files;
-  while (it.hasNext())
-    files << it.next();
-  files.sort();
-  for (const QString& name : files) {
-    QFile file(name);
-    if (file.open(QIODevice::ReadOnly))
-      base += file.readAll();
-  }
-  QByteArray text;
-  while (text.size() < size)
-    text += base;
-  text.truncate(size);
-  text.truncate(text.lastIndexOf('\n') + 1);
-  return text;
-}
+QByteArray CppText(qsizetype size) { return SourceText(QStringLiteral(ZN_SOURCE_DIR), size); }
 
 std::map<std::string, std::vector<double>>& Times()
 {
@@ -119,21 +40,7 @@ std::map<std::string, std::vector<double>>& Times()
 void ExportFile(benchmark::State& state, const TTool& tool, const std::string& in, const std::string& out,
                 const std::string& row)
 {
-  for (auto _ : state) {
-    const double seconds = RunOnce(tool, in, out);
-    if (seconds < 0) {
-      state.SkipWithError("the program failed");
-      return;
-    }
-    state.SetIterationTime(seconds);
-    Times()[row].push_back(seconds);
-  }
-}
-
-double Median(std::vector<double> v)
-{
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
+  TimeRuns(state, tool, in, out, Times()[row]);
 }
 
 void PrintRatios(const std::vector<std::string>& sizes, const std::vector<TTool>& tools)

@@ -189,6 +189,7 @@ void TSyntEditMain::CreateServices()
     statusBar()->showMessage(QStringLiteral("Recovery copy not written: ") + message, 10000);
   };
 
+  CreatePrintServices();
   FSingleInstance = new TznSingleInstance(this);
   FSingleInstance->setObjectName(QStringLiteral("znSingleInstance1"));
   // What arrives is a file name to open and nothing else; only whole
@@ -330,6 +331,7 @@ void TSyntEditMain::CreateToolBars()
       main->addSeparator();
     else
       main->addAction(Action(QLatin1String(name)));
+  AddPrintCommands(main);
   main->addSeparator();
   FZoomCombo = new QComboBox(main);
   FZoomCombo->setObjectName(QStringLiteral("ZoomCombo"));
@@ -428,6 +430,7 @@ void TSyntEditMain::UpdateActions()
   Action(QStringLiteral("actClose"))->setEnabled(frame != nullptr);
   Action(QStringLiteral("actCloseAll"))->setEnabled(DocumentCount() > 0);
   Action(QStringLiteral("actMDIView"))->setChecked(FMDIView);
+  UpdatePrintActions();
   for (QAction* action : findChild<QMenu*>(QStringLiteral("EditMenu"))->actions())
     if (action->data().isValid())
       action->setEnabled(FActiveEditor && FActiveEditor->IsCommandEnabled(action->data().toInt(), nullptr));

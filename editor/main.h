@@ -40,6 +40,7 @@ class TznMacroRecorder;
 class TSyntAutoReplace;
 class TznMultiReplace;
 class TznDictionary;
+class TznSyntPrinter;
 
 namespace MainTypes {
 Q_NAMESPACE
@@ -158,6 +159,7 @@ public:
   TznDictionary* Dictionary() const { return FDictionary; }
   TSyntFindDialog* FindDialog() const { return FFindDialog; }
   TSyntReplaceDialog* ReplaceDialog() const { return FReplaceDialog; }
+  TznSyntPrinter* Printer() const { return FPrinter; }
   const TProgramFiles& Files() const { return FFiles; }
   QTabWidget* PageControl() const { return FPageControl; }
   QMdiArea* MdiArea() const { return FMdiArea; }
@@ -199,6 +201,11 @@ private:
   QAction* AddAction(const char* name, const QString& caption, const std::function<void()>& execute);
   void AddEditorCommand(QMenu* menu, QToolBar* bar, const QString& caption, int command, const QKeySequence& key);
   void UpdateActions();
+  // -- printing (mainPrint.cpp)
+  void CreatePrintServices();
+  void AddPrintCommands(QToolBar* mainBar);
+  void AttachPrinter(TCustomSyntaxMemo* editor);
+  void UpdatePrintActions();
 
   // -- find and replace (mainSearch.cpp)
   void CreateSearch();
@@ -278,6 +285,7 @@ private:
   TznDictionary* FDictionary = nullptr;
   TSyntFindDialog* FFindDialog = nullptr;
   TSyntReplaceDialog* FReplaceDialog = nullptr;
+  TznSyntPrinter* FPrinter = nullptr;
 
   QTabWidget* FPageControl = nullptr;
   QMdiArea* FMdiArea = nullptr;

@@ -233,6 +233,7 @@ void TSyntEditMain::SetActiveEditor(TCustomSyntaxMemo* editor)
   FActiveEditor = editor;
   HandMacroServicesTo(editor);
   AttachSearch(editor);
+  AttachPrinter(editor);
   if (editor && !editor->hasFocus())
     editor->setFocus();
   if (editor) {

@@ -1,5 +1,7 @@
 #include "znHeadless.h"
+#include "mainPrint.h"
 #include "znProgramFiles.h"
+#include "output/znPrint.h"
 #include "output/znExports.h"
 #include "output/znExportsTextSource.h"
 #include "platform/znException.h"
@@ -165,6 +167,22 @@ void PrintTokens(const TClientSyntAnalyzer& results, const TSyntAnalyzer& lexer,
   std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
 }
 
+// Loads the lexer library and FILE and chooses the lexer (null: none for
+// the file); false with error when a lexer was named that is not there.
+bool LoadJobText(const TJobArgs& args, TSyntaxManager& library, TSyntTextSource& source, TSyntAnalyzer*& lexer,
+                 QString& error)
+{
+  if (QFileInfo::exists(LibraryPath()))
+    library.LoadFromFile(LibraryPath());
+  lexer = ChooseLexer(library, args);
+  if (!lexer && !args.Lexer.isEmpty()) {
+    error = QStringLiteral("no lexer named %1 in %2").arg(args.Lexer, LibraryPath());
+    return false;
+  }
+  source.Lines().LoadFromFile(args.File);
+  return true;
+}
+
 // Analyses FILE completely and prints its tokens, one per line.
 int DumpTokens(int argc, char** argv, int jobIndex)
 {
@@ -216,13 +234,10 @@ int ExportFile(int argc, char** argv, int jobIndex)
     return Fail(QStringLiteral("--export needs -o OUT"));
   try {
     TSyntaxManager library;
-    if (QFileInfo::exists(LibraryPath()))
-      library.LoadFromFile(LibraryPath());
-    TSyntAnalyzer* lexer = ChooseLexer(library, *args);
-    if (!lexer && !args->Lexer.isEmpty())
-      return Fail(QStringLiteral("no lexer named %1 in %2").arg(args->Lexer, LibraryPath()));
     TSyntTextSource source;
-    source.Lines().LoadFromFile(args->File);
+    TSyntAnalyzer* lexer = nullptr;
+    if (!LoadJobText(*args, library, source, lexer, error))
+      return Fail(error);
     if (IsSameFile(args->File, args->Output))
       return Fail(QStringLiteral("the output %1 is the input file").arg(args->Output));
     // Plain text carries no highlighting: its export needs no analysis.
@@ -245,6 +260,45 @@ int ExportFile(int argc, char** argv, int jobIndex)
   return 0;
 }
 
+// Prints FILE, highlighted by its lexer, to the PDF file OUT with the
+// page settings the program stored.
+int PrintPdf(int argc, char** argv, int jobIndex)
+{
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  QString error;
+  std::optional<TJobArgs> args = ParseJobArgs(argc, argv, jobIndex, 0, error);
+  if (!args)
+    return Fail(error);
+  if (args->Output.isEmpty())
+    return Fail(QStringLiteral("--print-pdf needs -o OUT.pdf"));
+  try {
+    TSyntaxManager library;
+    TSyntTextSource source;
+    TSyntAnalyzer* lexer = nullptr;
+    if (!LoadJobText(*args, library, source, lexer, error))
+      return Fail(error);
+    if (IsSameFile(args->File, args->Output))
+      return Fail(QStringLiteral("the output %1 is the input file").arg(args->Output));
+    source.SetSyntaxAnalyzer(lexer);
+    TznSyntPrinter printer;
+    LoadStoredPrinterSettings(printer, TProgramFiles().Settings(QStringLiteral(".ini")));
+    // A job prints the whole file, whatever the program's last choice.
+    printer.SetPrintSelection(false);
+    printer.SetTitle(QFileInfo(args->File).fileName());
+    auto adapter = std::make_unique<TTextSourceExportSource>(&source);
+    TFont font;
+    font.SetColor(clBlack);
+    adapter->SetFont(font);
+    adapter->SetColor(clWhite);
+    printer.SetSource(std::move(adapter));
+    printer.PrintToPdf(args->Output);
+  } catch (const std::exception& e) {
+    return Fail(QString::fromUtf8(e.what()));
+  }
+  return 0;
+}
+
 } // namespace
 
 std::optional<int> RunHeadlessJob(int argc, char** argv)
@@ -254,6 +308,8 @@ std::optional<int> RunHeadlessJob(int argc, char** argv)
       return DumpTokens(argc, argv, i);
     if (std::strcmp(argv[i], "--export") == 0)
       return ExportFile(argc, argv, i);
+    if (std::strcmp(argv[i], "--print-pdf") == 0)
+      return PrintPdf(argc, argv, i);
   }
   return std::nullopt;
 }

@@ -22,6 +22,8 @@ class QFont;
 
 namespace zn {
 
+class TStylesCollection;
+
 // Mouse cursors by their toolkit-neutral numbers; crDefault leaves the
 // choice to the next one asked (object, band, gutter).
 enum TCursor : int {
@@ -432,6 +434,10 @@ public:
   TFont Font;
   bool Formated = false;
   bool ShowFirstLine = false;
+  // The styles and pictures of formatted hints (not owned; none: their
+  // codes are dropped).
+  TStylesCollection* Styles = nullptr;
+  const std::vector<QImage>* Images = nullptr;
 
 private:
   static int Checked(int v);

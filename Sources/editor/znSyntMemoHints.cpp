@@ -27,6 +27,16 @@ constexpr int kMaxTextWidth = 480;
 
 // ------------------------------------------------------------ the window
 
+namespace {
+TFormattedHintRenderer& FormattedRenderer()
+{
+  static TFormattedHintRenderer renderer;
+  return renderer;
+}
+} // namespace
+
+void SetFormattedHintRenderer(TFormattedHintRenderer renderer) { FormattedRenderer() = std::move(renderer); }
+
 TSyntHintWindow::TSyntHintWindow() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint)
 {
   setAttribute(Qt::WA_ShowWithoutActivating);
@@ -39,8 +49,15 @@ void TSyntHintWindow::ShowText(const QString& text, const QPoint& at, const THin
   FImage = QImage();
   FFont = props.Font.Name().isEmpty() ? QToolTip::font() : FontToQFont(props.Font);
   FColor = ColorToQColor(props.Color);
-  const QRect bounds = QFontMetrics(FFont).boundingRect(QRect(0, 0, kMaxTextWidth, 100000), Qt::TextWordWrap, text);
-  Place(at, bounds.size() + QSize(2 * kPadding + 2, 2 * kPadding + 2));
+  FFormatted = props.Formated && FormattedRenderer().Measure && FormattedRenderer().Draw;
+  if (FFormatted) {
+    FProps.Assign(props);
+    FProps.Styles = props.Styles;
+    FProps.Images = props.Images;
+  }
+  const QSize size = FFormatted ? FormattedRenderer().Measure(text, FFont, props)
+                                : QFontMetrics(FFont).boundingRect(QRect(0, 0, kMaxTextWidth, 100000), Qt::TextWordWrap, text).size();
+  Place(at, size + QSize(2 * kPadding + 2, 2 * kPadding + 2));
 }
 
 void TSyntHintWindow::ShowImage(const QImage& image, const QPoint& at, const THintProps& props)
@@ -71,6 +88,11 @@ void TSyntHintWindow::paintEvent(QPaintEvent*)
   p.fillRect(rect(), FColor);
   if (!FImage.isNull()) {
     p.drawImage(1, 1, FImage);
+  } else if (FFormatted) {
+    p.setFont(FFont);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::NoBrush);
+    FormattedRenderer().Draw(p, FText, FFont, FProps, rect().adjusted(kPadding + 1, kPadding + 1, -kPadding - 1, -kPadding - 1));
   } else {
     p.setFont(FFont);
     p.setPen(Qt::black);

@@ -20,6 +20,19 @@ namespace zn {
 
 class TCustomSyntaxMemo;
 
+// Draws hint texts with inline formatting codes (with THintProps'
+// Formated); installed by the formatted-text renderer. Measure answers
+// the size of the text's lines, Draw paints them from the rectangle's top
+// left.
+struct TFormattedHintRenderer
+{
+  std::function<QSize(const QString& Text, const QFont& Font, const THintProps& Props)> Measure;
+  std::function<void(QPainter& Canvas, const QString& Text, const QFont& Font, const THintProps& Props,
+                     const QRect& Rect)>
+    Draw;
+};
+void SetFormattedHintRenderer(TFormattedHintRenderer renderer);
+
 // A frameless window that shows a word-wrapped text or an image.
 class TSyntHintWindow : public QWidget
 {
@@ -41,6 +54,9 @@ private:
   QImage FImage;
   QFont FFont;
   QColor FColor;
+  // The text is drawn by the formatted renderer with these props.
+  bool FFormatted = false;
+  THintProps FProps;
 };
 
 enum TSyntHintKind : uint8_t { hkNone, hkCollapsed, hkGutter, hkMargin, hkToken, hkScroll };

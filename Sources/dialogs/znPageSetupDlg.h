@@ -1,0 +1,66 @@
+#pragma once
+// The page setup dialog of the editor printer: margins in a chosen unit,
+// orientation, colours, header and footer texts with their fonts, the
+// print options, the line-number position and font. It edits the values
+// it was loaded with and hands them back on OK.
+#include "output/znPrint.h"
+#include <QDialog>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace zn {
+
+class TznPageSetupDlg : public QDialog
+{
+  Q_OBJECT
+public:
+  explicit TznPageSetupDlg(QWidget* parent = nullptr);
+
+  void LoadFrom(const TznSyntPrinter& printer);
+  void StoreTo(TznSyntPrinter& printer) const;
+  // The margins parse as numbers; otherwise "Invalid value" is shown, the
+  // field takes the focus and the answer is false.
+  bool Validate();
+  void accept() override;
+
+  // The four margin fields: left, right, top, bottom.
+  QLineEdit* Margin(int side) const { return FMargins[size_t(side)]; }
+  QComboBox* UnitsBox() const { return FUnits; }
+  QComboBox* OrientationBox() const { return FOrientation; }
+  QComboBox* ColorsBox() const { return FColors; }
+  QComboBox* LineNumbersBox() const { return FLineNumbers; }
+  QPlainTextEdit* HeaderBox() const { return FHeader; }
+  QPlainTextEdit* FooterBox() const { return FFooter; }
+  // The option boxes, in the order of TSyntMemoPrintOption, then "Print
+  // selection".
+  QCheckBox* Option(int index) const { return FOptions[size_t(index)]; }
+
+  // Picks a font (the font dialog; tests replace it).
+  std::function<bool(TFont& Font, QWidget* Parent)> ChooseFont;
+
+private:
+  void UnitsChanged(int index);
+  static QString FormatMargin(double value);
+
+  std::array<QLineEdit*, 4> FMargins{};
+  QComboBox* FUnits = nullptr;
+  QComboBox* FOrientation = nullptr;
+  QComboBox* FColors = nullptr;
+  QComboBox* FLineNumbers = nullptr;
+  QPlainTextEdit* FHeader = nullptr;
+  QPlainTextEdit* FFooter = nullptr;
+  std::array<QCheckBox*, 7> FOptions{};
+  TFont FFontHeader, FFontFooter, FFontLineNumbers;
+  // The unit the margin fields show now.
+  int FShownUnits = puInch;
+};
+
+// Makes the editor printer's PageSetup show this dialog.
+void InstallPageSetupDialog();
+
+} // namespace zn
