@@ -3,6 +3,7 @@
 // accessibility interfaces, in text positions.
 #include "editor/znSyntMemo.h"
 #include "text/znMemoStrings.h"
+#include "platform/znUpdateScope.h"
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <mutex>
@@ -102,9 +103,8 @@ public:
   void replaceText(int startOffset, int endOffset, const QString& text) override
   {
     const int start = std::min(startOffset, endOffset);
-    Memo()->BeginUpdate();
+    TUpdateScope update(*Memo());
     Memo()->ReplaceText(start, std::abs(endOffset - startOffset), text);
-    Memo()->EndUpdate();
   }
 
 private:

@@ -7,6 +7,7 @@
 #include "syntax/znSyntTextSource.h"
 #include "text/znMemoStrings.h"
 #include "text/znUnicode.h"
+#include "platform/znUpdateScope.h"
 #include <QApplication>
 #include <cmath>
 
@@ -409,7 +410,7 @@ void TCustomSyntaxMemo::SetSelectMode(TSyntSelectionMode value)
 
 void TCustomSyntaxMemo::SetSelRect(const TRect& value)
 {
-  BeginUpdate();
+  TUpdateScope update(*this);
   // Entering the mode may seed a block of its own; the given one wins.
   SetSelectMode(msColumn);
   FSelRect = {std::min(value.Left, value.Right), std::min(value.Top, value.Bottom), std::max(value.Left, value.Right),
@@ -417,7 +418,6 @@ void TCustomSyntaxMemo::SetSelRect(const TRect& value)
   FSelLength = 0;
   DoSelectionChanged();
   FNeedRepaint = true;
-  EndUpdate();
 }
 
 bool TCustomSyntaxMemo::IsInSelection(int TextPos) const
@@ -453,7 +453,7 @@ QString TCustomSyntaxMemo::SelText() const
 
 void TCustomSyntaxMemo::SetSelText(const QString& value)
 {
-  BeginUpdate();
+  TUpdateScope update(*this);
   const TSyntSelectionMode mode = FSelectMode;
   if (mode == msColumn)
     ClearSelection();
@@ -465,7 +465,6 @@ void TCustomSyntaxMemo::SetSelText(const QString& value)
   if (mode == msColumn)
     SetSelectMode(msNone);
   SetSelection(std::min(start, end), std::abs(end - start), true);
-  EndUpdate();
 }
 
 TPoint TCustomSyntaxMemo::GetSelectedLines() const

@@ -10,8 +10,8 @@
 #include "text/gui/znClipboardText.h"
 #include "text/znMemoStrings.h"
 #include "text/znUnicode.h"
+#include "platform/znUpdateScope.h"
 #include <QRegularExpression>
-#include <QScopeGuard>
 
 namespace zn {
 
@@ -202,8 +202,7 @@ void TCustomSyntaxMemo::InsertText(const QString& S)
 {
   if (S.isEmpty())
     return;
-  BeginUpdate();
-  const auto end = qScopeGuard([this] { EndUpdate(); });
+  TUpdateScope update(*this);
   if (HaveSelection() && !SelectionDeletable())
     return;
   // The position the text goes to: the caret, or the end of its line when
@@ -285,8 +284,7 @@ int TCustomSyntaxMemo::DeleteRange(int Start, int Count, bool Backward)
 
 void TCustomSyntaxMemo::DeleteText(int Count)
 {
-  BeginUpdate();
-  const auto end = qScopeGuard([this] { EndUpdate(); });
+  TUpdateScope update(*this);
   const int y = std::min(FCaretPos.Y, LastLine());
   int start = FCaretPos.Y > LastLine() ? TextLength() : CaretPosToStrPos({std::min(FCaretPos.X, LineLength(y)), y});
   const bool backward = Count < 0;
@@ -317,11 +315,9 @@ bool TCustomSyntaxMemo::ReplaceText(int Pos, int Count, const QString& S)
   // LF is left behind.
   if (Count > 0)
     WidenOverCrLf(Pos, Count);
-  BeginUpdate();
-  if (SyncEditTakeOver(Pos, -Count, S)) {
-    EndUpdate();
+  TUpdateScope update(*this);
+  if (SyncEditTakeOver(Pos, -Count, S))
     return true;
-  }
   TSyntMemoStrings& lines = Lines();
   const QString old = lines.SubText(Pos + 1, Count);
   bool deleted = false;
@@ -348,7 +344,6 @@ bool TCustomSyntaxMemo::ReplaceText(int Pos, int Count, const QString& S)
   } else if (deleted) {
     lines.AddUndo(1, QString(), false, Pos, old);
   }
-  EndUpdate();
   return true;
 }
 
@@ -387,7 +382,7 @@ void TCustomSyntaxMemo::ClearSelection()
 {
   if (!HaveSelection() || !SelectionDeletable())
     return;
-  BeginUpdate();
+  TUpdateScope update(*this);
   if (FSelectMode == msColumn) {
     const TRect r = FSelRect;
     for (int y = std::min(r.Bottom, LastLine()); y >= r.Top; --y) {
@@ -405,7 +400,6 @@ void TCustomSyntaxMemo::ClearSelection()
   }
   ResetSelection();
   FNeedRepaint = true;
-  EndUpdate();
 }
 
 // -- undo and redo
@@ -477,7 +471,7 @@ bool TCustomSyntaxMemo::ReplayHistory(bool Redo)
 {
   if (Redo ? !CanRedo() : !CanUndo())
     return false;
-  BeginUpdate();
+  TUpdateScope update(*this);
   TSyntMemoStrings& lines = Lines();
   TPoint caret = FCaretPos;
   const bool grouped = FOptions.testFlag(Redo ? soGroupRedo : soGroupUndo);
@@ -496,7 +490,6 @@ bool TCustomSyntaxMemo::ReplayHistory(bool Redo)
   FSelecting = selNone;
   ApplyCaret(caret, true);
   FNeedRepaint = true;
-  EndUpdate();
   return true;
 }
 
@@ -554,8 +547,7 @@ void TCustomSyntaxMemo::InsertColumnBlock(const QStringList& Rows)
 
 void TCustomSyntaxMemo::PasteFromClipboard()
 {
-  BeginUpdate();
-  const auto end = qScopeGuard([this] { EndUpdate(); });
+  TUpdateScope update(*this);
   PasteCommand();
 }
 

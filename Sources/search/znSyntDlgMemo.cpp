@@ -6,6 +6,8 @@
 #include "search/znSyntDlgForm.h"
 #include "text/znMemoStrings.h"
 #include "text/znUnicode.h"
+#include "platform/znUpdateScope.h"
+#include <optional>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -449,21 +451,23 @@ bool TSyntReplaceDialog::SearchRange(int Start, int End, bool& Prompt, bool& All
     }
     SetLastMatchPos(guard);
     if (matches >= memo.Lines().UndoLimit()) {
-      memo.BeginUpdate();
       int counted = 0;
-      const int result = ReplaceSpan(Start, End, counted);
-      memo.EndUpdate();
+      int result;
+      {
+        TUpdateScope update(memo);
+        result = ReplaceSpan(Start, End, counted);
+      }
       if (result >= 0)
         return counted > 0;
       SetLastMatchPos(guard);
     }
   }
   TKeepSelectionScope keep(memo, KeepSelection() && memo.HaveSelection());
-  bool updateOpen = false;
-  if (!Prompt) {
-    memo.BeginUpdate();
-    updateOpen = true;
-  }
+  // Opened at once, or with prompts at the first replacement, so the
+  // prompts show the text as it is; closed on every way out.
+  std::optional<TUpdateScope<TCustomSyntaxMemo>> update;
+  if (!Prompt)
+    update.emplace(memo);
   const int codePage = EditorCodePage(memo);
   int counted = 0;
   int caretAfter = -1;
@@ -493,10 +497,8 @@ bool TSyntReplaceDialog::SearchRange(int Start, int End, bool& Prompt, bool& All
       counted += replace ? 1 : 0;
     }
     if (replace) {
-      if (!updateOpen) {
-        memo.BeginUpdate();
-        updateOpen = true;
-      }
+      if (!update)
+        update.emplace(memo);
       int newLength = 0;
       if (!ReplaceMatch(ms - 1, length, newLength)) {
         refused = true;
@@ -522,8 +524,7 @@ bool TSyntReplaceDialog::SearchRange(int Start, int End, bool& Prompt, bool& All
   }
   if (replaced)
     memo.SetCaretStrPos(Backward ? Start - 1 : caretAfter);
-  if (updateOpen)
-    memo.EndUpdate();
+  update.reset();
   if (refused)
     MessageDlg(QStringLiteral("The text is read-only here; the replacement was refused."), mtError, mbOK);
   return counted > 0;
