@@ -1,4 +1,5 @@
 #include "mainTree.h"
+#include "search/znSyntDlg.h"
 #include "main.h"
 #include "editor/znSyntMemo.h"
 #include "editor/znStylesCombo.h"
@@ -63,6 +64,10 @@ TMainTree::TMainTree(TSyntEditMain& main, QWidget* documents)
   FTree->setObjectName(QStringLiteral("SyntaxTreeView1"));
   FTree->SetAutoSynchronize(false);
   FTree->setDragEnabled(true);
+  FFinder = new TznFindInTreeDialog(nullptr);
+  FFinder->setParent(this);
+  FFinder->setObjectName(QStringLiteral("znFindInTreeDialog1"));
+  FFinder->SetControl(FTree);
   FSplitter->addWidget(FTree);
   FSplitter->addWidget(documents);
   FSplitter->setStretchFactor(0, 0);
@@ -121,6 +126,16 @@ void TMainTree::CreateMenus()
           [this] { FTree->SetSortType(FTree->SortType() == stText ? stNone : stText); });
   view->addAction(FShowAction);
   view->addAction(FSortAction);
+  // The tree finder in the Search menu, behind the editor's searches.
+  if (auto* search = FMain.findChild<QMenu*>(QStringLiteral("SearchMenu"))) {
+    search->addSeparator();
+    QAction* find = search->addAction(QStringLiteral("Find in &Tree ..."), this, [this] {
+      if (!TreeShown())
+        SetTreeShown(true);
+      FFinder->Execute();
+    });
+    find->setObjectName(QStringLiteral("actFindInTree"));
+  }
   connect(view, &QMenu::aboutToShow, this, [this] {
     FShowAction->setChecked(TreeShown());
     FSortAction->setChecked(FTree->SortType() == stText);
@@ -145,6 +160,9 @@ void TMainTree::ShowPopup(const QPoint& pos)
   QMenu popup(FTree);
   popup.addAction(QStringLiteral("Expand All"), FTree, &TCustomSyntaxTreeView::FullExpand);
   popup.addAction(QStringLiteral("Collapse All"), FTree, &TCustomSyntaxTreeView::FullCollapse);
+  popup.addSeparator();
+  popup.addAction(QStringLiteral("Search ..."), FFinder, &TznFindInTreeDialog::Execute);
+  popup.addAction(QStringLiteral("Search Again"), this, [this] { FFinder->FindAgain(); });
   popup.addSeparator();
   popup.addAction(QStringLiteral("Hide"), this, [this] { SetTreeShown(false); });
   popup.exec(FTree->viewport()->mapToGlobal(pos));

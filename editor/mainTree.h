@@ -21,6 +21,8 @@ class TSyntaxTreeView;
 class TUserStylesCombo;
 class TznToolBar;
 
+class TznFindInTreeDialog;
+
 class TMainTree : public QObject
 {
   Q_OBJECT
@@ -37,6 +39,7 @@ public:
   QSplitter* Panel() const { return FSplitter; }
   TSyntaxTreeView* Tree() const { return FTree; }
   TUserStylesCombo* StylesCombo() const { return FCombo; }
+  TznFindInTreeDialog* Finder() const { return FFinder; }
   bool TreeShown() const;
   void SetTreeShown(bool shown);
 
@@ -60,6 +63,8 @@ private:
   TSyntaxTreeView* FTree;
   QProgressBar* FProgress;
   TUserStylesCombo* FCombo = nullptr;
+  // Searches the node texts of the tree (its popup and the Search menu).
+  TznFindInTreeDialog* FFinder = nullptr;
   QAction* FShowAction = nullptr;
   QAction* FSortAction = nullptr;
   QList<QIcon> FImages;

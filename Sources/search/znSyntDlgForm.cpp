@@ -220,11 +220,12 @@ void TSyntFindForm::done(int result)
     }
     if (FRegExpr->isChecked()) {
       // An expression that does not compile is reported here, with the
-      // engine's message, and the form stays open; nothing is searched.
+      // engine's message and where it found the fault, and the form stays
+      // open; nothing is searched.
       try {
         TznRegExpr(text).Compile();
       } catch (const Exception& error) {
-        MessageDlg(error.Message(), mtError, mbOK);
+        MessageDlg(ErrorTextWithPosition(error), mtError, mbOK);
         FFindCombo->setFocus();
         return;
       }

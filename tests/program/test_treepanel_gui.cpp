@@ -1,6 +1,7 @@
 #include "mainTree.h"
 #include "editor/znStylesCombo.h"
 #include "editor/znSyntTree.h"
+#include "search/znSyntDlg.h"
 #include "syntax/znSyntAnal.h"
 #include "znProgramTestKit.h"
 #include <QAction>
@@ -123,6 +124,29 @@ TEST(TreePanel, ShowsFollowsAndHidesTheActiveDocumentsTree)
   EXPECT_EQ(texts, expected);
   sorted->trigger();
   EXPECT_EQ(w.Tree().SortType(), stNone);
+  EXPECT_TRUE(w.Window->close());
+}
+
+// The tree finder searches the real tree: the first node whose text holds
+// the search text is selected, and searching again goes on from there.
+TEST(TreePanel, TheTreeFinderSelectsMatchingNodes)
+{
+  TreeWindow w;
+  QTRY_VERIFY_WITH_TIMEOUT(w.Tree().Model()->rowCount() > 0, 5000);
+  ASSERT_TRUE(w.Window->findChild<QAction*>(QStringLiteral("actFindInTree"))) << "in the Search menu";
+  TznFindInTreeDialog* finder = w.Panel().Finder();
+  ASSERT_TRUE(finder);
+  EXPECT_EQ(finder->Control(), &w.Tree());
+  finder->SetFindText(QStringLiteral("Area"));
+  ASSERT_TRUE(finder->FindFirst());
+  const QModelIndex first = w.Tree().currentIndex();
+  EXPECT_TRUE(first.data().toString().contains(QStringLiteral("Area"))) << first.data().toString().toStdString();
+  ASSERT_TRUE(finder->FindAgain());
+  const QModelIndex second = w.Tree().currentIndex();
+  EXPECT_TRUE(second.data().toString().contains(QStringLiteral("Area")));
+  EXPECT_NE(first, second) << "Shape::Area, then Circle::Area";
+  finder->SetFindText(QStringLiteral("nowhere in the tree"));
+  EXPECT_FALSE(finder->FindFirst());
   EXPECT_TRUE(w.Window->close());
 }
 

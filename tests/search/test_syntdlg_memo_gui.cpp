@@ -454,8 +454,10 @@ TEST_F(SearchMemo, TheReplaceFormRefusesAnInvalidExpressionAndReplacesAll)
     QTest::keyClicks(form.FindCombo()->lineEdit(), QStringLiteral("c(at"));
     QTest::keyClicks(form.ReplaceCombo()->lineEdit(), QStringLiteral("dog"));
     form.SearchAllButton()->click();
-    // The engine's complaint, and the form is still open.
-    EXPECT_EQ(Messages.Texts.size(), 1);
+    // The engine's complaint with where it found the fault, and the form
+    // is still open.
+    ASSERT_EQ(Messages.Texts.size(), 1);
+    EXPECT_TRUE(Messages.Texts[0].endsWith(QStringLiteral("(at position 5)"))) << Messages.Texts[0].toStdString();
     EXPECT_TRUE(form.isVisible());
     form.FindCombo()->lineEdit()->setText(QStringLiteral("c(at)"));
     form.SetOptions(form.Options() | ftEntireScope);
