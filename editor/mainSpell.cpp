@@ -5,6 +5,9 @@
 #include "dialogs/znDictDlg.h"
 #include "editor/znSyntMemo.h"
 #include "main.h"
+#include "syntax/znSyntAnal.h"
+#include "syntax/znSyntTextSource.h"
+#include "syntax/znSyntClient.h"
 #include "platform/znErrors.h"
 #include "platform/znIniFile.h"
 #include "services/znExtHighlight.h"
@@ -114,9 +117,41 @@ void TSyntEditMain::SetHyperlinkHlt(bool value)
     Documents(i)->HyperlinkHighlighter()->SetActive(value);
 }
 
+namespace {
+
+// Whether the word at pos is prose: in a highlighted file only comments,
+// strings and text tokens are (names in code are never misspelled); in a
+// file without a lexer every word is.
+bool InProse(TEditorFrame* frame, int pos)
+{
+  TClientSyntAnalyzer* client = frame->TextSource()->SyntClient();
+  TSyntAnalyzer* lexer = frame->Lexer();
+  if (!client || !lexer)
+    return true;
+  const int index = client->TokenIndexAt(pos);
+  if (index < 0)
+    return true;
+  const TSyntToken& token = client->Tags(index);
+  QString kind;
+  if (const TWideStringList* names = lexer->TokenTypeNames(); token.TokenType >= 0 && token.TokenType < names->Count())
+    kind = names->Get(token.TokenType);
+  if (token.Rule && token.Rule->Style())
+    kind += u' ' + token.Rule->Style()->DisplayName();
+  for (const char* prose : {"comment", "string", "text", "doc"})
+    if (kind.contains(QLatin1String(prose), Qt::CaseInsensitive))
+      return true;
+  return false;
+}
+
+} // namespace
+
 void TSyntEditMain::PrepareSpelling(TEditorFrame* frame)
 {
   frame->SpellChecker()->SetDictionary(FDictionary);
+  frame->SpellChecker()->OnCheckWord = [frame](TznSpellChecker*, const QString&, int pos, bool& valid) {
+    if (!valid && !InProse(frame, pos))
+      valid = true;
+  };
   frame->HyperlinkHighlighter()->SetActive(FHyperlinkHlt);
   for (TSyntaxMemo* editor : {frame->EditorSlave(), frame->EditorMaster()})
     editor->OnContextPopup = [this](TCustomSyntaxMemo* sender, QMenu* menu) {

@@ -32,9 +32,13 @@ QAction* AddToggle(QMenu* menu, const QString& caption, const char* name)
 
 void TSyntEditMain::CreateViewMenu(QMenu* before)
 {
-  QMenu* view = new QMenu(QStringLiteral("&View"), this);
-  view->setObjectName(QStringLiteral("ViewMenu"));
-  menuBar()->insertMenu(before->menuAction(), view);
+  // One View menu, whoever made it first.
+  QMenu* view = menuBar()->findChild<QMenu*>(QStringLiteral("ViewMenu"));
+  if (!view) {
+    view = new QMenu(QStringLiteral("&View"), menuBar());
+    view->setObjectName(QStringLiteral("ViewMenu"));
+    menuBar()->insertMenu(before->menuAction(), view);
+  }
   QAction* wrap = AddToggle(view, QStringLiteral("&Word Wrap"), "actWordWrap");
   QAction* nonPrinted = AddToggle(view, QStringLiteral("&Non-Printed Characters"), "actNonPrinted");
   QAction* ruler = AddToggle(view, QStringLiteral("&Ruler"), "actRuler");

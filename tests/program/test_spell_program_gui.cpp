@@ -1,11 +1,14 @@
 // Spelling and links in the program: the dictionary a fresh start checks
 // with, the context menu's spelling items, "Show URLs", and the dictionary
 // settings across two starts.
+#include "EditFrm.h"
 #include "services/znExtHighlight.h"
 #include "services/znSpell.h"
 #include "text/znMemoStrings.h"
 #include "znProgramTestKit.h"
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QStatusBar>
 #include <gtest/gtest.h>
@@ -164,4 +167,34 @@ TEST(Spelling, ShowUrlsSwitchesEveryDocumentsLinks)
   EXPECT_EQ(second->HyperlinkHighlighter()->FoundRangeCount(), 0);
   EXPECT_FALSE(f.Window->NewDocument()->HyperlinkHighlighter()->Active()) << "new documents follow the switch";
   ASSERT_NE(f.Window->Action(QStringLiteral("actDictionaries")), nullptr);
+}
+
+// In a highlighted source file only the prose is checked: comments and
+// strings, not the names in the code.
+TEST(Spelling, SourceFilesAreCheckedInCommentsAndStringsOnly)
+{
+  if (!QFile::exists(kSystemDictionary))
+    GTEST_SKIP() << "hunspell-en-us is not installed";
+  TMainWindowFixture f;
+  QFile library(QFileInfo(QStringLiteral(ZN_EDIT_PATH)).dir().filePath(QStringLiteral("LexLib.LXL")));
+  ASSERT_TRUE(library.open(QIODevice::ReadOnly));
+  f.Folder.Write(QStringLiteral("LexLib.LXL"), library.readAll());
+  const QByteArray code = "int recieve = 0; // recieve once\nconst char* s = \"recieve\";\n";
+  f.Folder.Write(QStringLiteral("a.cpp"), code);
+  f.Folder.Write(QStringLiteral("a.txt"), code);
+  f.Window->show();
+  TEditorFrame* cpp = f.Window->OpenFile(f.Folder.Path(QStringLiteral("a.cpp")), 0);
+  ASSERT_NE(cpp->Lexer(), nullptr);
+  cpp->SpellChecker()->Run(false);
+  std::vector<int> marked;
+  for (int i = 0; i < cpp->SpellChecker()->FoundRangeCount(); ++i)
+    marked.push_back(cpp->SpellChecker()->FoundRanges(i)->StartPos);
+  const int comment = int(code.indexOf("recieve once"));
+  const int string = int(code.indexOf("recieve\""));
+  EXPECT_EQ(marked, (std::vector<int>{comment, string})) << "the variable's name is not marked";
+
+  TEditorFrame* text = f.Window->OpenFile(f.Folder.Path(QStringLiteral("a.txt")), 0);
+  text->SpellChecker()->Run(false);
+  ASSERT_GE(text->SpellChecker()->FoundRangeCount(), 3);
+  EXPECT_EQ(text->SpellChecker()->FoundRanges(0)->StartPos, int(code.indexOf("recieve"))) << "plain text: every word is prose";
 }
