@@ -30,6 +30,8 @@ class TznMacroRecorder : public TSyntMemoPlugin, public ICommandHandler
   Q_CLASSINFO("default:Active", "True")
   Q_PROPERTY(bool AllowRecord READ AllowRecord WRITE SetAllowRecord STORED true)
   Q_CLASSINFO("default:AllowRecord", "True")
+  // The macros in their binary file form, streamed as "{hex}".
+  Q_PROPERTY(QByteArray MarcosData READ MarcosData WRITE SetMarcosData STORED true)
 
 public:
   using TNotifyEvent = std::function<void(TznMacroRecorder* Sender)>;

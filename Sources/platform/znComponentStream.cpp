@@ -513,7 +513,7 @@ private:
 // ---- property kinds
 
 enum TPropKind : uint8_t {
-  pkBool, pkEnum, pkSet, pkInteger, pkColor, pkCharset, pkFloat, pkNarrow, pkWide,
+  pkBool, pkEnum, pkSet, pkInteger, pkColor, pkCharset, pkFloat, pkNarrow, pkWide, pkBinary,
   pkGadget, pkCollection, pkNested, pkReference, pkStringList, pkUnsupported,
 };
 
@@ -603,6 +603,8 @@ TPropKind KindOf(const QMetaObject* mo, const QMetaProperty& p)
     return pkFloat;
   if (mt.id() == QMetaType::QString)
     return kind == QLatin1String("wide") ? pkWide : pkNarrow;
+  if (mt.id() == QMetaType::QByteArray)
+    return pkBinary;
   if (mt.flags() & QMetaType::IsGadget)
     return pkGadget;
   if (mt.flags() & QMetaType::PointerToQObject) {
@@ -708,6 +710,10 @@ QVariant ConvertValue(const TTextValue& v, const TPropInfo& info, int codePage)
 {
   const QMetaType mt = info.Prop.metaType();
   switch (info.Kind) {
+  case pkBinary:
+    if (v.Kind != TTextValue::vkBinary)
+      InvalidValue();
+    return QVariant(v.Bytes);
   case pkBool:
     if (v.Kind == TTextValue::vkIdent) {
       if (v.Ident.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
@@ -932,6 +938,8 @@ private:
       return;
     if ((kind == pkNarrow || kind == pkWide) && v.toString().isEmpty())
       return;
+    if (kind == pkBinary && v.toByteArray().isEmpty())
+      return;
     StartProperty(path, level);
     WriteScalar(v, info, level);
   }
@@ -977,9 +985,23 @@ private:
     case pkWide:
       WriteWide(v.toString(), level + 1, true);
       break;
+    case pkBinary:
+      WriteBinary(v.toByteArray(), level + 1);
+      break;
     default:
       break;
     }
+  }
+
+  // "{" and the bytes in hexadecimal, 32 to a line, then "}".
+  void WriteBinary(const QByteArray& bytes, int level)
+  {
+    FOut += '{';
+    for (qsizetype i = 0; i < bytes.size(); i += 32) {
+      NewLine(level);
+      FOut += bytes.mid(i, 32).toHex().toUpper();
+    }
+    FOut += '}';
   }
 
   void WriteNarrowOrWide(const QString& s, int level, bool ownLine)

@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include "platform/znComponentStream.h"
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -304,6 +305,36 @@ TEST(MacroFile, BytesOfASmallListAreTheDocumentedLayout)
   EXPECT_EQ(back.Macros(0), recorder.Macros(0));
   EXPECT_EQ(back.Macros(1), recorder.Macros(1));
   EXPECT_FALSE(back.Modified());
+}
+
+// In a component stream the macros are the MarcosData property, their file
+// bytes in hexadecimal; a damaged hex block is refused.
+TEST(MacroFile, TheComponentStreamCarriesTheMacrosAsBinaryData)
+{
+  TznMacroRecorder recorder;
+  recorder.setObjectName(QStringLiteral("znMacroRecorder1"));
+  QString many;
+  for (int i = 0; i < 40; ++i)
+    many += QChar(u'a' + i % 26);
+  recorder.AddMacro({QStringLiteral("Hi"), {{smChar, QStringLiteral("h")}, {smString, many}}});
+  const QByteArray text = WriteComponentText(recorder);
+  const QByteArray hex = recorder.MarcosData().toHex().toUpper();
+  EXPECT_TRUE(text.contains("MarcosData = {")) << text.constData();
+  EXPECT_TRUE(text.contains(hex.left(64))) << "32 bytes to a line";
+  EXPECT_FALSE(text.contains(hex.left(66)));
+
+  TznMacroRecorder back;
+  ReadComponentText(text, back);
+  ASSERT_EQ(back.MacroCount(), 1);
+  EXPECT_EQ(back.Macros(0), recorder.Macros(0));
+
+  TznMacroRecorder empty;
+  empty.setObjectName(QStringLiteral("empty"));
+  EXPECT_FALSE(WriteComponentText(empty).contains("MarcosData")) << "no macros, no property";
+  QByteArray damaged = text;
+  damaged.replace("MarcosData = {", "MarcosData = {0");
+  TznMacroRecorder refused;
+  EXPECT_THROW(ReadComponentText(damaged, refused), Exception);
 }
 
 TEST(MacroFile, EmptyListIsFourZeroBytesOnDiskAndNothingInTheProperty)
