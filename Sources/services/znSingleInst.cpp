@@ -1,4 +1,5 @@
 #include "services/znSingleInst.h"
+#include "platform/znSafeFile.h"
 #include "platform/znErrors.h"
 #include <QApplication>
 #include <QDir>
@@ -91,10 +92,12 @@ TFrameState ParseFrame(const QByteArray& data, QString& text)
     return fsIncomplete;
   if (data.size() > total)
     return fsMalformed;
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-  text = decoder(QByteArrayView(data).sliced(kHeaderSize));
+  // File names are bytes: UTF-8 where they are, the other bytes kept as
+  // they are (see FileNameFromBytes), so any name the sender could open
+  // arrives whole.
+  text = FileNameFromBytes(data.sliced(kHeaderSize));
   // No file name holds a zero character.
-  if (decoder.hasError() || text.contains(QChar(u'\0')))
+  if (text.contains(QChar(u'\0')))
     return fsMalformed;
   return fsComplete;
 }
@@ -163,7 +166,7 @@ bool TznSingleInstance::Start(const QStringList& params)
 
 bool TznSingleInstance::HandOff(const QString& text) const
 {
-  const QByteArray payload = text.toUtf8();
+  const QByteArray payload = FileNameToBytes(text);
   // A text the running instance would refuse is opened here instead.
   if (payload.size() > kMaxPayload)
     return false;

@@ -1,4 +1,5 @@
 #include "services/znSingleInst.h"
+#include "platform/znSafeFile.h"
 #include "platform/znErrors.h"
 #include <QDir>
 #include <QEventLoop>
@@ -197,6 +198,17 @@ QByteArray Frame(char version, quint32 length, const QByteArray& payload)
   return frame + payload;
 }
 
+// File names are bytes: one that is not UTF-8 is handed over whole.
+TEST_F(SingleInstance, AFileNameThatIsNotUtf8ArrivesByteForByte)
+{
+  TRunningInstance running(Folder(), QStringLiteral("znSingleInstance1"));
+  const QByteArray bytes("/tmp/caf\xe9 \xff.txt");
+  TSecondStart second(Folder());
+  EXPECT_TRUE(second.Instance.Start({FileNameFromBytes(bytes)}));
+  ASSERT_EQ(running.Received().size(), 1);
+  EXPECT_EQ(FileNameToBytes(running.Received().front()), bytes);
+}
+
 TEST_F(SingleInstance, MalformedMessagesAreDroppedUnanswered)
 {
   TRunningInstance running(Folder(), QStringLiteral("znSingleInstance1"));
@@ -209,7 +221,6 @@ TEST_F(SingleInstance, MalformedMessagesAreDroppedUnanswered)
       {"unknown version", Frame(2, 1, "a")},
       {"oversized", Frame(1, 0x7FFFFFFF, "a")},
       {"just above the limit", Frame(1, TznSingleInstance::kMaxPayload + 1, "a")},
-      {"not UTF-8", Frame(1, 2, "\xFF\xFE")},
       {"zero character", Frame(1, 3, QByteArray("a\0b", 3))},
   };
   for (const auto& c : cases) {
