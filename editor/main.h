@@ -31,6 +31,7 @@ class TSyntaxMemo;
 class TSyntKeyMapping;
 class TSyntStyles;
 class TznSingleInstance;
+class TznLocalizer;
 class TRecoveryManager;
 struct TRecoveryRecord;
 class TMainTree;
@@ -107,8 +108,16 @@ public:
   QMenu* ReopenMenu() const { return FReopenMenu; }
 
   // -- properties
-  const QString& Language() const { return FLanguage; }
-  void SetLanguage(const QString& value) { FLanguage = value; }
+  // The checked translation of the Language menu (mainLanguage.cpp).
+  QString Language() const;
+  void SetLanguage(const QString& value);
+  TznLocalizer* Localizer() const { return FLocalizer; }
+  QMenu* LanguageMenu() const { return FLanguageMenu; }
+  // Chooses the Language menu's item of that caption; "Default" too.
+  void ChooseLanguage(QAction* item);
+  // A text the program sets while it runs, through the translation's
+  // dictionary.
+  QString Translated(const QString& text) const;
   bool MDIView() const { return FMDIView; }
   void SetMDIView(bool value);
   bool HyperlinkHlt() const { return FHyperlinkHlt; }
@@ -180,6 +189,8 @@ private:
   void CreateMenus();
   void CreateToolBars();
   void CreateStatusBar();
+  // The Language menu and the lexer library entry (mainLanguage.cpp).
+  void CreateLanguageMenu();
   // The View menu in front of before, Copy As RTF and File > Export
   // (mainView.cpp).
   void CreateViewMenu(QMenu* before);
@@ -242,7 +253,8 @@ private:
   TLexerMenuBinder* FLexerMenuBinder = nullptr;
   TMainTree* FTreePanel = nullptr;
 
-  QString FLanguage;
+  QMenu* FLanguageMenu = nullptr;
+  TznLocalizer* FLocalizer = nullptr;
   bool FMDIView = false;
   bool FHyperlinkHlt = false;
   bool FReadOnlyMode = false;
