@@ -110,6 +110,8 @@ void TSyntEditMain::ChooseLanguage(QAction* item)
       NameMenus(menu);
   FLocalizer->SetEnabled(false);
   FLocalizer->SetEnabled(true);
+  // The lexer menu makes its plain-text entry itself.
+  FSyntaxManager->SetMenuPlainText(FLocalizer->Translate(QStringLiteral("Plain Text")));
   item->setChecked(true);
   if (FActiveEditor)
     UpdateStatusBar(FActiveEditor);

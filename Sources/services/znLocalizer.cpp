@@ -89,6 +89,17 @@ private:
   bool FFlushPosted = false;
 };
 
+// The dictionary rewrites the texts of the user interface only: the data
+// components a window owns (lexers and their styles, settings) and the
+// documents in its editors keep their strings even when one equals a
+// dictionary entry.
+bool IsInterfaceObject(const QObject* object)
+{
+  if (qobject_cast<const TCustomSyntaxMemo*>(object))
+    return false;
+  return object->isWidgetType() || qobject_cast<const QAction*>(object) || qobject_cast<const QActionGroup*>(object);
+}
+
 // The design's property names for the ones Qt gives the same meaning.
 QStringList PropertyAliases(const QString& name)
 {
@@ -99,9 +110,15 @@ QStringList PropertyAliases(const QString& name)
   return {};
 }
 
+// A translation reaches only the user interface: a path that leads into a
+// data component (a settings manager's file name, a lexer, a document's
+// editor) names nothing, so a translation file cannot redirect where the
+// program reads or writes.
 std::optional<TPropRef> FindItemProperty(QObject* window, const QString& path)
 {
   const TResolvedPath resolved = ResolvePropPath(window, window, path);
+  if (!resolved.Holder.Object || !IsInterfaceObject(resolved.Holder.Object))
+    return std::nullopt;
   if (std::optional<TPropRef> ref = FindPathProperty(resolved))
     return ref;
   if (resolved.Rest.contains(u'.'))
@@ -134,17 +151,6 @@ bool ApplyPicture(const TPropRef& ref, const QByteArray& bytes)
   if (type == QMetaType::QIcon)
     return ref.Write(QVariant::fromValue(QIcon(pixmap)));
   return false;
-}
-
-// The dictionary rewrites the texts of the user interface only: the data
-// components a window owns (lexers and their styles, settings) and the
-// documents in its editors keep their strings even when one equals a
-// dictionary entry.
-bool IsInterfaceObject(const QObject* object)
-{
-  if (qobject_cast<const TCustomSyntaxMemo*>(object))
-    return false;
-  return object->isWidgetType() || qobject_cast<const QAction*>(object) || qobject_cast<const QActionGroup*>(object);
 }
 
 bool WriteIfChanged(const TPropRef& ref, const QString& text)

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -31,6 +32,9 @@ public:
     button->setObjectName(QStringLiteral("Button1"));
     auto* action = new QAction(QStringLiteral("Open"), this);
     action->setObjectName(QStringLiteral("actOpen"));
+    auto* timer = new QTimer(this);
+    timer->setObjectName(QStringLiteral("Timer1"));
+    timer->setInterval(100);
     setWindowTitle(QStringLiteral("Test"));
   }
   QStringList Items() const { return FItems; }
@@ -64,6 +68,7 @@ QStringList Translation()
     QStringLiteral("TTestDlg.Edit1.Text=$"),
     QStringLiteral("TTestDlg.Edit1.Text=changed"),      // undone by the keep item
     QStringLiteral("TUnknown.Label1.Caption=x"),
+    QStringLiteral("TTestDlg.Timer1.Interval=5"),       // not a part of the interface
     QStringLiteral("QWidget.Hint=Basis"),               // an ancestor's list applies too
     QStringLiteral("[Dictionary]"),
     QStringLiteral("#'Open'#'Auf'"),
@@ -94,6 +99,7 @@ TEST_F(LocalizerGui, AppliesAssignmentsToAnOpenWindow)
   EXPECT_EQ(window.toolTip(), QStringLiteral("Basis"));
   EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Label1"))->margin(), 0);
   EXPECT_EQ(window.Text("Edit1"), QStringLiteral("keep me"));
+  EXPECT_EQ(window.findChild<QTimer*>(QStringLiteral("Timer1"))->interval(), 100);
   // Without loUseDictionary the dictionary stays unused.
   EXPECT_EQ(window.Text("Button1"), QStringLiteral("Open"));
 }
