@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -107,21 +108,35 @@ TLexerLibraryDlg::TLexerLibraryDlg(TSyntaxManager* manager, QWidget* parent) : Q
   list->OnMove = [this](int from, int to) { MoveLexer(from, to); };
   layout->addWidget(FList);
 
-  bar->addAction(AddCommand("actOpenLib", QStringLiteral("Open lexer library"), &TLexerLibraryDlg::OpenLibrary));
-  bar->addAction(AddCommand("actSaveLib", QStringLiteral("Save lexer library"), &TLexerLibraryDlg::SaveLibrary));
-  bar->addSeparator();
-  bar->addAction(AddCommand("actNewLexer", QStringLiteral("New Lexer"), &TLexerLibraryDlg::NewLexer));
-  bar->addAction(AddCommand("actEditLexer", QStringLiteral("Lexer properties..."), &TLexerLibraryDlg::EditLexer));
-  QAction* copy = AddCommand("actCopyLexer", QStringLiteral("Copy"), &TLexerLibraryDlg::CopyLexer);
-  copy->setToolTip(QStringLiteral("Create a copy of current lexer"));
-  bar->addAction(copy);
-  bar->addAction(AddCommand("actImportLexer", QStringLiteral("Import Lexer"), &TLexerLibraryDlg::ImportLexer));
-  bar->addAction(AddCommand("actExportLexer", QStringLiteral("Export Lexer"), &TLexerLibraryDlg::ExportLexer));
-  bar->addAction(AddCommand("actDeleteLexer", QStringLiteral("Delete Lexer"), &TLexerLibraryDlg::DeleteLexer));
-  bar->addAction(AddCommand("actClear", QStringLiteral("Clear"), &TLexerLibraryDlg::ClearLibrary));
-  bar->addSeparator();
+  struct TCommand { const char* Name; const char* Caption; void (TLexerLibraryDlg::*Run)(); const char* Icon; QStyle::StandardPixmap Fallback; };
+  const TCommand commands[] = {
+    {"actOpenLib", "Open lexer library", &TLexerLibraryDlg::OpenLibrary, "document-open", QStyle::SP_DialogOpenButton},
+    {"actSaveLib", "Save lexer library", &TLexerLibraryDlg::SaveLibrary, "document-save", QStyle::SP_DialogSaveButton},
+    {nullptr, nullptr, nullptr, nullptr, QStyle::SP_CustomBase},
+    {"actNewLexer", "New Lexer", &TLexerLibraryDlg::NewLexer, "document-new", QStyle::SP_FileIcon},
+    {"actEditLexer", "Lexer properties...", &TLexerLibraryDlg::EditLexer, "document-properties", QStyle::SP_FileDialogDetailedView},
+    {"actCopyLexer", "Copy", &TLexerLibraryDlg::CopyLexer, "edit-copy", QStyle::SP_FileLinkIcon},
+    {"actImportLexer", "Import Lexer", &TLexerLibraryDlg::ImportLexer, "document-import", QStyle::SP_ArrowDown},
+    {"actExportLexer", "Export Lexer", &TLexerLibraryDlg::ExportLexer, "document-export", QStyle::SP_ArrowUp},
+    {"actDeleteLexer", "Delete Lexer", &TLexerLibraryDlg::DeleteLexer, "edit-delete", QStyle::SP_TrashIcon},
+    {"actClear", "Clear", &TLexerLibraryDlg::ClearLibrary, "edit-clear", QStyle::SP_DialogResetButton},
+    {nullptr, nullptr, nullptr, nullptr, QStyle::SP_CustomBase},
+  };
+  for (const TCommand& c : commands) {
+    if (!c.Name) {
+      bar->addSeparator();
+      continue;
+    }
+    QAction* action = AddCommand(c.Name, QString::fromLatin1(c.Caption), c.Run);
+    action->setIcon(QIcon::fromTheme(QLatin1String(c.Icon), style()->standardIcon(c.Fallback)));
+    bar->addAction(action);
+  }
+  Action(QStringLiteral("actCopyLexer"))->setToolTip(QStringLiteral("Create a copy of current lexer"));
+  // The buttons show images; their captions are the hints.
+  bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
   QAction* close = new QAction(QStringLiteral("Close"), this);
   close->setObjectName(QStringLiteral("actClose"));
+  close->setIcon(QIcon::fromTheme(QStringLiteral("window-close"), style()->standardIcon(QStyle::SP_DialogCloseButton)));
   connect(close, &QAction::triggered, this, &QDialog::accept);
   bar->addAction(close);
 
@@ -139,7 +154,7 @@ TLexerLibraryDlg::TLexerLibraryDlg(TSyntaxManager* manager, QWidget* parent) : Q
   connect(FList, &QTreeWidget::itemSelectionChanged, this, &TLexerLibraryDlg::UpdateActions);
   connect(FList, &QTreeWidget::itemDoubleClicked, this, [this] { EditLexer(); });
 
-  resize(560, 420);
+  resize(600, 440);
   if (const QScreen* screen = this->screen())
     move(screen->availableGeometry().center() - rect().center());
   FillList();
