@@ -191,7 +191,7 @@ void TznLocalizer::SetEnabled(bool value)
   if (FEnabled == value)
     return;
   FEnabled = value;
-  if (!value || !FOptions.testFlag(loAutoLocalize) || FLoading)
+  if (!value || !FOptions.testFlag(loAutoLocalize))
     return;
   for (TznLocalizer* other : LocalizerList())
     if (other != this)

@@ -183,7 +183,6 @@ private:
   QStringList FProperties;
   QStringList FClassNames;
   QString FFileName;
-  bool FLoading = false;
   TLocalization FParsed;
 };
 
