@@ -5,6 +5,7 @@
 #include "znProgramTestKit.h"
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -127,6 +128,19 @@ TEST_F(Language, DialogOpenedAfterwardsOpensTranslated)
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Syntax-Lexer-Bibliothek"));
   EXPECT_EQ(dialog.ColumnCaptions().value(1), QStringLiteral("Erweiterungen"));
   EXPECT_EQ(dialog.Action(QStringLiteral("actNewLexer"))->text(), QStringLiteral("Neuer Lexer"));
+
+  // The About box runs modally: look at it from inside its own loop.
+  QString aboutTitle;
+  QTimer::singleShot(0, [&aboutTitle] {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QDialog*>(widget); box && box->isVisible() && !qobject_cast<TLexerLibraryDlg*>(box)) {
+        QApplication::processEvents();
+        aboutTitle = box->windowTitle();
+        box->accept();
+      }
+  });
+  Window().Action(QStringLiteral("actAbout"))->trigger();
+  EXPECT_EQ(aboutTitle, QStringLiteral("Über"));
 }
 
 TEST_F(Language, SwitchingBetweenTranslationsAndAnUnknownName)
