@@ -130,6 +130,7 @@ TSyntEditMain::TSyntEditMain(const TProgramFiles& files, QWidget* parent) : QMai
   CreateSearch();
   CreateViewMenu(FLexerMenu);
   CreateStatusBar();
+  CreateLanguageMenu();
   FTreePanel = new TMainTree(*this, central);
   setCentralWidget(FTreePanel->Panel());
   setWindowTitle(kCaption);
@@ -444,8 +445,8 @@ void TSyntEditMain::UpdateStatusBar(TCustomSyntaxMemo* editor)
   const TPoint caret = editor->CaretPos();
   // The column is the one the user sees: tabs count with their width.
   FPanels[0]->setText(QString::asprintf("  %d: %d (%d)", caret.Y + 1, editor->CaretPosToColumn(caret) + 1, editor->CaretStrPos()));
-  FPanels[1]->setText(editor->Modified() ? QStringLiteral("Modified") : QString());
-  FPanels[2]->setText(editor->ReplaceMode() ? QStringLiteral("Overwrite") : QStringLiteral("Insert"));
+  FPanels[1]->setText(editor->Modified() ? Translated(QStringLiteral("Modified")) : QString());
+  FPanels[2]->setText(Translated(editor->ReplaceMode() ? QStringLiteral("Overwrite") : QStringLiteral("Insert")));
   UpdateActions();
 }
 

@@ -33,6 +33,7 @@ class TSyntFindDialog;
 class TSyntReplaceDialog;
 class TSyntStyles;
 class TznSingleInstance;
+class TznLocalizer;
 class TRecoveryManager;
 struct TRecoveryRecord;
 class TMainTree;
@@ -114,8 +115,16 @@ public:
   QMenu* ReopenMenu() const { return FReopenMenu; }
 
   // -- properties
-  const QString& Language() const { return FLanguage; }
-  void SetLanguage(const QString& value) { FLanguage = value; }
+  // The checked translation of the Language menu (mainLanguage.cpp).
+  QString Language() const;
+  void SetLanguage(const QString& value);
+  TznLocalizer* Localizer() const { return FLocalizer; }
+  QMenu* LanguageMenu() const { return FLanguageMenu; }
+  // Chooses the Language menu's item of that caption; "Default" too.
+  void ChooseLanguage(QAction* item);
+  // A text the program sets while it runs, through the translation's
+  // dictionary.
+  QString Translated(const QString& text) const;
   bool MDIView() const { return FMDIView; }
   void SetMDIView(bool value);
   bool HyperlinkHlt() const { return FHyperlinkHlt; }
@@ -195,6 +204,8 @@ private:
   void CreateMenus();
   void CreateToolBars();
   void CreateStatusBar();
+  // The Language menu and the lexer library entry (mainLanguage.cpp).
+  void CreateLanguageMenu();
   // The View menu in front of before, Copy As RTF and File > Export
   // (mainView.cpp).
   void CreateViewMenu(QMenu* before);
@@ -299,7 +310,8 @@ private:
   TLexerMenuBinder* FLexerMenuBinder = nullptr;
   TMainTree* FTreePanel = nullptr;
 
-  QString FLanguage;
+  QMenu* FLanguageMenu = nullptr;
+  TznLocalizer* FLocalizer = nullptr;
   bool FMDIView = false;
   bool FHyperlinkHlt = false;
   bool FReadOnlyMode = false;

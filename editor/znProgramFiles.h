@@ -19,6 +19,7 @@ public:
 
   const QString& ProgramFolder() const { return FProgramFolder; }
   const QString& SettingsFolder() const { return FSettingsFolder; }
+  const QString& DataFolder() const { return FDataFolder; }
   // base + extension in the settings folder (".ini", ".zns", ...).
   QString Settings(const QString& extension) const;
   // A shipped file ("LexLib.LXL"): the settings folder's copy when it
