@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -180,7 +181,25 @@ bool LoadJobText(const TJobArgs& args, TSyntaxManager& library, TSyntTextSource&
     return false;
   }
   source.Lines().LoadFromFile(args.File);
+  // An output that is the input would destroy it.
+  if (!args.Output.isEmpty() && IsSameFile(args.File, args.Output)) {
+    error = QStringLiteral("the output %1 is the input file").arg(args.Output);
+    return false;
+  }
   return true;
+}
+
+// Runs a job's body; an error it raises is the job's message (names in our
+// own errors keep their bytes).
+int RunJob(const std::function<int()>& body)
+{
+  try {
+    return body();
+  } catch (const Exception& e) {
+    return Fail(e.Message());
+  } catch (const std::exception& e) {
+    return Fail(QString::fromUtf8(e.what()));
+  }
 }
 
 // Analyses FILE completely and prints its tokens, one per line.
@@ -191,7 +210,7 @@ int DumpTokens(int argc, char** argv, int jobIndex)
   std::optional<TJobArgs> args = ParseJobArgs(argc, argv, jobIndex, 0, error);
   if (!args)
     return Fail(error);
-  try {
+  return RunJob([&] {
     TSyntaxManager library;
     if (QFileInfo::exists(LibraryPath()))
       library.LoadFromFile(LibraryPath());
@@ -208,12 +227,8 @@ int DumpTokens(int argc, char** argv, int jobIndex)
     TClientSyntAnalyzer* results = source.SyntClient();
     results->CompleteAnalysis();
     PrintTokens(*results, *lexer, source.Lines());
-  } catch (const Exception& e) {
-    return Fail(e.Message()); // names in it keep their bytes
-  } catch (const std::exception& e) {
-    return Fail(QString::fromUtf8(e.what()));
-  }
-  return 0;
+    return 0;
+  });
 }
 
 // Exports FILE, highlighted by its lexer, as html, rtf or txt to OUT.
@@ -232,14 +247,12 @@ int ExportFile(int argc, char** argv, int jobIndex)
     return Fail(QStringLiteral("--export needs html, rtf or txt"));
   if (args->Output.isEmpty())
     return Fail(QStringLiteral("--export needs -o OUT"));
-  try {
+  return RunJob([&] {
     TSyntaxManager library;
     TSyntTextSource source;
     TSyntAnalyzer* lexer = nullptr;
     if (!LoadJobText(*args, library, source, lexer, error))
       return Fail(error);
-    if (IsSameFile(args->File, args->Output))
-      return Fail(QStringLiteral("the output %1 is the input file").arg(args->Output));
     // Plain text carries no highlighting: its export needs no analysis.
     if (qobject_cast<TBaseFormattedExport*>(exporter.get()))
       source.SetSyntaxAnalyzer(lexer);
@@ -252,12 +265,8 @@ int ExportFile(int argc, char** argv, int jobIndex)
       WriteToDescriptor(STDOUT_FILENO, QStringLiteral("standard output"), write);
     else
       SaveFileOrStream(args->Output, write);
-  } catch (const Exception& e) {
-    return Fail(e.Message()); // names in it keep their bytes
-  } catch (const std::exception& e) {
-    return Fail(QString::fromUtf8(e.what()));
-  }
-  return 0;
+    return 0;
+  });
 }
 
 // Prints FILE, highlighted by its lexer, to the PDF file OUT with the
@@ -272,14 +281,12 @@ int PrintPdf(int argc, char** argv, int jobIndex)
     return Fail(error);
   if (args->Output.isEmpty())
     return Fail(QStringLiteral("--print-pdf needs -o OUT.pdf"));
-  try {
+  return RunJob([&] {
     TSyntaxManager library;
     TSyntTextSource source;
     TSyntAnalyzer* lexer = nullptr;
     if (!LoadJobText(*args, library, source, lexer, error))
       return Fail(error);
-    if (IsSameFile(args->File, args->Output))
-      return Fail(QStringLiteral("the output %1 is the input file").arg(args->Output));
     source.SetSyntaxAnalyzer(lexer);
     TznSyntPrinter printer;
     LoadStoredPrinterSettings(printer, TProgramFiles().Settings(QStringLiteral(".ini")));
@@ -293,10 +300,8 @@ int PrintPdf(int argc, char** argv, int jobIndex)
     adapter->SetColor(clWhite);
     printer.SetSource(std::move(adapter));
     printer.PrintToPdf(args->Output);
-  } catch (const std::exception& e) {
-    return Fail(QString::fromUtf8(e.what()));
-  }
-  return 0;
+    return 0;
+  });
 }
 
 } // namespace

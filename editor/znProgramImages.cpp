@@ -1,4 +1,5 @@
 #include "znProgramImages.h"
+#include "editor/znSyntMemoGutter.h"
 #include <QPainter>
 
 namespace zn {
@@ -22,30 +23,11 @@ QImage SyncImage(bool create)
   return image;
 }
 
-// A bookmark flag with its number.
-QImage BookmarkImage(int number)
-{
-  QImage image(12, 12, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.fillRect(QRect(1, 0, 10, 12), QColor(32, 96, 192));
-  p.setPen(QColor(16, 48, 112));
-  p.drawRect(QRect(1, 0, 9, 11));
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(9);
-  font.setBold(true);
-  p.setFont(font);
-  p.setPen(Qt::white);
-  p.drawText(QRect(1, 0, 10, 12), Qt::AlignCenter, QString::number(number));
-  return image;
-}
-
 std::vector<QImage> MakeImages()
 {
   std::vector<QImage> images(kProgramImageCount);
   for (int n = 0; n < 10; ++n)
-    images[size_t(imgBookmark0 + n)] = BookmarkImage(n);
+    images[size_t(imgBookmark0 + n)] = BookmarkImage(n); // the editor's own
   images[imgCreateSyncRange] = SyncImage(true);
   images[imgRemoveSyncRange] = SyncImage(false);
   return images;

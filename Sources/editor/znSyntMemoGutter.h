@@ -473,6 +473,10 @@ struct TPlacedObject
 
 enum TGutterHit : uint8_t { ghNone, ghExpandButton, ghObject, ghBand };
 
+// The image of bookmark number (a small numbered square), the one
+// bookmarks show when they are given no image of their own.
+QImage BookmarkImage(int number);
+
 class TGutter : public TPersistent
 {
   Q_OBJECT

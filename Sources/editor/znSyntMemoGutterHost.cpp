@@ -10,28 +10,31 @@
 
 namespace zn {
 
+QImage BookmarkImage(int number)
+{
+  QImage image(11, 11, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.fillRect(QRect(0, 0, 11, 11), QColor(0, 96, 160));
+  p.setPen(QColor(0, 48, 96));
+  p.drawRect(QRect(0, 0, 10, 10));
+  QFont f(QStringLiteral("DejaVu Sans"));
+  f.setPixelSize(9);
+  f.setBold(true);
+  p.setFont(f);
+  p.setPen(Qt::white);
+  p.drawText(QRect(0, 0, 11, 11), Qt::AlignCenter, QString::number(number));
+  return image;
+}
+
 namespace {
 
 // Ten small numbered squares, the bookmarks' default images.
 std::vector<QImage> NumberedSquares()
 {
   std::vector<QImage> list;
-  for (int n = 0; n < 10; ++n) {
-    QImage image(11, 11, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.fillRect(QRect(0, 0, 11, 11), QColor(0, 96, 160));
-    p.setPen(QColor(0, 48, 96));
-    p.drawRect(QRect(0, 0, 10, 10));
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(9);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, 11, 11), Qt::AlignCenter, QString::number(n));
-    p.end();
-    list.push_back(image);
-  }
+  for (int n = 0; n < 10; ++n)
+    list.push_back(BookmarkImage(n));
   return list;
 }
 
