@@ -129,6 +129,7 @@ TSyntEditMain::TSyntEditMain(const TProgramFiles& files, QWidget* parent) : QMai
   CreateToolBars();
   CreateSearch();
   CreateViewMenu(FLexerMenu);
+  CreateDocumentCommands();
   CreateStatusBar();
   CreateLanguageMenu();
   FTreePanel = new TMainTree(*this, central);

@@ -50,6 +50,10 @@ Q_ENUM_NS(TWindowState)
 } // namespace MainTypes
 using namespace MainTypes;
 
+// Pads the lines first..last of editor so that the first occurrence of
+// token on each stands in one column (one undo step).
+void AlignLinesAt(TCustomSyntaxMemo& editor, int first, int last, const QString& token);
+
 class TSyntEditMain : public QMainWindow
 {
   Q_OBJECT
@@ -101,6 +105,18 @@ public:
   // Exports the active editor's text as "html" or "rtf" to a file the save
   // dialog names; answers whether it was written (errors are shown).
   bool ExportActiveEditor(const QString& format);
+  // The active document's settings and texts (mainCommands.cpp): the file
+  // encoding and line-break format (the next save writes them), the
+  // character set or code page (a narrow file may be read again), the two
+  // conversions between UTF-8 and narrow text (one undo step each), and
+  // Replace TABs on the selection or the whole text (one undo step).
+  void SetActiveTextFormat(int format);
+  void SetActiveLineBreakFormat(int format);
+  void SetActiveCharset(int value, bool codePage);
+  void ConvertActiveText(bool toUtf8);
+  void AlignActiveLines();
+  void ReplaceActiveTabs();
+  const QString& AlignToken() const { return FAlignToken; }
   // Answers false when a question was cancelled or a save failed.
   bool CloseAllDocuments();
   int AskSaveChanges(TEditorFrame* frame, bool withAll);
@@ -209,6 +225,7 @@ private:
   // The View menu in front of before, Copy As RTF and File > Export
   // (mainView.cpp).
   void CreateViewMenu(QMenu* before);
+  void CreateDocumentCommands();
   QAction* AddAction(const char* name, const QString& caption, const std::function<void()>& execute);
   void AddEditorCommand(QMenu* menu, QToolBar* bar, const QString& caption, int command, const QKeySequence& key);
   void UpdateActions();
@@ -316,6 +333,8 @@ private:
   bool FHyperlinkHlt = false;
   bool FReadOnlyMode = false;
   bool FHotExit = false;
+  // The separator of Align Lines, kept while the program runs.
+  QString FAlignToken = QStringLiteral(":=");
   QStringList FMRU;
   QString FApplicationTitle;
   QPointer<TCustomSyntaxMemo> FActiveEditor;
