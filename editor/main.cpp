@@ -448,6 +448,7 @@ void TSyntEditMain::UpdateStatusBar(TCustomSyntaxMemo* editor)
   FPanels[0]->setText(QString::asprintf("  %d: %d (%d)", caret.Y + 1, editor->CaretPosToColumn(caret) + 1, editor->CaretStrPos()));
   FPanels[1]->setText(editor->Modified() ? Translated(QStringLiteral("Modified")) : QString());
   FPanels[2]->setText(Translated(editor->ReplaceMode() ? QStringLiteral("Overwrite") : QStringLiteral("Insert")));
+  UpdateDocumentIndicators();
   UpdateActions();
 }
 

@@ -226,6 +226,7 @@ private:
   // (mainView.cpp).
   void CreateViewMenu(QMenu* before);
   void CreateDocumentCommands();
+  void UpdateDocumentIndicators();
   QAction* AddAction(const char* name, const QString& caption, const std::function<void()>& execute);
   void AddEditorCommand(QMenu* menu, QToolBar* bar, const QString& caption, int command, const QKeySequence& key);
   void UpdateActions();

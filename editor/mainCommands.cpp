@@ -13,6 +13,7 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QStatusBar>
+#include <QToolButton>
 
 namespace zn {
 
@@ -104,6 +105,18 @@ void TSyntEditMain::CreateDocumentCommands()
   connect(lineBreaks, &QMenu::triggered, this, [this](QAction* a) { SetActiveLineBreakFormat(a->data().toInt()); });
   connect(charsets, &QMenu::triggered, this, [this](QAction* a) { SetActiveCharset(a->data().toInt(), false); });
   connect(codePages, &QMenu::triggered, this, [this](QAction* a) { SetActiveCharset(a->data().toInt(), true); });
+  // The status bar shows the encoding and the line breaks; a click offers
+  // the same choices as the File menu.
+  for (QMenu* menu : {encoding, lineBreaks}) {
+    auto* button = new QToolButton(statusBar());
+    button->setObjectName(menu == encoding ? QStringLiteral("EncodingIndicator") : QStringLiteral("LineBreakIndicator"));
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setAutoRaise(true);
+    button->setToolTip(menu->title());
+    statusBar()->addPermanentWidget(button);
+    connect(menu, &QMenu::aboutToShow, FFileMenu, &QMenu::aboutToShow);
+  }
   // The menus show the active document's settings when the File menu opens.
   connect(FFileMenu, &QMenu::aboutToShow, this, [=, this] {
     TEditorFrame* frame = ActiveFrame();
@@ -128,6 +141,28 @@ void TSyntEditMain::CreateDocumentCommands()
   });
 }
 
+void TSyntEditMain::UpdateDocumentIndicators()
+{
+  auto* encoding = statusBar()->findChild<QToolButton*>(QStringLiteral("EncodingIndicator"));
+  auto* lineBreaks = statusBar()->findChild<QToolButton*>(QStringLiteral("LineBreakIndicator"));
+  if (!encoding || !lineBreaks)
+    return;
+  TEditorFrame* frame = ActiveFrame();
+  encoding->setVisible(frame != nullptr);
+  lineBreaks->setVisible(frame != nullptr);
+  if (!frame)
+    return;
+  const TSyntMemoStrings& lines = frame->TextSource()->Lines();
+  const auto captionOf = [](QToolButton* button, int tag) {
+    for (QAction* a : button->menu()->actions())
+      if (!a->isSeparator() && a->data().toInt() == tag)
+        return a->text();
+    return QString();
+  };
+  encoding->setText(captionOf(encoding, lines.TextFormat()));
+  lineBreaks->setText(captionOf(lineBreaks, lines.LineBreakFormat()));
+}
+
 void TSyntEditMain::SetActiveTextFormat(int format)
 {
   TEditorFrame* frame = ActiveFrame();
@@ -136,6 +171,7 @@ void TSyntEditMain::SetActiveTextFormat(int format)
   // The text stays as it is; the next save writes the new encoding.
   frame->TextSource()->Lines().SetTextFormat(TTextFormat(format));
   frame->SetModifiedState(true);
+  UpdateDocumentIndicators();
 }
 
 void TSyntEditMain::SetActiveLineBreakFormat(int format)
@@ -145,6 +181,7 @@ void TSyntEditMain::SetActiveLineBreakFormat(int format)
     return;
   frame->TextSource()->Lines().SetLineBreakFormat(TLineBreakFormat(format));
   frame->SetModifiedState(true);
+  UpdateDocumentIndicators();
 }
 
 void TSyntEditMain::SetActiveCharset(int value, bool codePage)

@@ -9,6 +9,7 @@
 #include "znProgramTestKit.h"
 #include <QMenu>
 #include <QStatusBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace zn {
@@ -29,6 +30,13 @@ TEST(DocumentCommands, EncodingAndLineBreaksMarkModifiedAndReachTheNextSave)
   EXPECT_TRUE(frame->Modified()) << "a new encoding is a change to save";
   EXPECT_EQ(frame->EditorMaster()->Text(), QStringLiteral("one\r\ntwo\r\n")) << "the text is not touched";
   f.Window->SetActiveLineBreakFormat(lbUnix);
+  // The status bar shows both, and offers the choices on a click.
+  auto* encoding = f.Window->findChild<QToolButton*>(QStringLiteral("EncodingIndicator"));
+  auto* lineBreaks = f.Window->findChild<QToolButton*>(QStringLiteral("LineBreakIndicator"));
+  ASSERT_TRUE(encoding && lineBreaks);
+  EXPECT_EQ(encoding->text(), QStringLiteral("UTF-8"));
+  EXPECT_EQ(lineBreaks->text(), QStringLiteral("Unix (NL)"));
+  EXPECT_EQ(encoding->menu()->objectName(), QStringLiteral("FileEncodingMenu"));
   ASSERT_TRUE(f.Window->SaveDocument(frame, false));
   EXPECT_EQ(f.Folder.Read(QStringLiteral("a.txt")), QByteArray("\xEF\xBB\xBFone\ntwo\n"));
   // The same value again changes nothing.
