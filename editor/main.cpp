@@ -143,6 +143,9 @@ TSyntEditMain::~TSyntEditMain()
 {
   // Documents go first: their editors hold references to the services.
   FActiveEditor = nullptr;
+  // The tab bar's events would reach this window's filter while the page
+  // control is half destroyed.
+  FPageControl->tabBar()->removeEventFilter(this);
   delete FPageControl;
   delete FMdiArea;
 }
