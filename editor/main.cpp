@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace zn {
 
@@ -143,10 +144,10 @@ TSyntEditMain::~TSyntEditMain()
 {
   // Documents go first: their editors hold references to the services.
   FActiveEditor = nullptr;
-  // The tab bar's events would reach this window's filter while the page
-  // control is half destroyed.
+  // Events of the documents' widgets reach this window's filter while the
+  // page control is destroyed: the filter must not ask it for its tab bar.
   FPageControl->tabBar()->removeEventFilter(this);
-  delete FPageControl;
+  delete std::exchange(FPageControl, nullptr);
   delete FMdiArea;
 }
 

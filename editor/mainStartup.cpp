@@ -260,7 +260,7 @@ void TSyntEditMain::changeEvent(QEvent* event)
 
 bool TSyntEditMain::eventFilter(QObject* watched, QEvent* event)
 {
-  if (watched == FPageControl->tabBar() && event->type() == QEvent::MouseButtonPress) {
+  if (FPageControl && watched == FPageControl->tabBar() && event->type() == QEvent::MouseButtonPress) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::RightButton) {
       const int index = FPageControl->tabBar()->tabAt(mouse->position().toPoint());
