@@ -363,14 +363,17 @@ void TCustomSyntaxMemo::TokenClicked(const QPoint& pt, Qt::MouseButton button, Q
 // dragged; plug-ins have the last word.
 void TCustomSyntaxMemo::UpdateMouseCursor(const QPoint& pt, Qt::KeyboardModifiers mods)
 {
+  // What a press would drag; not while a selection or a text drag runs.
   TSyntMemoPainter::TStapleHit staple;
-  if (FEdgeDrag.Active || DraggableMargin(pt, mods) >= 0 || StapleUnder(pt, mods, staple)) {
+  if (FEdgeDrag.Active ||
+      (FSelecting == selNone && (DraggableMargin(pt, mods) >= 0 || StapleUnder(pt, mods, staple)))) {
     if (viewport()->cursor().shape() != Qt::SplitHCursor)
       viewport()->setCursor(Qt::SplitHCursor);
     return;
   }
   if (OnRuler(pt)) {
-    viewport()->setCursor(Qt::ArrowCursor);
+    if (viewport()->cursor().shape() != Qt::ArrowCursor)
+      viewport()->setCursor(Qt::ArrowCursor);
     return;
   }
   if (!TextArea().contains(pt)) {
