@@ -329,3 +329,15 @@ TEST_F(StapleDrag, ColumnsCountFromTheUnscrolledStartOfTheText)
   EXPECT_EQ(Memo->Lines().Get(1), QStringLiteral("        {"));
   EXPECT_EQ(Memo->Lines().Get(2), QStringLiteral("          a"));
 }
+
+TEST_F(StapleDrag, ZoomScalesTheStapleOffset)
+{
+  Memo->SetZoom(200);
+  const QString original = Text();
+  const int offset = 2 * Memo->StapleOffset();
+  // Where the unzoomed offset would put it is beside the staple now.
+  Drag({ColumnX(2) - offset / 2, TextY(2)}, {ColumnX(4), TextY(2)}, Qt::ControlModifier);
+  EXPECT_EQ(Text(), original);
+  Drag({ColumnX(2) - offset, TextY(2)}, {ColumnX(4), TextY(2)}, Qt::ControlModifier);
+  EXPECT_EQ(Memo->Lines().Get(1), QStringLiteral("    {"));
+}
