@@ -703,6 +703,10 @@ public:
   TOleGiveFeedbackEvent OnOleGiveFeedback;
   TAfterCalcLineInfo OnAfterCalcLineInfo;
   TBeforeDrawStaple OnBeforeDrawStaple;
+  // A text margin is dragged: Pos is the position it is about to take (a
+  // column, or pixels with AbsolutePos); the handler may change it.
+  using TDragMarginEvent = std::function<void(TCustomSyntaxMemo* Sender, TznTextMargin* Margin, int& Pos)>;
+  TDragMarginEvent OnDragTextMargin;
 
 protected:
   // Runs the platform's drag loop for a drag out of this editor and
@@ -715,6 +719,7 @@ protected:
   virtual void DoTextChanged(int Pos, int Count, int LineChange);
   virtual void DoInsertChar(QChar C, int APos);
   virtual void DoIncSearchChange(TIncSearchState State);
+  virtual void DoDragTextMargin(TznTextMargin* Margin, int& Pos);
   // Runs the built-in behaviour of a command; answers whether it knew it.
   virtual bool DoBuiltinCommand(int Command, void* Data);
   // Drops dragged text at target: moved (or copied) within this control
@@ -897,6 +902,10 @@ private:
   int SmartTabColumn() const;
   void InsertTab();
   void IndentLines(int Delta);
+  // Shifts the indentation of the lines First..Last that are not blank
+  // from StartCol on by Delta columns; with KeepAlign a negative Delta stops
+  // at the least-indented of them, and nothing moves when one has none.
+  void ShiftIndentation(int First, int Last, int StartCol, int Delta, bool KeepAlign, bool Optimal);
   TSelectionState SaveSelectionState() const;
   void RestoreSelectionState(const TSelectionState& State);
   bool WordRangeAtCaret(int& Start, int& End) const;
@@ -928,6 +937,15 @@ private:
   void TokenClicked(const QPoint& pt, Qt::MouseButton button, Qt::KeyboardModifiers mods);
   void UpdateMouseCursor(const QPoint& pt, Qt::KeyboardModifiers mods);
   void StartTextDrag();
+  // -- dragging text margins and block staples (znSyntMemoInput.cpp)
+  bool OnRuler(const QPoint& pt) const;
+  // The margin a left press at pt would drag; -1 for none.
+  int DraggableMargin(const QPoint& pt, Qt::KeyboardModifiers mods) const;
+  // The staple a Ctrl press at pt would drag.
+  bool StapleUnder(const QPoint& pt, Qt::KeyboardModifiers mods, TSyntMemoPainter::TStapleHit& hit) const;
+  bool StartEdgeDrag(const QPoint& pt, Qt::KeyboardModifiers mods);
+  void DragMarginTo(int x);
+  void DropStaple(const TSyntMemoPainter::TStapleHit& staple, int x);
   // Set while a drag that started in this editor is running; a drop in
   // this editor clears it, so the source knows the drop was handled here.
   bool FDragFromHere = false;
@@ -997,6 +1015,15 @@ private:
   bool FDragPending = false;
   TPreedit FPreedit;
   TMiddleAutoScroll* FAutoScroll = nullptr;
+  // The margin or staple the left button drags. Margin is an index into
+  // TextMargins (-1 for a staple); Staple is meaningful only without one.
+  struct TEdgeDrag
+  {
+    bool Active = false;
+    int Margin = -1;
+    TSyntMemoPainter::TStapleHit Staple;
+  };
+  TEdgeDrag FEdgeDrag;
 
   std::unique_ptr<TSyntMemoFoldingHost, TFoldingDeleter> FFolding{NewFolding(*this)};
   std::unique_ptr<TSyntMemoGutterPart, TGutterDeleter> FGutter{NewGutter(*this)};

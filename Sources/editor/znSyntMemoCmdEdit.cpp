@@ -444,29 +444,34 @@ void TCustomSyntaxMemo::InsertTab()
 
 void TCustomSyntaxMemo::IndentLines(int Delta)
 {
-  if (ReadOnly() || Delta == 0)
-    return;
   const TPoint lines = GetSelectedLines();
   const bool column = FSelectMode == msColumn;
   const int startCol = column && HaveSelection() ? FSelRect.Left : 0;
   const bool optimal = FOptions.testFlag(soOptimalFill) && FTabMode != tmSpaces && !column;
+  ShiftIndentation(lines.X, lines.Y, startCol, Delta, FOptions.testFlag(soUnindentKeepAlign), optimal);
+}
+
+void TCustomSyntaxMemo::ShiftIndentation(int First, int Last, int StartCol, int Delta, bool KeepAlign, bool Optimal)
+{
+  if (ReadOnly() || Delta == 0)
+    return;
   // Per line: the index where the indentation starts and its blanks.
   struct TIndent
   {
     int Line, From, Blanks, Column;
   };
   std::vector<TIndent> work;
-  for (int y = lines.X; y <= std::min(lines.Y, LastLine()); ++y) {
+  for (int y = std::max(0, First); y <= std::min(Last, LastLine()); ++y) {
     const QString text = Lines().Get(y);
-    const int from = ColumnToCaretPos({startCol, y});
+    const int from = ColumnToCaretPos({StartCol, y});
     if (from >= text.size() || IsBlankText(QStringView(text).mid(from)))
       continue;
     int blanks = 0;
     while (from + blanks < text.size() && IsBlank(text[from + blanks]))
       ++blanks;
-    work.push_back({y, from, blanks, CaretPosToColumn({from + blanks, y}) - startCol});
+    work.push_back({y, from, blanks, CaretPosToColumn({from + blanks, y}) - StartCol});
   }
-  if (Delta < 0 && FOptions.testFlag(soUnindentKeepAlign)) {
+  if (Delta < 0 && KeepAlign) {
     int least = INT_MAX;
     for (const TIndent& w : work)
       least = std::min(least, w.Column);
@@ -477,7 +482,7 @@ void TCustomSyntaxMemo::IndentLines(int Delta)
   TSelectionState state = SaveSelectionState();
   for (const TIndent& w : work) {
     const int target = std::max(0, w.Column + Delta);
-    const QString fill = IndentFill(startCol, startCol + target, optimal);
+    const QString fill = IndentFill(StartCol, StartCol + target, Optimal);
     const QString old = Lines().Get(w.Line).mid(w.From, w.Blanks);
     if (fill == old)
       continue;

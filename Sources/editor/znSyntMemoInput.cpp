@@ -22,6 +22,8 @@
 #include <QTextCharFormat>
 #include <QScrollBar>
 #include <QStyleHints>
+#include <cmath>
+#include <utility>
 
 namespace zn {
 
@@ -247,8 +249,18 @@ void TCustomSyntaxMemo::mousePressEvent(QMouseEvent* event)
   const Qt::KeyboardModifiers mods = event->modifiers();
   FMouseDownPoint = pt;
   setFocus(Qt::MouseFocusReason);
+  // The ruler only lets the margins marked on it be dragged.
+  if (OnRuler(pt)) {
+    if (event->button() == Qt::LeftButton)
+      StartEdgeDrag(pt, mods);
+    event->accept();
+    return;
+  }
   if (!TextArea().contains(pt)) {
-    if (FGutter->MousePress(pt, event->button(), mods))
+    // A staple at column 0 stands in the strip left of the text.
+    if (event->button() == Qt::LeftButton && StartEdgeDrag(pt, mods))
+      event->accept();
+    else if (FGutter->MousePress(pt, event->button(), mods))
       event->accept();
     else
       QAbstractScrollArea::mousePressEvent(event);
@@ -265,6 +277,8 @@ void TCustomSyntaxMemo::mousePressEvent(QMouseEvent* event)
       SelectLines(p.Y, p.Y);
       return;
     }
+    if (StartEdgeDrag(pt, mods))
+      return;
     const TPoint click = ValidCaretPos(ClientToCaret(pt.x(), pt.y()), false);
     if (FOptions.testFlag(soDragText) && !mods.testFlag(Qt::ShiftModifier) && HaveSelection() &&
         IsInSelection(click)) {
@@ -308,6 +322,11 @@ void TCustomSyntaxMemo::mouseMoveEvent(QMouseEvent* event)
 {
   const QPoint pt = event->position().toPoint();
   UpdateMouseCursor(pt, event->modifiers());
+  if (FEdgeDrag.Active) {
+    if (FEdgeDrag.Margin >= 0 && (event->buttons() & Qt::LeftButton))
+      DragMarginTo(pt.x());
+    return;
+  }
   if (FGutter->MouseMove(pt, event->buttons()))
     return;
   if (!(event->buttons() & Qt::LeftButton))
@@ -344,6 +363,19 @@ void TCustomSyntaxMemo::TokenClicked(const QPoint& pt, Qt::MouseButton button, Q
 // dragged; plug-ins have the last word.
 void TCustomSyntaxMemo::UpdateMouseCursor(const QPoint& pt, Qt::KeyboardModifiers mods)
 {
+  // What a press would drag; not while a selection or a text drag runs.
+  TSyntMemoPainter::TStapleHit staple;
+  if (FEdgeDrag.Active ||
+      (FSelecting == selNone && (DraggableMargin(pt, mods) >= 0 || StapleUnder(pt, mods, staple)))) {
+    if (viewport()->cursor().shape() != Qt::SplitHCursor)
+      viewport()->setCursor(Qt::SplitHCursor);
+    return;
+  }
+  if (OnRuler(pt)) {
+    if (viewport()->cursor().shape() != Qt::ArrowCursor)
+      viewport()->setCursor(Qt::ArrowCursor);
+    return;
+  }
   if (!TextArea().contains(pt)) {
     if (pt.x() < GutterWidth())
       FGutter->UpdateCursor(pt);
@@ -363,6 +395,14 @@ void TCustomSyntaxMemo::UpdateMouseCursor(const QPoint& pt, Qt::KeyboardModifier
 
 void TCustomSyntaxMemo::mouseReleaseEvent(QMouseEvent* event)
 {
+  if (FEdgeDrag.Active && event->button() == Qt::LeftButton) {
+    const TEdgeDrag drag = std::exchange(FEdgeDrag, TEdgeDrag());
+    if (drag.Margin < 0)
+      DropStaple(drag.Staple, event->position().toPoint().x());
+    UpdateMouseCursor(event->position().toPoint(), event->modifiers());
+    event->accept();
+    return;
+  }
   if (event->button() == Qt::MiddleButton && FAutoScroll)
     FAutoScroll->Released(event->position().toPoint());
   if (FDragPending) {
@@ -478,6 +518,88 @@ void TCustomSyntaxMemo::timerEvent(QTimerEvent* event)
   } else {
     QAbstractScrollArea::timerEvent(event);
   }
+}
+
+// -- text margins and block staples
+
+bool TCustomSyntaxMemo::OnRuler(const QPoint& pt) const
+{
+  const TznHorzRuler& ruler = *HorzRuler();
+  return ruler.Visible() && pt.y() >= 0 && pt.y() < ruler.Height() && viewport()->rect().contains(pt);
+}
+
+int TCustomSyntaxMemo::DraggableMargin(const QPoint& pt, Qt::KeyboardModifiers mods) const
+{
+  const TznTextMargins& margins = *TextMargins();
+  const bool ruler = OnRuler(pt);
+  if (!margins.AllowDrag() || (!ruler && !TextArea().contains(pt)))
+    return -1;
+  if (!ruler && margins.DragWithCtrl() && !mods.testFlag(Qt::ControlModifier))
+    return -1;
+  // Within 2 pixels of the line in the text, of its mark on the ruler.
+  DefTextExt(); // brings the painter up to the editor's font and lexer
+  const int index = Painter().MarginNear(pt.x(), 2, ruler);
+  return index >= 0 && margins.Items(index)->AllowDrag() ? index : -1;
+}
+
+bool TCustomSyntaxMemo::StapleUnder(const QPoint& pt, Qt::KeyboardModifiers mods,
+                                    TSyntMemoPainter::TStapleHit& hit) const
+{
+  // The strip left of the text holds the staples of column 0.
+  const QRect area = TextArea().adjusted(-TextMargin(), 0, 0, 0);
+  if (!mods.testFlag(Qt::ControlModifier) || !area.contains(pt) || LineCount() == 0)
+    return false;
+  DefTextExt(); // brings the painter up to the editor's font and lexer
+  const int line = ClientToCaret(pt.x(), pt.y()).Y;
+  return line <= LastLine() && Painter().StapleNear(line, pt.x(), 1, hit);
+}
+
+bool TCustomSyntaxMemo::StartEdgeDrag(const QPoint& pt, Qt::KeyboardModifiers mods)
+{
+  TEdgeDrag drag;
+  // A staple under Ctrl wins over a margin at the same place.
+  if (!OnRuler(pt) && StapleUnder(pt, mods, drag.Staple))
+    drag.Active = true;
+  else
+    drag.Active = (drag.Margin = DraggableMargin(pt, mods)) >= 0;
+  if (!drag.Active)
+    return false;
+  FEdgeDrag = drag;
+  viewport()->setCursor(Qt::SplitHCursor);
+  return true;
+}
+
+void TCustomSyntaxMemo::DoDragTextMargin(TznTextMargin* Margin, int& Pos)
+{
+  if (OnDragTextMargin)
+    OnDragTextMargin(this, Margin, Pos);
+}
+
+void TCustomSyntaxMemo::DragMarginTo(int x)
+{
+  TznTextMargins& margins = *TextMargins();
+  // A handler may have taken margins away during the drag.
+  if (FEdgeDrag.Margin >= margins.Count())
+    return;
+  TznTextMargin* margin = margins.Items(FEdgeDrag.Margin);
+  int position = Painter().MarginPositionAt(x);
+  DoDragTextMargin(margin, position);
+  margin->SetPosition(std::max(0, position));
+}
+
+// The block's lines move by the whole columns between the staple and the
+// mouse, both counted from the unscrolled start of the text; a move to the
+// left stops at the block's least-indented line.
+void TCustomSyntaxMemo::DropStaple(const TSyntMemoPainter::TStapleHit& staple, int x)
+{
+  const int cell = DefTextExt().width();
+  const int mouse = x - TextArea().left() + FScrollPosX * cell;
+  const int delta = int(std::lround(double(mouse - staple.X) / cell));
+  if (delta == 0)
+    return;
+  const bool optimal = FOptions.testFlag(soOptimalFill) && FTabMode != tmSpaces;
+  TUpdateScope update(*this);
+  ShiftIndentation(staple.FirstLine, staple.LastLine, 0, delta, true, optimal);
 }
 
 // -- drag and drop

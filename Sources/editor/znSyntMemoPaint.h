@@ -237,6 +237,36 @@ public:
   QRect CollapseMarkRect(int line);
   // The caret's rectangle in client coordinates (empty: no caret shown).
   QRect CaretRect();
+
+  // -- where margins and staples stand, for the mouse (znSyntMemoPaintHit.cpp)
+  // The client x of a text margin's line.
+  int MarginX(const TznTextMargin& margin);
+  // The visible margin whose line lies nearest client x, within tolerance
+  // pixels (with rulerMarks, only margins marked on the ruler); -1: none.
+  int MarginNear(int x, int tolerance, bool rulerMarks);
+  // The position a margin dragged to client x takes: the nearest column,
+  // or with AbsolutePos the pixel offset from column 0; never negative.
+  int MarginPositionAt(int x);
+  // A block staple as a line shows it: its block's text range and lines,
+  // and its x in pixels from column 0 of the text (before StapleOffset).
+  struct TStapleHit
+  {
+    int StartPos = 0;
+    int EndPos = 0;
+    int FirstLine = 0;
+    int LastLine = 0;
+    int X = 0;
+  };
+  // The staples drawn on a line, outermost first.
+  std::vector<TStapleHit> StaplesShownOn(int line);
+  // The client x of a staple's vertical line.
+  int StapleClientX(const TStapleHit& staple);
+  // The staple drawn on the line nearest client x, within tolerance
+  // pixels of its vertical line; false when there is none.
+  bool StapleNear(int line, int x, int tolerance, TStapleHit& hit);
+  // The visual column of a line's first character that is neither space
+  // nor tab; INT_MAX for a blank line.
+  int LeadColumn(int line);
   void DrawCaret(QPainter& canvas);
   // The caret's shape for the editor's state now; null when none applies.
   const TznCaretShape* CaretShape();
