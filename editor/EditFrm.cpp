@@ -1,6 +1,8 @@
 #include "EditFrm.h"
 #include "editor/znSyncEdit.h"
 #include "editor/znSyntMemo.h"
+#include "editor/znSyntMemoPaint.h"
+#include "editor/znSyntMemoStyles.h"
 #include "editor/znSyntMemoGutter.h"
 #include "platform/znErrors.h"
 #include "syntax/znSyntAnal.h"
@@ -226,10 +228,9 @@ bool TEditorFrame::DropColor(TColor color, QPoint point, bool ctrl)
     repaint();
     return true;
   }
-  // Near the right margin's line.
-  const int cell = std::max(1, m->DefTextExt().width());
-  const int marginX = m->TextArea().left() + (m->RightMargin() - m->ScrollPosX()) * cell;
-  if (m->ShowRightMargin() && std::abs(point.x() - marginX) < 2) {
+  // Near the right margin's line, where the painter draws it.
+  TSyntMemoPainter* painter = SyntMemoPainter(*m);
+  if (m->ShowRightMargin() && painter && std::abs(point.x() - painter->MarginX(*m->TextMargins()->Items(0))) < 2) {
     m->SetRightMarginColor(color);
     repaint();
     return true;
