@@ -28,6 +28,11 @@ public:
   virtual QObject* Component() const = 0;
 
   virtual int TextLength() const = 0;
+  // The column of the next tab stop after column: every tabSize columns,
+  // unless the source has tab stops of its own (an editor's tab list).
+  virtual int NextTabStop(int column, int tabSize) const { return (column / tabSize + 1) * tabSize; }
+  // The most columns one tab can span.
+  virtual int WidestTab(int tabSize) const { return tabSize; }
   virtual QString Text(int offset, int count) const = 0;
   // Text into a string the exporter keeps, so that the walk allocates
   // nothing per piece.

@@ -1,5 +1,6 @@
 #include "output/znExportsMemo.h"
 #include "editor/znSyntMemo.h"
+#include "editor/znTabList.h"
 #include "editor/znSyntMemoMarks.h"
 #include "editor/znSyntMemoPaint.h"
 #include "output/znExports.h"
@@ -14,6 +15,26 @@ TSyntMemoExportSource::TSyntMemoExportSource(TCustomSyntaxMemo* memo) : FMemo(me
 QObject* TSyntMemoExportSource::Component() const { return FMemo.data(); }
 
 int TSyntMemoExportSource::TextLength() const { return FMemo ? FMemo->TextLength() : 0; }
+
+int TSyntMemoExportSource::NextTabStop(int column, int tabSize) const
+{
+  return FMemo ? FMemo->TabList()->NextTab(column, false) : IExportSource::NextTabStop(column, tabSize);
+}
+
+int TSyntMemoExportSource::WidestTab(int tabSize) const
+{
+  if (!FMemo)
+    return tabSize;
+  // The widest gap between stops; beyond the last stop they repeat at
+  // the last gap.
+  const TTabList& tabs = *FMemo->TabList();
+  int widest = 1, previous = 0;
+  for (int i = 0; i < tabs.Count(); ++i) {
+    widest = std::max(widest, tabs.Items(i) - previous);
+    previous = tabs.Items(i);
+  }
+  return widest;
+}
 
 QString TSyntMemoExportSource::Text(int offset, int count) const
 {

@@ -22,6 +22,8 @@ public:
 
   QObject* Component() const override;
   int TextLength() const override;
+  int NextTabStop(int column, int tabSize) const override;
+  int WidestTab(int tabSize) const override;
   QString Text(int offset, int count) const override;
   void CopyText(int offset, int count, QString& into) const override;
   int LineCount() const override;

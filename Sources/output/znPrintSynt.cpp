@@ -316,7 +316,7 @@ bool TznSyntPrinter::FitsPlainly(const TPrintLine& pl, int width)
     return true;
   const int count = pl.To - pl.From;
   // Short lines fit at the widest advance without a look at their text.
-  if (m.AsciiWithinW && count * FTabSize * m.WidestAscii[size_t('W')] <= width) {
+  if (m.AsciiWithinW && count * FSource->WidestTab(FTabSize) * m.WidestAscii[size_t('W')] <= width) {
     FSource->CopyText(FSource->LineStart(pl.Line) + pl.From, count, FText);
     for (QChar c : std::as_const(FText))
       if (c.unicode() >= 127 || (c.unicode() < 32 && c != u'\t'))
@@ -331,7 +331,7 @@ bool TznSyntPrinter::FitsPlainly(const TPrintLine& pl, int width)
     if (c >= 128)
       return false;
     if (c == u'\t') {
-      const int next = (column / FTabSize + 1) * FTabSize;
+      const int next = FSource->NextTabStop(column, FTabSize);
       x += (next - column) * m.WidestAscii[size_t(' ')];
       column = next;
     } else {
@@ -364,7 +364,7 @@ void TznSyntPrinter::Measure(TPrintLine& pl, int width)
   // (else before the character) when it does not fit.
   auto add = [&](int i, char16_t c, qreal advance, qreal space, int height) {
     if (c == u'\t') {
-      const int next = (column / FTabSize + 1) * FTabSize;
+      const int next = FSource->NextTabStop(column, FTabSize);
       advance = (next - column) * space;
       column = next;
     } else {
@@ -562,7 +562,7 @@ void TznSyntPrinter::DrawLine(QPainter& canvas, const TPrintLine& pl, int firstS
       for (int k = i; k < stop; ++k) {
         const QChar c = text[k];
         if (c == u'\t') {
-          const int next = (column / FTabSize + 1) * FTabSize;
+          const int next = FSource->NextTabStop(column, FTabSize);
           for (; column < next; ++column)
             put(u' ');
         } else {

@@ -5,6 +5,8 @@
 #include "editor/znCmdConst.h"
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoFolding.h"
+#include "editor/znTabList.h"
+#include "output/znExportsMemo.h"
 #include "output/znPrint.h"
 #include "platform/gui/znGraphics.h"
 #include <QDateTime>
@@ -479,3 +481,33 @@ TEST(PrintPagination, HideCollapsedLeavesFoldedLinesOut)
 }
 
 } // namespace
+
+namespace zn {
+namespace {
+
+// Printed from an editor, a tab spans what it spans there: its tab list.
+TEST(PrintPagination, TabsFollowTheEditorsTabStops)
+{
+  TSyntaxMemo memo;
+  TznSyntPrinter printer;
+  auto source = std::make_unique<TSyntMemoExportSource>(&memo);
+  TSyntMemoExportSource* src = source.get();
+  printer.SetSource(std::move(source));
+  printer.SetLineNumbersPos(lnpNone);
+  printer.PageCount();
+  const int width = printer.BodyRect(1).width();
+  const int per = int(width / QFontMetricsF(printer.DeviceFont(src->Font())).horizontalAdvance(u'x'));
+  ASSERT_GT(per, 40);
+  memo.SetText(QStringLiteral("\t") + QString(per - 20, u'x'));
+  memo.TabList()->SetAsString(QStringLiteral("8"));
+  printer.Paginate();
+  ASSERT_EQ(printer.PrintLines().size(), 1u);
+  EXPECT_EQ(printer.PrintLines()[0].SubLines(), 1) << "8 columns and the rest fit";
+  memo.TabList()->SetAsString(QStringLiteral("30"));
+  printer.Paginate();
+  ASSERT_EQ(printer.PrintLines().size(), 1u);
+  EXPECT_EQ(printer.PrintLines()[0].SubLines(), 2) << "a tab of 30 columns pushes the line past the row";
+}
+
+} // namespace
+} // namespace zn
