@@ -129,8 +129,16 @@ int TClientSyntAnalyzer::LineFoldState(int line) const
   if (!FDerived || !LineBounds(line, start, end))
     return -3;
   const TSyntMemoStrings* lines = Lines();
+  // Only a range that reaches beyond the line decides its state, and such a
+  // range covers the line's start or its break; the ranges inside the line
+  // (a long minified line holds hundreds of thousands) are never visited.
   std::vector<TRange*> found;
-  FDerived->Collapsible.RangesIn(found, FChangeFixer.CurToOld(start), FChangeFixer.CurToOld(end) + 1);
+  FDerived->Collapsible.RangesAt(found, FChangeFixer.CurToOld(start));
+  const size_t atStart = found.size();
+  FDerived->Collapsible.RangesAt(found, FChangeFixer.CurToOld(end));
+  found.erase(std::remove_if(found.begin() + long(atStart), found.end(),
+                             [&](TRange* r) { return std::find(found.begin(), found.begin() + long(atStart), r) != found.begin() + long(atStart); }),
+              found.end());
   int state = -3;
   for (TRange* r : found) {
     const int s = FChangeFixer.OldToCur(r->StartPos);

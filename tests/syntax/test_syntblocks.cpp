@@ -1,6 +1,7 @@
 #include "znTestLexer.h"
 #include <gtest/gtest.h>
 #include <cstring>
+#include <random>
 #include <set>
 
 namespace zn {
@@ -270,6 +271,43 @@ TEST_F(Blocks, DynamicHighlightShowsWhereTheCaretActivatesIt)
     EXPECT_EQ(shown.join(u' ').toStdString(), k.Shown)
         << "DynHighlight " << int(k.Dyn) << ", HighlightPos " << int(k.Pos) << ", DynSelectMin " << k.SelectMin
         << ", caret " << k.Caret;
+  }
+}
+
+// A line's fold state is decided by the ranges that reach beyond it alone;
+// checked against walking every range that touches the line, on random
+// nestings of blocks over one and several lines.
+TEST_F(Blocks, FoldStatesAnswerAsWalkingEveryRangeOfTheLine)
+{
+  t.Pair("{", "}", "br");
+  std::mt19937 random(5);
+  for (int round = 0; round < 40; ++round) {
+    std::string text;
+    for (int i = 0; i < 120; ++i) {
+      const unsigned pick = random() % 10;
+      text += pick < 3 ? "{ " : pick < 6 ? "} " : pick < 8 ? "x " : "\n";
+    }
+    TClientSyntAnalyzer& c = Run(text.c_str());
+    const TSyntMemoStrings& lines = *c.Lines();
+    for (int line = 0; line < lines.Count(); ++line) {
+      const int start = lines.LineStart(line) - 1, end = start + lines.LineLength(line);
+      std::vector<TRange*> all;
+      c.Derived()->Collapsible.RangesIn(all, start, end + 1);
+      int expected = -3;
+      for (TRange* r : all) {
+        const int first = lines.OffsetToCaret(r->StartPos).Y;
+        const int last = lines.OffsetToCaret(std::max(r->EndPos - 1, r->StartPos)).Y;
+        if (first == line && last > line) {
+          expected = 0;
+          break;
+        }
+        if (last == line && first < line)
+          expected = -1;
+        else if (expected == -3 && first < line && last > line)
+          expected = -2;
+      }
+      ASSERT_EQ(c.LineFoldState(line), expected) << "line " << line << " of round " << round;
+    }
   }
 }
 
