@@ -1,6 +1,7 @@
 // Search marks as the screen shows them: over plain and highlighted text
 // the marked characters get the search-mark colours, and clearing the
 // marks repaints what they covered.
+#include "editor/znCmdConst.h"
 #include "editor/znSyntMemoPaint.h"
 #include "syntax/znSyntAnal.h"
 #include "syntax/znSyntClient.h"
@@ -14,7 +15,7 @@
 namespace zn::test {
 namespace {
 
-enum class LexerKind { None, Small, Cpp };
+enum class LexerKind { None, Small, SmallOwnMarkStyle, Cpp };
 
 class SearchMarkPaint : public MemoTest, public ::testing::WithParamInterface<LexerKind>
 {
@@ -32,6 +33,19 @@ protected:
     Cpp.LoadFromFile(QDir(QStringLiteral(ZN_LEXER_SOURCES)).filePath(QStringLiteral("Cpp.lcf")));
     switch (GetParam()) {
     case LexerKind::None: break;
+    case LexerKind::SmallOwnMarkStyle: {
+      // The lexer's own search-mark style replaces the default one.
+      TSyntaxFormat* found = Small.lexer.Formats()->Add();
+      found->SetDisplayName(QStringLiteral("Found"));
+      found->SetFormatType(ftColor);
+      found->SetBgColor(clNavy);
+      TFont font = found->Font();
+      font.SetColor(clWhite);
+      found->SetFont(font);
+      Small.lexer.SetSearchMatchStyle(QStringLiteral("Found"));
+      Memo->SetSyntaxAnalyzer(&Small.lexer);
+      break;
+    }
     case LexerKind::Small: Memo->SetSyntaxAnalyzer(&Small.lexer); break;
     case LexerKind::Cpp: Memo->SetSyntaxAnalyzer(&Cpp); break;
     }
@@ -60,6 +74,9 @@ protected:
     return Share(image, memo, from, to, [color](const QColor& c) { return c == QColor(color); });
   }
 
+  // The background the marks show in.
+  static Qt::GlobalColor MarkColor() { return GetParam() == LexerKind::SmallOwnMarkStyle ? Qt::darkBlue : Qt::black; }
+
   TTestLexer Small;
   TSyntAnalyzer Cpp;
 };
@@ -72,22 +89,22 @@ TEST_P(SearchMarkPaint, MarkedTextShowsInTheMarkColoursAndGoesWithTheMarks)
   const int from = 13, to = 23;
   Memo->AddSearchMark(from, to - from, false);
   QImage image = Memo->viewport()->grab().toImage();
-  // Black background, white glyphs on it, and nothing of the token colours.
-  EXPECT_GT(Share(image, *Memo, from, to, Qt::black), 0.5);
+  // The mark's background, light glyphs on it, and nothing of the token colours.
+  EXPECT_GT(Share(image, *Memo, from, to, MarkColor()), 0.5);
   EXPECT_GT(Share(image, *Memo, from, to, [](const QColor& c) { return c.lightness() > 160; }), 0.05);
   EXPECT_EQ(Share(image, *Memo, from, to, Qt::yellow), 0.0);
-  EXPECT_LT(Share(image, *Memo, to, to + 3, Qt::black), 0.5) << "the mark ends where it ends";
+  EXPECT_LT(Share(image, *Memo, to, to + 3, MarkColor()), 0.5) << "the mark ends where it ends";
 
   // Clearing the marks asks for a repaint of what they covered.
   Memo->viewport()->repaint();
   PaintSpy spy;
   Memo->viewport()->installEventFilter(&spy);
-  Memo->ResetSearchMarks();
+  Memo->ExecCommand(smResetSearchMarks);
   QCoreApplication::processEvents();
   const QRect marked(Memo->CaretToClient({from, 0}), Memo->CaretToClient({to, 0}) + QPoint(0, Memo->DefTextExt().height() - 1));
   EXPECT_TRUE(spy.Painted.contains(marked)) << "a repaint covers the old mark";
   image = Memo->viewport()->grab().toImage();
-  EXPECT_LT(Share(image, *Memo, from, to, Qt::black), 0.3);
+  EXPECT_LT(Share(image, *Memo, from, to, MarkColor()), 0.3);
 }
 
 std::string LexerName(const ::testing::TestParamInfo<LexerKind>& info)
@@ -95,12 +112,14 @@ std::string LexerName(const ::testing::TestParamInfo<LexerKind>& info)
   switch (info.param) {
   case LexerKind::None: return "NoLexer";
   case LexerKind::Small: return "SmallLexer";
+  case LexerKind::SmallOwnMarkStyle: return "SmallLexerWithItsOwnMarkStyle";
   case LexerKind::Cpp: return "CppLexer";
   }
   return {};
 }
 
-INSTANTIATE_TEST_SUITE_P(Lexers, SearchMarkPaint, ::testing::Values(LexerKind::None, LexerKind::Small, LexerKind::Cpp),
+INSTANTIATE_TEST_SUITE_P(Lexers, SearchMarkPaint, ::testing::Values(LexerKind::None, LexerKind::Small, LexerKind::SmallOwnMarkStyle,
+                                                                    LexerKind::Cpp),
                          LexerName);
 
 } // namespace zn::test
