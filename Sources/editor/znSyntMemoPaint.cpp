@@ -1,5 +1,6 @@
 #include "editor/znSyntMemoPaint.h"
 #include "platform/gui/znGraphics.h"
+#include "platform/znCodePages.h"
 #include "text/znUnicode.h"
 #include <QFontInfo>
 #include <QGlyphRun>
@@ -77,6 +78,63 @@ const TFontCache::TEntry& TFontCache::Get(const TFont& font)
   FLast = FEntries.size() - 1;
   return *FEntries.back();
 }
+
+// ------------------------------------------------------------ escapes
+
+namespace {
+
+// Whether character i of a line of length characters is half of a
+// surrogate pair standing alone: an undecodable byte the text keeps as
+// U+DC00 + byte, or a broken pair. No font draws it, so it is shown as an
+// escape instead, measured as wide as that is drawn.
+template <class CharAt> bool IsLoneSurrogate(CharAt charAt, int i, int length)
+{
+  const char16_t c = charAt(i);
+  if (QChar::isHighSurrogate(c))
+    return i + 1 >= length || !QChar::isLowSurrogate(charAt(i + 1));
+  if (QChar::isLowSurrogate(c))
+    return i == 0 || !QChar::isHighSurrogate(charAt(i - 1));
+  return false;
+}
+
+// The escape shown for a lone surrogate: "\xE9" for a kept byte, "\uD800"
+// for any other.
+QString EscapeText(char16_t c)
+{
+  const bool byte = c >= kByteEscapeBase + 0x80 && c <= kByteEscapeBase + 0xFF;
+  const unsigned code = byte ? unsigned(c - kByteEscapeBase) : unsigned(c);
+  return (byte ? QStringLiteral("\\x") : QStringLiteral("\\u"))
+         + QString::number(code, 16).toUpper().rightJustified(byte ? 2 : 4, QLatin1Char('0'));
+}
+
+// The advance of one character of an escape: the cell in fixed-pitch mode
+// (font may then be null), else the font's own.
+int EscapeCharAdvance(const TFontCache::TEntry* font, QChar c, int cell)
+{
+  return font ? font->Advance(c.unicode()) : cell;
+}
+
+// Where a run of a line's characters from from may end before to: a lone
+// surrogate is drawn as an escape in a run of its own.
+template <class CharAt> int EscapeRunEnd(CharAt charAt, int from, int to, int length)
+{
+  if (IsLoneSurrogate(charAt, from, length))
+    return from + 1;
+  for (int i = from + 1; i < to; ++i)
+    if (IsLoneSurrogate(charAt, i, length))
+      return i;
+  return to;
+}
+
+int EscapeAdvance(const TFontCache::TEntry* font, char16_t c, int cell)
+{
+  int width = 0;
+  for (QChar e : EscapeText(c))
+    width += EscapeCharAdvance(font, e, cell);
+  return width;
+}
+
+} // namespace
 
 // ------------------------------------------------------------ line data
 
@@ -619,8 +677,10 @@ void TSyntMemoPainter::BuildRange(TLineData& d, TStyleSources sources, bool fast
     FComposer.Compose(d.Context, pos, sources, fastPath, s.Style, next);
     s.From = pos - d.Start;
     s.To = std::clamp(next, pos + 1, end) - d.Start;
-    if (!fastPath)
+    if (!fastPath) {
+      s.To = EscapeRunEnd([&d](int i) { return d.Char(i).unicode(); }, s.From, s.To, d.Length);
       s.Font = &FFonts.Get(s.Style.Canvas.Font);
+    }
     if (!d.Segments.empty() && fastPath && d.Segments.back().Style.Hidden == s.Style.Hidden)
       d.Segments.back().To = s.To;
     else
@@ -634,6 +694,7 @@ void TSyntMemoPainter::BuildRange(TLineData& d, TStyleSources sources, bool fast
   d.HiddenW.assign(size_t(to - from), false);
   d.AnyVisible = false;
   const char16_t* text = d.Chars();
+  const auto charAt = [text](int i) { return text[i]; };
   for (const TSegment& s : d.Segments) {
     const bool hidden = s.Style.Hidden && !showHidden;
     const qreal space = s.Font ? s.Font->SpaceWidth : cell.width();
@@ -656,7 +717,9 @@ void TSyntMemoPainter::BuildRange(TLineData& d, TStyleSources sources, bool fast
         continue;
       if (c == u'\t')
         x += columns * space;
-      else if (QChar::isLowSurrogate(c) && i > 0 && QChar::isHighSurrogate(text[i - 1]))
+      else if (IsLoneSurrogate(charAt, i, d.Length))
+        x += EscapeAdvance(s.Font, c, cell.width());
+      else if (QChar::isLowSurrogate(c))
         continue;
       else if (FFixed)
         x += cell.width();
@@ -786,7 +849,9 @@ void TSyntMemoPainter::MeasureLongWrapped(TLongLine& l, TLineInfo& info, int lim
     const char16_t c = charAt(i);
     if (c == u'\t')
       return tab;
-    if ((o.CorrectNonPrinted && c >= 28 && c <= 31) || (QChar::isLowSurrogate(c) && i > 0 && QChar::isHighSurrogate(charAt(i - 1))))
+    if (IsLoneSurrogate(charAt, i, l.Length))
+      return EscapeAdvance(FFixed ? nullptr : &font, c, cell.width());
+    if ((o.CorrectNonPrinted && c >= 28 && c <= 31) || QChar::isLowSurrogate(c))
       return 0;
     return FFixed ? cell.width() : font.Advance(c);
   };
@@ -1184,7 +1249,18 @@ void TSyntMemoPainter::PaintRun(QPainter& p, TLineData& d, const TSegment& s, in
     ty += (avail - fh) / 2;
   else if (s.Style.VertAlignment == vaBottom)
     ty += avail - fh;
-  if (!text.isEmpty()) {
+  const auto charAt = [&d](int i) { return d.Char(i).unicode(); };
+  if (to == from + 1 && !d.Hidden(from) && IsLoneSurrogate(charAt, from, d.Length)) {
+    // Escapes stand in runs of their own (EscapeRunEnd), drawn in the
+    // colour of non-printed characters with the advances they measured.
+    p.setFont(s.Font->Font);
+    p.setPen(QColorOf(FNonPrinted->Color()));
+    qreal cx = x;
+    for (QChar e : EscapeText(d.Char(from).unicode())) {
+      p.drawText(QPointF(cx, std::round(ty + s.Font->Ascent)), QString(e));
+      cx += EscapeCharAdvance(s.Font, e, DefTextExt().width());
+    }
+  } else if (!text.isEmpty()) {
     const QColor color = QColorOf(showHidden ? FNonPrinted->Color() : s.Style.Canvas.Font.Color());
     const QPointF origin(x, std::round(ty + s.Font->Ascent));
     p.setPen(color);
