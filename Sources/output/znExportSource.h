@@ -5,6 +5,7 @@
 // with or without a window.
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoPlugins.h"
+#include "editor/znSyntMemoStyles.h"
 #include "platform/znColors.h"
 #include "platform/znFont.h"
 #include "platform/znTypes.h"
@@ -74,6 +75,22 @@ public:
   // first, and answers the next position where they may change (after
   // pos; the text length when nothing changes before it).
   virtual int GetStyleEntries(int pos, TStyleEntries& entries) = 0;
+  // The colours laid over a whole line: the lexer's line highlighting of
+  // block rules, then the editor's own (marks, gutter objects, its event).
+  virtual TLineHighlightAttr LineHighlight(int /*line*/) { return {}; }
+
+  // The block staples crossing a line, each with the pen it is drawn in.
+  virtual void StaplesOfLine(int /*line*/, std::vector<TPaintStaple>& /*list*/) {}
+  // How many screen pixels a staple stands left of its column.
+  virtual int StapleOffset() const { return 2; }
+
+  // Block-range and region styles (range highlighting) are part of the
+  // style entries unless switched off, as printing may ask.
+  void SetRangeHighlight(bool on) { FRangeHighlight = on; }
+  bool RangeHighlight() const { return FRangeHighlight; }
+
+private:
+  bool FRangeHighlight = true;
 };
 
 } // namespace zn

@@ -126,7 +126,8 @@ int TSyntMemoExportSource::GetStyleEntries(int pos, TStyleEntries& entries)
   if (!FMemo)
     return pos;
   const int length = TextLength();
-  int next = HasAnalysis() ? AnalysisStyleEntries(*FMemo->Source().SyntClient(), pos, entries, length) : length;
+  int next = HasAnalysis() ? AnalysisStyleEntries(*FMemo->Source().SyntClient(), pos, entries, length, RangeHighlight())
+                           : length;
   // Each source answers where its styles change next; one that answers
   // nothing beyond pos does not hold the walk.
   const auto consider = [&](int answer) {
@@ -143,6 +144,34 @@ int TSyntMemoExportSource::GetStyleEntries(int pos, TStyleEntries& entries)
   consider(SyntMemoMarkStyles(*FMemo, esSyncEdit, pos, entries));
   return next;
 }
+
+// The same layers as the editor paints: the block rules' and the marks'
+// highlighting first, the gutter objects' colours and the event over them.
+TLineHighlightAttr TSyntMemoExportSource::LineHighlight(int line)
+{
+  if (!FMemo)
+    return {};
+  TLineHighlightAttr attr = AnalysisLineHighlight(&FMemo->Source(), line);
+  SyntMemoLineHighlight(*FMemo, line, attr);
+  TLineHighlightAttr over;
+  bool selected = false;
+  FMemo->GutterLineColors(line, selected, over.BgColor, over.TextColor);
+  if (FMemo->OnLineHighLight)
+    FMemo->OnLineHighLight(FMemo.data(), line, selected, over.BgColor, over.TextColor);
+  if (over.BgColor != clNone)
+    attr.BgColor = over.BgColor;
+  if (over.TextColor != clNone)
+    attr.TextColor = over.TextColor;
+  return attr;
+}
+
+void TSyntMemoExportSource::StaplesOfLine(int line, std::vector<TPaintStaple>& list)
+{
+  if (FMemo)
+    AnalysisStaples(&FMemo->Source(), line, FMemo->StaplePen(), list);
+}
+
+int TSyntMemoExportSource::StapleOffset() const { return FMemo ? FMemo->StapleOffset() : 2; }
 
 // -- the exporter's editor
 

@@ -47,6 +47,9 @@ public:
   TSyntAnalyzer* Lexer() const override;
   void AnalyzeUpTo(int pos) override;
   int GetStyleEntries(int pos, TStyleEntries& entries) override;
+  TLineHighlightAttr LineHighlight(int line) override;
+  void StaplesOfLine(int line, std::vector<TPaintStaple>& list) override;
+  int StapleOffset() const override;
 
 private:
   QPointer<TCustomSyntaxMemo> FMemo;

@@ -111,7 +111,7 @@ int TTextSourceExportSource::GetStyleEntries(int pos, TStyleEntries& entries)
 {
   entries.clear();
   const int length = TextLength();
-  return HasAnalysis() ? AnalysisStyleEntries(*FSource->SyntClient(), pos, entries, length) : length;
+  return HasAnalysis() ? AnalysisStyleEntries(*FSource->SyntClient(), pos, entries, length, RangeHighlight()) : length;
 }
 
 // The display ranges (block and region styles) are built once the whole
@@ -127,17 +127,51 @@ void PrepareAnalysisUpTo(TClientSyntAnalyzer& analysis, int pos, int textLength)
 
 // Block and region styles lie under the token's, as on the screen; caret-
 // dependent ones are a display state and stay out.
-int AnalysisStyleEntries(TClientSyntAnalyzer& analysis, int pos, TStyleEntries& entries, int next)
+int AnalysisStyleEntries(TClientSyntAnalyzer& analysis, int pos, TStyleEntries& entries, int next, bool rangeStyles)
 {
   // Asked once per piece of an export: the list keeps its memory.
   static thread_local std::vector<TSyntStyleSpan> spans;
   spans.clear();
-  for (const int change : {analysis.StyledRangesAt(pos, spans, false), analysis.TokenStyleAt(pos, spans)})
+  if (rangeStyles) {
+    const int change = analysis.StyledRangesAt(pos, spans, false);
     if (change > pos)
       next = std::min(next, change);
+  }
+  const int change = analysis.TokenStyleAt(pos, spans);
+  if (change > pos)
+    next = std::min(next, change);
   for (const TSyntStyleSpan& span : spans)
     entries.push_back({span.Style, span.StartPos, span.EndPos});
   return next;
+}
+
+// Caret-dependent line highlighting is a display state and stays out.
+TLineHighlightAttr AnalysisLineHighlight(TSyntTextSource* source, int line)
+{
+  if (!source || !source->SyntClient())
+    return {};
+  TClientStyleSource styles(source);
+  return styles.LineHighlight(line, false);
+}
+
+void AnalysisStaples(TSyntTextSource* source, int line, const TPen& pen, std::vector<TPaintStaple>& list)
+{
+  if (!source || !source->SyntClient())
+    return;
+  TClientStyleSource styles(source);
+  const size_t first = list.size();
+  styles.StaplesOfLine(line, list);
+  for (size_t i = first; i < list.size(); ++i)
+    if (!list[i].CustomPen)
+      list[i].Pen = pen;
+}
+
+// A bare text source draws its staples in grey, as a new editor does.
+void TTextSourceExportSource::StaplesOfLine(int line, std::vector<TPaintStaple>& list)
+{
+  TPen pen;
+  pen.SetColor(clGray);
+  AnalysisStaples(FSource.Get(), line, pen, list);
 }
 
 } // namespace zn

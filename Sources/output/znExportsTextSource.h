@@ -15,7 +15,12 @@ class TSyntTextSource;
 // pos (and its display ranges ready), and the block, region and token
 // styles at pos, answering the smaller of next and where they change.
 void PrepareAnalysisUpTo(TClientSyntAnalyzer& analysis, int pos, int textLength);
-int AnalysisStyleEntries(TClientSyntAnalyzer& analysis, int pos, TStyleEntries& entries, int next);
+int AnalysisStyleEntries(TClientSyntAnalyzer& analysis, int pos, TStyleEntries& entries, int next,
+                         bool rangeStyles = true);
+// The line highlighting of the block rules over line.
+TLineHighlightAttr AnalysisLineHighlight(TSyntTextSource* source, int line);
+// The staples crossing line; those without a pen of their own take pen.
+void AnalysisStaples(TSyntTextSource* source, int line, const TPen& pen, std::vector<TPaintStaple>& list);
 
 class TTextSourceExportSource : public IExportSource
 {
@@ -59,6 +64,8 @@ public:
   TSyntAnalyzer* Lexer() const override;
   void AnalyzeUpTo(int pos) override;
   int GetStyleEntries(int pos, TStyleEntries& entries) override;
+  TLineHighlightAttr LineHighlight(int line) override { return AnalysisLineHighlight(FSource.Get(), line); }
+  void StaplesOfLine(int line, std::vector<TPaintStaple>& list) override;
 
 private:
   TComponentRef<TSyntTextSource> FSource;

@@ -345,6 +345,11 @@ private:
   bool FitsPlainly(const TPrintLine& pl, int width);
   void DrawLine(QPainter& canvas, const TPrintLine& pl, int firstSub, int lastSub, int left, int top, int right);
   void DrawLineNumber(QPainter& canvas, int line, const QRect& column, bool alignRight);
+  // The block staples through a printed line's rows [top, bottom).
+  void DrawStaples(QPainter& canvas, const TPrintLine& pl, bool firstRow, bool lastRow, int left, int top, int bottom);
+  // The visual column of a line's first non-blank character; INT_MAX for
+  // a blank line.
+  int LeadColumn(int line) const;
   bool NumbersLeft(int page) const;
   void PrepareMetrics();
 
@@ -364,8 +369,9 @@ private:
   // The fonts of the current layout (built by pagination).
   std::unique_ptr<TMetrics> FMetrics;
   QString FText;
-  // The text of the line LineRuns last composed.
+  // The text of the line LineRuns last composed, and its highlighting.
   QString FRunText;
+  TLineHighlightAttr FRunHighlight;
   QList<quint32> FGlyphs;
   QList<QPointF> FPositions;
   // The font and pen last set on the canvas while a page is drawn.

@@ -8,6 +8,7 @@
 #include "platform/gui/znGraphics.h"
 #include "syntax/znSyntAnal.h"
 #include <QApplication>
+#include <QScopeGuard>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QRawFont>
@@ -218,6 +219,10 @@ void TznSyntPrinter::LineRuns(const TPrintLine& pl, std::vector<TRun>& runs)
   runs.clear();
   const int start = s.LineStart(pl.Line);
   s.CopyText(start, pl.To, FRunText);
+  FRunHighlight = FOptions.testFlag(mpLineHighlight) ? s.LineHighlight(pl.Line) : TLineHighlightAttr();
+  // The source serves other exports too: range highlighting is left on.
+  s.SetRangeHighlight(FOptions.testFlag(mpBlockHighlight));
+  const auto restore = qScopeGuard([&s] { s.SetRangeHighlight(true); });
   TStyleEntries entries;
   int pos = start + pl.From;
   const int end = start + pl.To;
@@ -228,6 +233,11 @@ void TznSyntPrinter::LineRuns(const TPrintLine& pl, std::vector<TRun>& runs)
     run.To = next - start;
     run.State.Font = s.Font();
     run.State.BrushColor = s.Color();
+    // As on the screen, the line's highlighting lies under its styles.
+    if (FRunHighlight.BgColor != clNone)
+      run.State.BrushColor = FRunHighlight.BgColor;
+    if (FRunHighlight.TextColor != clNone)
+      run.State.Font.SetColor(FRunHighlight.TextColor);
     for (const TStyleEntry& e : entries)
       if (e.Style)
         e.Style->ApplyTo(run.State, true);
@@ -508,6 +518,11 @@ void TznSyntPrinter::DrawLine(QPainter& canvas, const TPrintLine& pl, int firstS
   const QString& text = FRunText;
   const bool backColor = FOptions.testFlag(mpBackColor);
   const TColor editorColor = ColorToRGB(FSource->Color());
+  // A highlighted line prints its colour across the whole row, even on a
+  // transparent page.
+  const QColor lineBrush = FRunHighlight.BgColor != clNone ? BrushColor(FRunHighlight.BgColor) : QColor();
+  if (lineBrush.isValid())
+    canvas.fillRect(QRect(left, top, right - left, pl.Height(firstSub, std::min(lastSub, pl.SubLines() - 1))), lineBrush);
   int sub = 0;
   int rowEnd = pl.Breaks.empty() ? pl.To : pl.Breaks[0];
   int rowTop = top;
@@ -529,8 +544,9 @@ void TznSyntPrinter::DrawLine(QPainter& canvas, const TPrintLine& pl, int firstS
       canvas.setPen(pen);
       FCanvasPen = pen;
     }
-    const QColor brush = backColor && ColorToRGB(run.State.BrushColor) != editorColor
-      ? BrushColor(run.State.BrushColor) : QColor();
+    const TColor runBack = ColorToRGB(run.State.BrushColor);
+    const bool ownBrush = lineBrush.isValid() ? runBack != ColorToRGB(FRunHighlight.BgColor) : runBack != editorColor;
+    const QColor brush = backColor && ownBrush ? BrushColor(run.State.BrushColor) : QColor();
     int i = run.From;
     while (i < run.To) {
       while (i >= rowEnd && sub < pl.SubLines() - 1) {
@@ -606,6 +622,75 @@ void TznSyntPrinter::DrawLineNumber(QPainter& canvas, int line, const QRect& col
   canvas.drawText(QPointF(x, y), number);
 }
 
+int TznSyntPrinter::LeadColumn(int line) const
+{
+  const IExportSource& s = *FSource;
+  const QString text = s.Text(s.LineStart(line), s.LineLength(line));
+  int column = 0;
+  for (const QChar c : text) {
+    if (c == u' ')
+      ++column;
+    else if (c == u'\t')
+      column = s.NextTabStop(column, FTabSize);
+    else
+      return column;
+  }
+  return INT_MAX;
+}
+
+// As on the screen: a staple stands just left of the leading column of its
+// block's first and last lines, with ticks to the right at its ends, and
+// shows only where it passes through leading white space. The column is
+// worked out here for the page's font, never taken from the editor's.
+void TznSyntPrinter::DrawStaples(QPainter& canvas, const TPrintLine& pl, bool firstRow, bool lastRow, int left,
+                                 int top, int bottom)
+{
+  // A column block cut out of the line leaves no indentation to stand in.
+  if (pl.From > 0)
+    return;
+  std::vector<TPaintStaple> staples;
+  FSource->StaplesOfLine(pl.Line, staples);
+  if (staples.empty())
+    return;
+  const int lead = LeadColumn(pl.Line);
+  const TMetrics::TEntry& base = FMetrics->Get(*this, FSource->Font());
+  const qreal space = base.Advance(u' ');
+  // Screen pixels become device pixels at the printer's resolution.
+  const TznPrinterInfo& info = Info();
+  const qreal scale = info.ScreenDpiX > 0 ? qreal(info.DpiX) / info.ScreenDpiX : 1.0;
+  const int offset = int(std::lround(FSource->StapleOffset() * scale));
+  const int tick = int(std::lround(10 * scale));
+  for (const TPaintStaple& st : staples) {
+    if (st.Pen.Style() == psClear || st.Pen.Mode() == pmNop)
+      continue;
+    const int first = FSource->OffsetToCaret(st.StartPos).Y;
+    const int last = FSource->OffsetToCaret(std::max(st.StartPos, st.EndPos - 1)).Y;
+    int column = std::min(LeadColumn(first), LeadColumn(last));
+    if (column == INT_MAX)
+      column = 0;
+    if (lead != INT_MAX && column > lead)
+      continue;
+    QPen pen(TextColor(st.Pen.Color()));
+    pen.setWidth(std::max(1, int(std::lround(st.Pen.Width() * scale))));
+    pen.setCapStyle(Qt::FlatCap);
+    switch (st.Pen.Style()) {
+    case psDash: pen.setStyle(Qt::DashLine); break;
+    case psDot: pen.setStyle(Qt::DotLine); break;
+    case psDashDot: pen.setStyle(Qt::DashDotLine); break;
+    case psDashDotDot: pen.setStyle(Qt::DashDotDotLine); break;
+    default: break;
+    }
+    canvas.setPen(pen);
+    FCanvasPen = QColor();
+    const int x = left + int(std::lround(column * space)) - offset;
+    canvas.drawLine(x, top, x, bottom - 1);
+    if (pl.Line == first && firstRow)
+      canvas.drawLine(x, top, x + tick, top);
+    if (pl.Line == last && lastRow)
+      canvas.drawLine(x, bottom - 1, x + tick, bottom - 1);
+  }
+}
+
 void TznSyntPrinter::DrawBody(QPainter& canvas, int page, const TSideSizes& sides, const QRect& body)
 {
   if (!Source() || page < 1 || page > int(FPages.size()))
@@ -655,6 +740,8 @@ void TznSyntPrinter::DrawBody(QPainter& canvas, int page, const TSideSizes& side
       FCanvasFont = nullptr;
       FCanvasPen = QColor();
     }
+    if (FOptions.testFlag(mpBlockStaples))
+      DrawStaples(canvas, pl, firstSub == 0, lastSub == pl.SubLines() - 1, text.left(), top, top + h);
     if (sides.Left > 0)
       DrawLineNumber(canvas, pl.Line, QRect(body.left(), top, sides.Left, h), false);
     if (sides.Right > 0)

@@ -2,6 +2,7 @@
 // selection, tall lines, forced pages), header and footer fields, the
 // colour modes, and one printed page against the editor's own painting.
 #include "znExportFixture.h"
+#include "../syntax/znTestLexer.h"
 #include "editor/znCmdConst.h"
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoFolding.h"
@@ -416,6 +417,114 @@ TEST(PrintDrawing, MatchesTheEditorsPainting)
   EXPECT_TRUE(memo.IsCommandEnabled(632, nullptr));
   printer.SetSyntMemo(nullptr);
   EXPECT_FALSE(memo.IsCommandEnabled(632, nullptr));
+}
+
+// A yellow block style printed or left out by the options: as a range style
+// it needs range highlighting, as a line highlight (and the editor's own
+// line colours) line highlighting, which fills the whole row even on a
+// transparent page.
+TEST(PrintDrawing, RangeAndLineHighlightingFollowTheOptions)
+{
+  struct Case { const char* Name; bool LinesRule, Event; TSyntMemoPrintOptions Options; bool Yellow; };
+  const TSyntMemoPrintOptions plain = mpBackColor;
+  const Case cases[] = {
+    {"range style, range highlighting", false, false, plain | mpBlockHighlight, true},
+    {"range style, without", false, false, plain | mpLineHighlight, false},
+    {"line rule, line highlighting", true, false, mpLineHighlight, true},
+    {"line rule, without", true, false, plain | mpBlockHighlight, false},
+    {"editor event, line highlighting", false, true, mpLineHighlight, true},
+    {"editor event, without", false, true, plain, false},
+  };
+  for (const Case& c : cases) {
+    test::TTestLexer lexer;
+    lexer.style->SetFormatType(ftBackGround);
+    lexer.style->SetBgColor(clYellow);
+    TTagBlockCondition* braces = lexer.Pair("{", "}", "braces");
+    if (!c.Event)
+      braces->SetStyleName(lexer.style->DisplayName());
+    braces->SetDynHighlight(dhRange);
+    braces->SetHighlight(c.LinesRule);
+    TSyntaxMemo memo;
+    memo.SetText(QStringLiteral("{\n  x\n}\nafter"));
+    memo.SetSyntaxAnalyzer(&lexer.lexer);
+    if (c.Event)
+      memo.OnLineHighLight = [](TCustomSyntaxMemo*, int line, bool&, TColor& back, TColor&) {
+        if (line == 1)
+          back = clYellow;
+      };
+    TznSyntPrinter printer;
+    printer.SetSyntMemo(&memo);
+    printer.SetOptions(c.Options);
+    ASSERT_EQ(printer.PageCount(), 1) << c.Name;
+    const QImage page = DrawPage(printer, 1);
+    const Inks inks(page);
+    EXPECT_EQ(inks.Yellow > 0, c.Yellow) << c.Name;
+    if (c.Yellow && (c.LinesRule || c.Event)) {
+      // A highlighted line is yellow far right of its text.
+      const int right = page.width() * 3 / 4;
+      int yellowAtRight = 0;
+      for (int y = 0; y < page.height(); ++y)
+        yellowAtRight += page.pixelColor(right, y) == QColor(Qt::yellow);
+      EXPECT_GT(yellowAtRight, 0) << c.Name;
+    }
+    printer.SetSyntMemo(nullptr);
+  }
+}
+
+// Staples print with the option only, in the editor's staple pen or the
+// rule's own, and never in a clear pen.
+TEST(PrintDrawing, StaplesPrintInTheirPens)
+{
+  struct Case { const char* Name; bool Option; TColor EditorPen; bool RulePen; TPenStyle Style; int Red, Blue; };
+  const Case cases[] = {
+    {"editor pen", true, clRed, false, psSolid, 1, 0},
+    {"option off", false, clRed, false, psSolid, 0, 0},
+    {"rule pen", true, clRed, true, psSolid, 0, 1},
+    {"clear pen", true, clRed, false, psClear, 0, 0},
+  };
+  for (const Case& c : cases) {
+    test::TTestLexer lexer;
+    TTagBlockCondition* braces = lexer.Pair("{", "}", "braces");
+    braces->SetDrawStaple(true);
+    if (c.RulePen) {
+      TPen pen;
+      pen.SetColor(clBlue);
+      pen.SetWidth(2);
+      braces->SetPen(pen);
+      braces->SetUseCustomPen(true);
+    }
+    TSyntaxMemo memo;
+    memo.SetText(QStringLiteral("  {\n      x\n\n      y\n  }\nafter"));
+    memo.SetSyntaxAnalyzer(&lexer.lexer);
+    TPen pen;
+    pen.SetColor(c.EditorPen);
+    pen.SetWidth(2);
+    pen.SetStyle(c.Style);
+    memo.SetStaplePen(pen);
+    TznSyntPrinter printer;
+    printer.SetSyntMemo(&memo);
+    printer.SetOptions(c.Option ? TSyntMemoPrintOptions(mpBlockStaples) : TSyntMemoPrintOptions());
+    ASSERT_EQ(printer.PageCount(), 1) << c.Name;
+    const QImage page = DrawPage(printer, 1);
+    const Inks inks(page);
+    EXPECT_EQ(inks.Red > 0, c.Red > 0) << c.Name;
+    EXPECT_EQ(inks.Blue > 0, c.Blue > 0) << c.Name;
+    if (c.Red > 0) {
+      // One column of the staple runs through the indented and the blank
+      // lines: five rows tall, the ticks included.
+      int tallest = 0;
+      for (int x = 0; x < page.width(); ++x) {
+        int n = 0;
+        for (int y = 0; y < page.height(); ++y)
+          n += page.pixelColor(x, y).red() > 150 && page.pixelColor(x, y).green() < 90;
+        tallest = std::max(tallest, n);
+      }
+      // (A quarter-size picture; the pen's width may add a pixel or two.)
+      const qreal row = printer.TextHeight(memo.GetFont()) / 4.0;
+      EXPECT_NEAR(tallest, 5 * row, 4) << c.Name;
+    }
+    printer.SetSyntMemo(nullptr);
+  }
 }
 
 } // namespace
