@@ -1,4 +1,7 @@
 #include "dialogs/znPageSetupDlg.h"
+#include "editor/znSyntMemo.h"
+#include "editor/znSyntMemoGutter.h"
+#include "syntax/znSyntAnal.h"
 #include "platform/gui/znGraphics.h"
 #include "platform/znErrors.h"
 #include <QApplication>
@@ -11,7 +14,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -20,6 +22,32 @@
 namespace zn {
 
 namespace {
+
+// A field is "#", other characters and "#" ("##" is a literal "#").
+std::unique_ptr<TSyntAnalyzer> FieldLexer()
+{
+  auto lexer = std::make_unique<TSyntAnalyzer>();
+  auto* style = static_cast<TSyntaxFormat*>(lexer->Formats()->Add());
+  style->SetDisplayName(QStringLiteral("Field"));
+  style->SetFormatType(ftFontAttr);
+  TFont font = style->Font();
+  font.SetColor(clBlue);
+  font.SetStyle(fsBold);
+  style->SetFont(font);
+  TTokenRule* rule = lexer->TokenRules()->Add();
+  // "#" opens a comment in the lexers' expressions: it is escaped.
+  rule->SetExpression(QStringLiteral("\\#[^\\#\\r\\n]+\\#"));
+  rule->SetStyleName(style->DisplayName());
+  return lexer;
+}
+
+// The editor's text with plain line breaks, as the printer keeps it.
+QString BoxText(const TSyntaxMemo& box)
+{
+  QString text = box.Text();
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return text;
+}
 
 // Inches per unit, in the order of the units list.
 double InchesPer(int units)
@@ -108,12 +136,14 @@ TznPageSetupDlg::TznPageSetupDlg(QWidget* parent) : QDialog(parent)
   auto* textGrid = new QGridLayout(texts);
   textGrid->addWidget(new QLabel(QStringLiteral("Header"), texts), 0, 0);
   textGrid->addWidget(new QLabel(QStringLiteral("Footer"), texts), 0, 1);
-  FHeader = new QPlainTextEdit(texts);
+  FFieldLexer = FieldLexer();
+  FHeader = new TSyntaxMemo(texts);
   FHeader->setObjectName(QStringLiteral("Header"));
-  FFooter = new QPlainTextEdit(texts);
+  FFooter = new TSyntaxMemo(texts);
   FFooter->setObjectName(QStringLiteral("Footer"));
-  for (QPlainTextEdit* box : {FHeader, FFooter}) {
-    box->setTabChangesFocus(false);
+  for (TSyntaxMemo* box : {FHeader, FFooter}) {
+    box->Gutter().SetVisible(false);
+    box->SetSyntaxAnalyzer(FFieldLexer.get());
     box->setMaximumHeight(80);
   }
   textGrid->addWidget(FHeader, 1, 0);
@@ -122,12 +152,12 @@ TznPageSetupDlg::TznPageSetupDlg(QWidget* parent) : QDialog(parent)
 
   auto* fonts = new QGroupBox(QStringLiteral("Fonts"), this);
   auto* fontRow = new QHBoxLayout(fonts);
-  auto fontButton = [&](const char* caption, TFont& font, QPlainTextEdit* box) {
+  auto fontButton = [&](const char* caption, TFont& font, TSyntaxMemo* box) {
     auto* button = new QPushButton(QString::fromLatin1(caption), fonts);
     fontRow->addWidget(button);
     connect(button, &QPushButton::clicked, this, [this, &font, box] {
       if (ChooseFont && ChooseFont(font, this) && box)
-        box->setFont(FontToQFont(font));
+        box->SetFont(font);
     });
   };
   fontButton("&Header", FFontHeader, FHeader);
@@ -162,6 +192,13 @@ void TznPageSetupDlg::UnitsChanged(int index)
   FShownUnits = index;
 }
 
+TznPageSetupDlg::~TznPageSetupDlg()
+{
+  // The boxes refer to the field lexer: they go first.
+  delete FHeader;
+  delete FFooter;
+}
+
 void TznPageSetupDlg::LoadFrom(const TznSyntPrinter& printer)
 {
   FShownUnits = printer.Units();
@@ -175,13 +212,15 @@ void TznPageSetupDlg::LoadFrom(const TznSyntPrinter& printer)
   FOrientation->setCurrentIndex(printer.Orientation());
   FColors->setCurrentIndex(printer.ColorMode());
   FLineNumbers->setCurrentIndex(printer.LineNumbersPos());
-  FHeader->setPlainText(printer.Header());
-  FFooter->setPlainText(printer.Footer());
+  FHeader->SetText(printer.Header());
+  FFooter->SetText(printer.Footer());
+  for (TSyntaxMemo* box : {FHeader, FFooter})
+    box->Lines().ClearUndo();
   FFontHeader = printer.FontHeader();
   FFontFooter = printer.FontFooter();
   FFontLineNumbers = printer.FontLineNumders();
-  FHeader->setFont(FontToQFont(FFontHeader));
-  FFooter->setFont(FontToQFont(FFontFooter));
+  FHeader->SetFont(FFontHeader);
+  FFooter->SetFont(FFontFooter);
   const TSyntMemoPrintOptions o = printer.Options();
   FOptions[0]->setChecked(o.testFlag(mpWordWrap));
   FOptions[1]->setChecked(o.testFlag(mpLineHighlight));
@@ -210,8 +249,8 @@ void TznPageSetupDlg::StoreTo(TznSyntPrinter& printer) const
   printer.SetOrientation(TPrinterOrientation(FOrientation->currentIndex()));
   printer.SetColorMode(TPrintColorMode(FColors->currentIndex()));
   printer.SetLineNumbersPos(TLineNumbersPos(FLineNumbers->currentIndex()));
-  printer.SetHeader(FHeader->toPlainText());
-  printer.SetFooter(FFooter->toPlainText());
+  printer.SetHeader(BoxText(*FHeader));
+  printer.SetFooter(BoxText(*FFooter));
   printer.SetFontHeader(FFontHeader);
   printer.SetFontFooter(FFontFooter);
   printer.SetFontLineNumders(FFontLineNumbers);

@@ -6,20 +6,24 @@
 #include "output/znPrint.h"
 #include <QDialog>
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace zn {
+
+class TSyntAnalyzer;
+class TSyntaxMemo;
 
 class TznPageSetupDlg : public QDialog
 {
   Q_OBJECT
 public:
   explicit TznPageSetupDlg(QWidget* parent = nullptr);
+  ~TznPageSetupDlg() override;
 
   void LoadFrom(const TznSyntPrinter& printer);
   void StoreTo(TznSyntPrinter& printer) const;
@@ -34,8 +38,9 @@ public:
   QComboBox* OrientationBox() const { return FOrientation; }
   QComboBox* ColorsBox() const { return FColors; }
   QComboBox* LineNumbersBox() const { return FLineNumbers; }
-  QPlainTextEdit* HeaderBox() const { return FHeader; }
-  QPlainTextEdit* FooterBox() const { return FFooter; }
+  // Small editors in which a field (#NAME#) stands out.
+  TSyntaxMemo* HeaderBox() const { return FHeader; }
+  TSyntaxMemo* FooterBox() const { return FFooter; }
   // The option boxes, in the order of TSyntMemoPrintOption, then "Print
   // selection".
   QCheckBox* Option(int index) const { return FOptions[size_t(index)]; }
@@ -52,8 +57,10 @@ private:
   QComboBox* FOrientation = nullptr;
   QComboBox* FColors = nullptr;
   QComboBox* FLineNumbers = nullptr;
-  QPlainTextEdit* FHeader = nullptr;
-  QPlainTextEdit* FFooter = nullptr;
+  // The boxes' lexer outlives them (they refer to it).
+  std::unique_ptr<TSyntAnalyzer> FFieldLexer;
+  TSyntaxMemo* FHeader = nullptr;
+  TSyntaxMemo* FFooter = nullptr;
   std::array<QCheckBox*, 7> FOptions{};
   TFont FFontHeader, FFontFooter, FFontLineNumbers;
   // The unit the margin fields show now.

@@ -2,11 +2,12 @@
 // the unit converts the margins, and a margin that is no number keeps the
 // dialog open with "Invalid value".
 #include "dialogs/znPageSetupDlg.h"
+#include "editor/znSyntMemo.h"
 #include "platform/znErrors.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
 using namespace zn;
@@ -53,6 +54,31 @@ TEST(PageSetupDialog, CarriesEverySettingThrough)
   EXPECT_EQ(target.Options(), source.Options());
   EXPECT_TRUE(target.PrintSelection());
   EXPECT_EQ(target.FontHeader().Size(), 14);
+}
+
+// The header and footer boxes are small editors: a field shows in blue, a
+// "##" or plain text does not, and lines come back with plain breaks.
+TEST(PageSetupDialog, FieldsStandOutInTheHeaderAndFooterBoxes)
+{
+  struct Case { const char* Text; bool Blue; };
+  for (const Case c : {Case{"Page #PAGE# of #TITLE#", true}, Case{"50## done", false}, Case{"plain", false}}) {
+    TznSyntPrinter source;
+    source.SetHeader(QString::fromLatin1(c.Text) + QStringLiteral("\nsecond"));
+    TznPageSetupDlg dialog;
+    dialog.LoadFrom(source);
+    dialog.HeaderBox()->resize(300, 60);
+    const QImage image = dialog.HeaderBox()->grab().toImage();
+    int blue = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor p = image.pixelColor(x, y);
+        blue += p.blue() > 150 && p.red() < 90 && p.green() < 90;
+      }
+    EXPECT_EQ(blue > 0, c.Blue) << c.Text;
+    TznSyntPrinter target;
+    dialog.StoreTo(target);
+    EXPECT_EQ(target.Header(), source.Header()) << c.Text;
+  }
 }
 
 TEST(PageSetupDialog, ChangingTheUnitConvertsTheMargins)
