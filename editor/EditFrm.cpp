@@ -5,6 +5,7 @@
 #include "editor/znSyntMemoStyles.h"
 #include "editor/znSyntMemoGutter.h"
 #include "platform/znErrors.h"
+#include "platform/znSafeFile.h"
 #include "syntax/znSyntAnal.h"
 #include "text/gui/znOleDrag.h"
 #include "znProgramFiles.h"
@@ -22,6 +23,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <sys/stat.h>
 
 namespace zn {
 
@@ -355,13 +357,14 @@ bool TEditorFrame::SaveFile(const QString& name)
            == mrYes)
     lines.SetTextFormat(tfUnicode);
 
-  const QFileInfo target(name);
-  if (target.exists() && !(target.permissions() & QFileDevice::WriteOwner)) {
+  // Asked of the name's own bytes: a name that is not UTF-8 is checked too.
+  const int mode = FileMode(name);
+  if (mode >= 0 && !(mode & S_IWUSR)) {
     if (MessageDlg(QStringLiteral("Do you want to overwrite read only file?"), mtWarning, mbYes | mbNo,
                    QStringLiteral("Warning"))
         != mrYes)
       return false;
-    QFile::setPermissions(name, target.permissions() | QFileDevice::WriteOwner);
+    SetFileMode(name, mode | S_IWUSR);
   }
 
   FMaster->SaveToFile(name);

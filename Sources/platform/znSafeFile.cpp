@@ -285,6 +285,19 @@ QByteArray FileNameToBytes(const QString& fileName) { return WideToUtf8Lossless(
 
 QString FileNameFromBytes(const QByteArray& bytes) { return Utf8ToWideLossless(bytes); }
 
+int FileMode(const QString& fileName)
+{
+  struct stat st{};
+  if (::stat(FileNameToBytes(fileName).constData(), &st) != 0)
+    return -1;
+  return int(st.st_mode & 07777);
+}
+
+bool SetFileMode(const QString& fileName, int mode)
+{
+  return ::chmod(FileNameToBytes(fileName).constData(), mode_t(mode)) == 0;
+}
+
 QByteArray ReadFileBytes(const QString& fileName)
 {
   auto fail = [&](const QString& reason) {

@@ -70,6 +70,11 @@ QString BackupFolder();
 QByteArray FileNameToBytes(const QString& fileName);
 QString FileNameFromBytes(const QByteArray& bytes);
 
+// The permission bits of an existing file (links followed), or -1 when
+// there is none; both take the name's bytes as they are.
+int FileMode(const QString& fileName);
+bool SetFileMode(const QString& fileName, int mode);
+
 // The operating system's message for an error number.
 QString SystemErrorMessage(int error);
 

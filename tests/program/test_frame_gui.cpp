@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QTest>
+#include "platform/znSafeFile.h"
 #include <gtest/gtest.h>
 
 using namespace zn;
@@ -137,31 +138,34 @@ TEST(EditorFrame, AsksForUnicodeOnlyWhenTheCodePageCannotHoldTheText)
   }
 }
 
+// Also under a name that is not UTF-8, whose bytes Qt's file classes
+// would not find.
 TEST(EditorFrame, ReadOnlyFileIsOverwrittenOnlyOnYes)
 {
-  TProgramFolder folder;
-  const QString name = folder.Path(QStringLiteral("ro.txt"));
-  folder.Write(QStringLiteral("ro.txt"), "old");
-  QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+  for (const QByteArray leaf : {QByteArray("ro.txt"), QByteArray("ro\xE9.txt")}) {
+    TProgramFolder folder;
+    const QString name = FileNameFromBytes(QFile::encodeName(folder.Path(QString())) + "/" + leaf);
+    SaveFileSafely(name, [](TStream& s) { s.Write("old", 3); });
+    ASSERT_TRUE(SetFileMode(name, 0440)) << leaf.constData();
 
-  TEditorFrame frame;
-  frame.EditorMaster()->InsertText(QStringLiteral("new"));
-  {
-    TScriptedAnswers answers({mrNo});
-    EXPECT_FALSE(frame.SaveFile(name));
-    ASSERT_EQ(answers.Asked.size(), 1u);
-    EXPECT_EQ(answers.Asked[0].Text, QStringLiteral("Do you want to overwrite read only file?"));
+    TEditorFrame frame;
+    frame.EditorMaster()->InsertText(QStringLiteral("new"));
+    {
+      TScriptedAnswers answers({mrNo});
+      EXPECT_FALSE(frame.SaveFile(name));
+      ASSERT_EQ(answers.Asked.size(), 1u) << leaf.constData();
+      EXPECT_EQ(answers.Asked[0].Text, QStringLiteral("Do you want to overwrite read only file?"));
+    }
+    EXPECT_TRUE(frame.IsUntitled());
+    EXPECT_TRUE(frame.Modified());
+    EXPECT_EQ(ReadFileBytes(name), QByteArray("old"));
+
+    TScriptedAnswers answers({mrYes});
+    EXPECT_TRUE(frame.SaveFile(name));
+    EXPECT_EQ(ReadFileBytes(name), QByteArray("new"));
+    EXPECT_EQ(FileMode(name), 0640) << "the owner may write; the other bits stay";
+    EXPECT_FALSE(frame.Modified());
   }
-  EXPECT_TRUE(frame.IsUntitled());
-  EXPECT_TRUE(frame.Modified());
-  EXPECT_EQ(folder.Read(QStringLiteral("ro.txt")), QByteArray("old"));
-
-  TScriptedAnswers answers({mrYes});
-  EXPECT_TRUE(frame.SaveFile(name));
-  EXPECT_EQ(folder.Read(QStringLiteral("ro.txt")), QByteArray("new"));
-  EXPECT_TRUE(QFileInfo(name).permissions() & QFileDevice::WriteOwner);
-  EXPECT_TRUE(QFileInfo(name).permissions() & QFileDevice::ReadGroup) << "other attributes stay";
-  EXPECT_FALSE(frame.Modified());
 }
 
 TEST(EditorFrame, TabWithASelectionRunsTheIndentCommand)
