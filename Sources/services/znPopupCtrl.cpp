@@ -136,7 +136,7 @@ TznPopupContainer::TznPopupContainer()
   setFrameStyle(QFrame::Box | QFrame::Plain);
   setLineWidth(1);
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(1, 1, 1, 1);
+  layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 }
 

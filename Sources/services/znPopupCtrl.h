@@ -320,6 +320,11 @@ private:
 
 class TznCharGrid;
 
+// The character a narrow code stands for in the system code page; where
+// that page has no single-byte character for it (a multi-byte page), the
+// character with that code point.
+QString CharacterOfCode(int code);
+
 // The grid of the 256 narrow characters.
 class TznSelCharPopup : public TSyntMemoPopup
 {

@@ -10,6 +10,15 @@
 
 namespace zn {
 
+QString CharacterOfCode(int code)
+{
+  Q_ASSERT(code >= 0 && code < 256);
+  const QString text = NarrowToWide(QByteArray(1, char(code)), SystemAnsiCodePage());
+  if (text.size() == 1 && text[0] != QChar::ReplacementCharacter)
+    return text;
+  return QString(QChar(char16_t(code)));
+}
+
 // Invariant: 0 <= FCol, FRow < 16.
 class TznCharGrid : public QWidget
 {
@@ -59,7 +68,6 @@ protected:
     QPainter painter(this);
     painter.fillRect(rect(), palette().base());
     const int cw = FPopup.CellWidth(), ch = FPopup.CellHeight(), line = TznSelCharPopup::kGridLine;
-    const QString chars = NarrowToWide(CodeBytes(), SystemAnsiCodePage());
     for (int r = 0; r < 16; ++r)
       for (int c = 0; c < 16; ++c) {
         const QRect cell(c * (cw + line), r * (ch + line), cw, ch);
@@ -68,8 +76,8 @@ protected:
           painter.fillRect(cell, palette().highlight());
         painter.setPen(current ? palette().highlightedText().color() : palette().text().color());
         const int code = c + 16 * r;
-        if (code >= 32 && code < chars.size())
-          painter.drawText(cell, Qt::AlignCenter, chars.mid(code, 1));
+        if (code >= 32)
+          painter.drawText(cell, Qt::AlignCenter, CharacterOfCode(code));
       }
     painter.setPen(palette().mid().color());
     for (int i = 1; i < 16; ++i) {
@@ -80,14 +88,6 @@ protected:
   }
 
 private:
-  static QByteArray CodeBytes()
-  {
-    QByteArray bytes(256, '\0');
-    for (int i = 0; i < 256; ++i)
-      bytes[i] = char(i);
-    return bytes;
-  }
-
   TznSelCharPopup& FPopup;
   int FCol = 0;
   int FRow = 0;
@@ -173,8 +173,7 @@ void TznSelCharPopup::DoCloseUp(bool Accept)
 {
   if (!Accept || !SyntMemo())
     return;
-  const QString text = NarrowToWide(QByteArray(1, char(CurrentCode())), SystemAnsiCodePage());
-  SyntMemo()->InsertText(text);
+  SyntMemo()->InsertText(CharacterOfCode(CurrentCode()));
 }
 
 void TznSelCharPopup::DoChange()

@@ -395,6 +395,15 @@ TEST_F(Popups, CharacterGridInsertsTheCurrentCode)
   EXPECT_FALSE(Chars->IsShown());
   EXPECT_FALSE(Chars->ToolHint()->isVisible());
   EXPECT_EQ(Memo->Text(), QStringLiteral("zA"));
+
+  // Every code inserts one real character, also where the narrow code
+  // page has no single-byte character for it.
+  for (const int code : {0x41, 0x80, 0xE9, 0xFF}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(CharacterOfCode(code).size(), 1);
+    EXPECT_NE(CharacterOfCode(code), QString(QChar::ReplacementCharacter));
+  }
+  EXPECT_EQ(CharacterOfCode(0x41), QStringLiteral("A"));
 }
 
 TEST_F(Popups, CharacterGridAsksBeforeMoving)
