@@ -128,6 +128,7 @@ TSyntEditMain::TSyntEditMain(const TProgramFiles& files, QWidget* parent) : QMai
   CreateSpelling();
   CreateToolBars();
   CreateSearch();
+  CreatePopups();
   CreateViewMenu(FLexerMenu);
   CreateStatusBar();
   FTreePanel = new TMainTree(*this, central);
