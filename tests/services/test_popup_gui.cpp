@@ -5,9 +5,11 @@
 #include "editor/znSyntMemo.h"
 #include "platform/znException.h"
 #include "services/znPopupCtrl.h"
+#include "syntax/znSyntAnal.h"
 #include "syntax/znSyntAnalRules.h"
 #include "text/znMemoStrings.h"
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -436,6 +438,56 @@ TEST_F(Popups, RebindingOrDestroyingTheEditorCloses)
   Memo = nullptr;
   EXPECT_FALSE(Templates->IsShown());
   EXPECT_EQ(Templates->SyntMemo(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The templates the shipped lexers bring: every one leaves the caret where
+// the user goes on typing, and the word names them in an editor with that
+// lexer.
+TEST(ShippedTemplates, ExpandByTheirNames)
+{
+  const struct
+  {
+    const char* Language;
+    const char* Name;
+    const char* Expected;
+    int Caret;
+  } cases[] = {
+    {"C", "inc", "  #include \"\"", 12},
+    {"Cpp", "ns", "  namespace  {\r\n  \r\n  } // namespace", 12},
+    {"Python", "prop", "  @property\r\n  def (self):\r\n      return ", 19},
+    {"JavaScript", "log", "  console.log();", 14},
+    {"Pascal", "func", "  function (): ;\r\n  begin\r\n  end;", 11},
+    {"HTML", "ul", "  <ul>\r\n    <li></li>\r\n  </ul>", 16},
+  };
+  const QDir lexers(QStringLiteral(ZN_LEXER_SOURCES));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Language);
+    TSyntAnalyzer lexer;
+    lexer.LoadFromFile(lexers.filePath(QLatin1String(c.Language) + QStringLiteral(".lcf")));
+    const TCodeTemplates& templates = *lexer.CodeTemplates();
+    EXPECT_GE(templates.Count(), 5);
+    for (int i = 0; i < templates.Count(); ++i) {
+      const TCodeTemplate& t = *templates.Items(i);
+      SCOPED_TRACE(t.Name().toStdString());
+      const QStringList code = t.Code()->GetTextStr().split(QStringLiteral("\r\n"));
+      EXPECT_GE(ExpandTemplate(code, t.Advanced(), 0, {}).CaretMark, 0);
+      EXPECT_FALSE(t.Description().isEmpty());
+    }
+    TSyntaxMemo memo;
+    TTemplatePopup popup;
+    popup.SetSyntMemo(&memo);
+    memo.SetSyntaxAnalyzer(&lexer);
+    memo.SetText(QStringLiteral("  ") + QLatin1String(c.Name));
+    memo.SetCaretPos(TPoint{memo.LineLength(0), 0});
+    memo.ExecCommand(smCodeTemplate);
+    EXPECT_FALSE(popup.IsShown());
+    EXPECT_EQ(memo.Text(), QString::fromUtf8(c.Expected));
+    EXPECT_EQ(memo.CaretStrPos(), c.Caret);
+  }
 }
 
 } // namespace
