@@ -122,6 +122,8 @@ public:
   void SetMinMaxWidth(int v) { FMinMaxWidth = v; }
   TPopupConstraints Constraints;
 
+  // True only while CloseUp runs.
+  bool Closing() const { return FClosing; }
   TznPopupContainer* Container() const { return FContainer.get(); }
   TznToolHint* ToolHint() const { return FToolHint.get(); }
   QWidget* InnerControl() const { return FInner; }
@@ -367,6 +369,69 @@ private:
   int FCellHeight = 18;
   bool FShowCodeHint = true;
   bool FAutoSelect = true;
+};
+
+enum TAutoCompleteFilter : uint8_t { afNone, afCmpStart, afCmpSubStr, afCharSeq };
+enum TAutoCompleteOption : uint8_t {
+  aoFormatted = 1 << 0, aoWithColumns = 1 << 1, aoExactClose = 1 << 2, aoCaseSensitive = 1 << 3,
+  aoResetOnInput = 1 << 4, aoShowEmpty = 1 << 5
+};
+Q_DECLARE_FLAGS(TAutoCompleteOptions, TAutoCompleteOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TAutoCompleteOptions)
+
+// Whether an item passes the filter, both already in the case they are
+// compared in; an empty filter lets every item pass.
+bool AutoCompleteItemPasses(TAutoCompleteFilter type, QStringView item, QStringView filter);
+
+// The completion list for the word before the caret (command 700): its
+// items filtered by what was typed since the word's start, accepting
+// replaces the word. Rows show the items as plain text.
+class TAutoCompletePopup : public TSyntMemoPopupList, public ICaretClient
+{
+  Q_OBJECT
+
+public:
+  using TGetListEvent =
+    std::function<void(TAutoCompletePopup* Sender, TPoint aPos, QStringList& List, QStringList& Display)>;
+  using TItemEvent = std::function<void(TAutoCompletePopup* Sender, QString& Item)>;
+
+  explicit TAutoCompletePopup(TComponent* owner = nullptr);
+
+  QStringList& Items() { return FItems; }
+  QStringList& DisplayItems() { return FDisplayItems; }
+  TAutoCompleteOptions Options() const { return FOptions; }
+  void SetOptions(TAutoCompleteOptions v) { FOptions = v; }
+  TAutoCompleteFilter FilterType() const { return FFilterType; }
+  void SetFilterType(TAutoCompleteFilter value);
+  TPoint StartPos() const { return FStartPos; }
+  // The source indexes of the items in view, in row order.
+  const std::vector<int>& VisibleItems() const { return FVisible; }
+
+  TGetListEvent OnGetAutoCompleteList;
+  TItemEvent OnBeforeComplete;
+  TItemEvent OnAfterComplete;
+
+  bool Execute() override;
+  bool CaretMoved() override;
+
+protected:
+  QSize GetPreferredSize(int LargestWidth) override;
+  bool EditorKey(QKeyEvent* key) override;
+  void AcceptItem() override;
+
+private:
+  TPoint WordStart(TPoint P) const;
+  // The text typed since the start position; false when the caret left
+  // the word.
+  bool FilterString(QString& filter) const;
+  bool ApplyFilter();
+
+  QStringList FItems;
+  QStringList FDisplayItems;
+  TAutoCompleteOptions FOptions = {aoFormatted, aoWithColumns, aoExactClose, aoShowEmpty};
+  TAutoCompleteFilter FFilterType = afCmpStart;
+  TPoint FStartPos;
+  std::vector<int> FVisible;
 };
 
 } // namespace zn

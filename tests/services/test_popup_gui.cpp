@@ -491,3 +491,130 @@ TEST(ShippedTemplates, ExpandByTheirNames)
 }
 
 } // namespace
+
+namespace {
+
+// -- the completion list
+
+TEST(AutoCompleteFilter, KindsOfMatch)
+{
+  const struct
+  {
+    TAutoCompleteFilter Type;
+    const char* Item;
+    const char* Filter;
+    bool Passes;
+  } cases[] = {
+    {afCmpStart, "textlength", "tex", true},   {afCmpStart, "context", "tex", false},
+    {afCmpSubStr, "context", "tex", true},     {afCmpSubStr, "context", "txe", false},
+    {afCharSeq, "caretend", "ce", true},       {afCharSeq, "encase", "ce", true},
+    {afCharSeq, "case", "ec", false},          {afNone, "anything", "zz", true},
+    {afCmpStart, "x", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Item) + " / " + c.Filter);
+    EXPECT_EQ(AutoCompleteItemPasses(c.Type, QString::fromLatin1(c.Item), QString::fromLatin1(c.Filter)), c.Passes);
+  }
+}
+
+class Completion : public Popups
+{
+protected:
+  void SetUp() override
+  {
+    Popups::SetUp();
+    Complete = std::make_unique<TAutoCompletePopup>();
+    Complete->SetSyntMemo(Memo);
+    Complete->Items() << QStringLiteral("TextLength") << QStringLiteral("TextStart") << QStringLiteral("Top");
+  }
+  void TearDown() override
+  {
+    Complete.reset();
+    Popups::TearDown();
+  }
+  QStringList Rows() const
+  {
+    QStringList rows;
+    for (int i = 0; i < Complete->List()->count(); ++i)
+      rows << Complete->List()->item(i)->text();
+    return rows;
+  }
+  std::unique_ptr<TAutoCompletePopup> Complete;
+};
+
+TEST_F(Completion, TypingFiltersAndEnterReplacesTheWord)
+{
+  Type(QStringLiteral("x te"), 4);
+  Memo->ExecCommand(smAutoComplete);
+  ASSERT_TRUE(Complete->IsShown());
+  EXPECT_TRUE(Memo->hasFocus());
+  EXPECT_EQ(Rows(), (QStringList{"TextLength", "TextStart"}));
+  QTest::keyClicks(Memo, QStringLiteral("xts"));
+  EXPECT_EQ(Rows(), (QStringList{"TextStart"}));
+  QTest::keyClick(Memo, Qt::Key_Backspace);
+  EXPECT_EQ(Rows(), (QStringList{"TextLength", "TextStart"}));
+  QTest::keyClick(Memo, Qt::Key_Down);
+  QTest::keyClick(Memo, Qt::Key_Return);
+  EXPECT_FALSE(Complete->IsShown());
+  EXPECT_EQ(Memo->Text(), QStringLiteral("x TextStart"));
+}
+
+TEST_F(Completion, SeparatorAcceptsAndFollowsAndTheWholeWordIsReplaced)
+{
+  // The caret between "TextLen" and "gth".
+  Type(QStringLiteral("TextLengthy;"), 7);
+  Memo->ExecCommand(smAutoComplete);
+  ASSERT_TRUE(Complete->IsShown());
+  EXPECT_EQ(Rows(), (QStringList{"TextLength"}));
+  QTest::keyClick(Memo, '.');
+  EXPECT_FALSE(Complete->IsShown());
+  EXPECT_EQ(Memo->Text(), QStringLiteral("TextLength.;"));
+}
+
+TEST_F(Completion, ClosesWhenTheWordIsCompleteOrTheCaretLeavesIt)
+{
+  Type(QStringLiteral("To"), 2);
+  Memo->ExecCommand(smAutoComplete);
+  ASSERT_TRUE(Complete->IsShown());
+  QTest::keyClick(Memo, 'p');
+  EXPECT_FALSE(Complete->IsShown());
+  EXPECT_EQ(Memo->Text(), QStringLiteral("Top"));
+
+  Type(QStringLiteral(" T"), 2);
+  Memo->ExecCommand(smAutoComplete);
+  ASSERT_TRUE(Complete->IsShown());
+  QTest::keyClick(Memo, Qt::Key_Left);
+  EXPECT_TRUE(Complete->IsShown());
+  QTest::keyClick(Memo, Qt::Key_Left);
+  EXPECT_FALSE(Complete->IsShown());
+  EXPECT_EQ(Memo->Text(), QStringLiteral(" T"));
+}
+
+TEST_F(Completion, EmptyResultStaysOpenOnlyWithShowEmpty)
+{
+  Type(QStringLiteral("zz"), 2);
+  Memo->ExecCommand(smAutoComplete);
+  EXPECT_TRUE(Complete->IsShown());
+  EXPECT_EQ(Complete->List()->count(), 0);
+  Complete->CloseUp(false);
+  Complete->SetOptions(Complete->Options() & ~TAutoCompleteOptions(aoShowEmpty));
+  Memo->ExecCommand(smAutoComplete);
+  EXPECT_FALSE(Complete->IsShown());
+}
+
+TEST_F(Completion, ItemsFromTheEventAndAMillionOfThem)
+{
+  Complete->Items().clear();
+  Complete->OnGetAutoCompleteList = [](TAutoCompletePopup*, TPoint, QStringList& list, QStringList&) {
+    list.clear();
+    for (int i = 0; i < 1000000; ++i)
+      list << QStringLiteral("w%1").arg(i);
+  };
+  Type(QStringLiteral("w99999"), 6);
+  Memo->ExecCommand(smAutoComplete);
+  ASSERT_TRUE(Complete->IsShown());
+  EXPECT_EQ(Rows(), (QStringList{"w99999", "w999990", "w999991", "w999992", "w999993", "w999994", "w999995",
+                                 "w999996", "w999997", "w999998", "w999999"}));
+}
+
+} // namespace
