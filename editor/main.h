@@ -28,6 +28,7 @@ class TMDIChild;
 class TPropsManager;
 class TSyntaxManager;
 class TSyntaxMemo;
+class TAutoCompletePopup;
 class TTemplatePopup;
 class TznSelCharPopup;
 class TSyntKeyMapping;
@@ -287,6 +288,7 @@ private:
   TSyntAutoReplace* FAutoReplace = nullptr;
   TznMultiReplace* FMultiReplace = nullptr;
   QMenu* FMultiReplaceMenu = nullptr;
+  TAutoCompletePopup* FCompletion = nullptr;
   TTemplatePopup* FTemplatePopup = nullptr;
   TznSelCharPopup* FCharPopup = nullptr;
   TznDictionary* FDictionary = nullptr;
