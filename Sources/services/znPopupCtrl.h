@@ -425,8 +425,18 @@ private:
   // the word.
   bool FilterString(QString& filter) const;
   bool ApplyFilter();
+  // The width of row i's text, measured again only when the items, the
+  // display items or the font changed.
+  int RowTextWidth(int item);
 
   QStringList FItems;
+  // FWidths holds the rows' widths while FMeasuredItems and
+  // FMeasuredDisplay still share the data of the lists they were copied
+  // from: any change of a list detaches the two.
+  QStringList FMeasuredItems;
+  QStringList FMeasuredDisplay;
+  QFont FMeasuredFont;
+  std::vector<int> FWidths;
   QStringList FDisplayItems;
   TAutoCompleteOptions FOptions = {aoFormatted, aoWithColumns, aoExactClose, aoShowEmpty};
   TAutoCompleteFilter FFilterType = afCmpStart;

@@ -88,15 +88,32 @@ bool TAutoCompletePopup::ApplyFilter()
   const bool caseSensitive = FOptions & aoCaseSensitive;
   const QString filter = caseSensitive ? typed : typed.toLower();
   for (int i = 0; i < FItems.size(); ++i)
-    if (AutoCompleteItemPasses(FFilterType, caseSensitive ? FItems[i] : FItems[i].toLower(), filter))
+    if (AutoCompleteItemPasses(FFilterType, caseSensitive ? FItems.at(i) : FItems.at(i).toLower(), filter))
       FVisible.push_back(i);
   if (FVisible.empty() && !(FOptions & aoShowEmpty))
     return false;
   // The word is complete already.
   if ((FOptions & aoExactClose) && FVisible.size() == 1
-      && FItems[FVisible.front()].compare(typed, Qt::CaseInsensitive) == 0)
+      && FItems.at(FVisible.front()).compare(typed, Qt::CaseInsensitive) == 0)
     return false;
   return true;
+}
+
+int TAutoCompletePopup::RowTextWidth(int item)
+{
+  const QFont& font = List()->font();
+  if (!FMeasuredItems.isSharedWith(FItems) || !FMeasuredDisplay.isSharedWith(FDisplayItems)
+      || FMeasuredItems.size() != FItems.size() || FMeasuredDisplay.size() != FDisplayItems.size()
+      || FMeasuredFont != font) {
+    FMeasuredItems = FItems;
+    FMeasuredDisplay = FDisplayItems;
+    FMeasuredFont = font;
+    FWidths.assign(size_t(FItems.size()), -1);
+  }
+  int& width = FWidths[size_t(item)];
+  if (width < 0)
+    width = QFontMetrics(font).horizontalAdvance(item < FDisplayItems.size() ? FDisplayItems.at(item) : FItems.at(item));
+  return width;
 }
 
 QSize TAutoCompletePopup::GetPreferredSize(int LargestWidth)
@@ -108,14 +125,13 @@ QSize TAutoCompletePopup::GetPreferredSize(int LargestWidth)
   if (FVisible != before || list->count() != int(FVisible.size())) {
     list->clear();
     for (const int i : FVisible)
-      list->addItem(i < FDisplayItems.size() ? FDisplayItems[i] : FItems[i]);
+      list->addItem(i < FDisplayItems.size() ? FDisplayItems.at(i) : FItems.at(i));
     list->setCurrentRow(FVisible.empty() ? -1 : 0);
   }
   const int rows = std::min(VisibleRows(), int(FVisible.size()));
-  const QFontMetrics metrics(list->font());
   int width = 0;
-  for (int row = 0; row < list->count(); ++row)
-    width = std::max(width, metrics.horizontalAdvance(list->item(row)->text()));
+  for (const int i : FVisible)
+    width = std::max(width, RowTextWidth(i));
   // The row's own padding on both sides.
   width += 4 + 2 * (List()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
   if (int(FVisible.size()) > rows)
