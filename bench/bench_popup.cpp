@@ -48,6 +48,19 @@ struct Fixture
   TAutoCompletePopup popup;
 };
 
+// Qt's completer on a line edit, over the same words.
+struct PeerFixture
+{
+  PeerFixture()
+  {
+    edit.show();
+    completer.setWidget(&edit);
+  }
+  QLineEdit edit;
+  QStringListModel model{Words()};
+  QCompleter completer{&model};
+};
+
 // Opening with every item passing the filter "w".
 void BM_CompletionOpen(benchmark::State& state)
 {
@@ -88,11 +101,8 @@ BENCHMARK(BM_CompletionOpenNewItems)->Unit(benchmark::kMillisecond)->Iterations(
 
 void BM_PeerCompleterOpen(benchmark::State& state)
 {
-  QLineEdit edit;
-  edit.show();
-  QStringListModel model(Words());
-  QCompleter completer(&model);
-  completer.setWidget(&edit);
+  PeerFixture peer;
+  QCompleter& completer = peer.completer;
   for (auto _ : state) {
     completer.setCompletionPrefix(QStringLiteral("w"));
     completer.complete();
@@ -126,11 +136,8 @@ BENCHMARK(BM_CompletionRefilter)->ArgName("word0")->Arg(0)->Arg(1)->Unit(benchma
 
 void BM_PeerCompleterRefilter(benchmark::State& state)
 {
-  QLineEdit edit;
-  edit.show();
-  QStringListModel model(Words());
-  QCompleter completer(&model);
-  completer.setWidget(&edit);
+  PeerFixture peer;
+  QCompleter& completer = peer.completer;
   const QString word = state.range(0) ? QStringLiteral("word0") : QStringLiteral("w");
   completer.setCompletionPrefix(word);
   completer.complete();
