@@ -129,6 +129,7 @@ TSyntEditMain::TSyntEditMain(const TProgramFiles& files, QWidget* parent) : QMai
   CreateSpelling();
   CreateToolBars();
   CreateSearch();
+  CreatePopups();
   CreateViewMenu(FLexerMenu);
   CreateDocumentCommands();
   CreateStatusBar();

@@ -28,6 +28,9 @@ class TMDIChild;
 class TPropsManager;
 class TSyntaxManager;
 class TSyntaxMemo;
+class TAutoCompletePopup;
+class TTemplatePopup;
+class TznSelCharPopup;
 class TSyntKeyMapping;
 class TSyntFindDialog;
 class TSyntReplaceDialog;
@@ -284,6 +287,9 @@ private:
   // The bookmark submenus and the multi-replace groups of every editor's
   // context menu (mainPopup.cpp).
   void AddEditorPopupItems(TCustomSyntaxMemo* editor, QMenu* menu);
+  // -- the template and character popups (mainPopups.cpp)
+  void CreatePopups();
+  void HandPopupsTo(TCustomSyntaxMemo* editor);
   // -- spelling and links (mainSpell.cpp)
   void CreateSpelling();
   void PrepareSpelling(TEditorFrame* frame);
@@ -311,6 +317,9 @@ private:
   TSyntAutoReplace* FAutoReplace = nullptr;
   TznMultiReplace* FMultiReplace = nullptr;
   QMenu* FMultiReplaceMenu = nullptr;
+  TAutoCompletePopup* FCompletion = nullptr;
+  TTemplatePopup* FTemplatePopup = nullptr;
+  TznSelCharPopup* FCharPopup = nullptr;
   TznDictionary* FDictionary = nullptr;
   TSyntFindDialog* FFindDialog = nullptr;
   TSyntReplaceDialog* FReplaceDialog = nullptr;

@@ -234,6 +234,7 @@ void TSyntEditMain::SetActiveEditor(TCustomSyntaxMemo* editor)
   HandMacroServicesTo(editor);
   AttachSearch(editor);
   AttachPrinter(editor);
+  HandPopupsTo(editor);
   if (editor && !editor->hasFocus())
     editor->setFocus();
   if (editor) {

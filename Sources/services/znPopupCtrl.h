@@ -1,0 +1,447 @@
+#pragma once
+// Popups beside an editor's caret that take keystrokes while the editor
+// keeps the keyboard focus: the framework (TPopupControl), its binding to
+// an editor command (TSyntMemoPopup), list popups (TSyntMemoPopupList), the
+// code-template list (TTemplatePopup) and the character grid
+// (TznSelCharPopup).
+//
+// While a popup is shown, event filters on the editor (and its viewport),
+// on the inner control and on the editor's window route the keys: the
+// subclass decides which keys go to the inner control, Enter accepts,
+// Escape, a click elsewhere, the wheel or the loss of focus close. The
+// container is a frameless tool window that never takes the focus.
+#include "editor/znSyntMemoPlugins.h"
+#include "platform/znPersistent.h"
+#include <QFlags>
+#include <QFrame>
+#include <QPointer>
+#include <QRect>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QListWidget;
+class QKeyEvent;
+
+namespace zn {
+
+class TCustomSyntaxMemo;
+class TSyntAnalyzer;
+class TCodeTemplate;
+class TCodeTemplates;
+class TPopupControl;
+
+enum TLayoutSide : uint8_t { lsLeft, lsTop, lsRight, lsBottom };
+
+// Limits of a popup's size; 0 means no limit.
+struct TPopupConstraints
+{
+  int MinWidth = 0;
+  int MaxWidth = 0;
+  int MinHeight = 0;
+  int MaxHeight = 0;
+};
+
+// Places a popup beside anchor (screen coordinates) on side, flipping to
+// the opposite side when it does not fit the monitor that holds the
+// anchor's top-left corner (screen when none does). preferred answers the
+// size wanted for a largest width. Answers false (and leaves out alone)
+// when the size has no area.
+bool PlacePopupAround(const QRect& anchor, const std::vector<QRect>& monitors, const QSize& screen,
+                      TLayoutSide side, int minMaxWidth, const TPopupConstraints& constraints,
+                      const std::function<QSize(int LargestWidth)>& preferred, QRect& out);
+
+// The container window: a thin border, no caption, never activated.
+class TznPopupContainer : public QFrame
+{
+public:
+  TznPopupContainer();
+};
+
+// A hint window beside a shown popup.
+class TznToolHint : public QWidget
+{
+public:
+  explicit TznToolHint(TPopupControl& owner);
+
+  bool Active() const { return FActive; }
+  void SetActive(bool value);
+  const QString& Text() const { return FText; }
+  void SetText(const QString& value);
+  TLayoutSide LayoutSide() const { return FLayoutSide; }
+  void SetLayoutSide(TLayoutSide value);
+  int MinMaxWidth() const { return FMinMaxWidth; }
+  TPopupConstraints Constraints;
+
+  // Shows the hint beside the owner's container, or hides it (inactive,
+  // no text or owner hidden).
+  void UpdatePlacement();
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  QSize TextSize(int largestWidth) const;
+
+  TPopupControl& FOwner;
+  QString FText;
+  bool FActive = false;
+  TLayoutSide FLayoutSide = lsRight;
+  int FMinMaxWidth = 150;
+};
+
+class TPopupControl : public TSyntMemoPlugin
+{
+  Q_OBJECT
+
+public:
+  using TNotifyEvent = std::function<void(TPopupControl* Sender)>;
+  using TCloseUpEvent = std::function<void(TPopupControl* Sender, bool& Accept)>;
+  using TCanShowEvent = std::function<void(TPopupControl* Sender, bool& DoShow)>;
+  using TAdjustPosEvent = std::function<void(const QRect& AroundRect, QRect& PopupRect)>;
+
+  explicit TPopupControl(TComponent* owner = nullptr);
+  ~TPopupControl() override;
+
+  // Shows the popup beside anchor (screen coordinates), or places it again
+  // when it is shown already.
+  void Popup(const QRect& anchor);
+  void CloseUp(bool Accept);
+  void UpdatePosition();
+  bool IsShown() const;
+  // Binding another editor closes the popup first.
+  void SetSyntMemo(TCustomSyntaxMemo* value) override;
+
+  int Width() const { return FWidth; }
+  void SetWidth(int v) { FWidth = v; }
+  int Height() const { return FHeight; }
+  void SetHeight(int v) { FHeight = v; }
+  TLayoutSide LayoutSide() const { return FLayoutSide; }
+  void SetLayoutSide(TLayoutSide v) { FLayoutSide = v; }
+  int MinMaxWidth() const { return FMinMaxWidth; }
+  void SetMinMaxWidth(int v) { FMinMaxWidth = v; }
+  TPopupConstraints Constraints;
+
+  // True only while CloseUp runs.
+  bool Closing() const { return FClosing; }
+  TznPopupContainer* Container() const { return FContainer.get(); }
+  TznToolHint* ToolHint() const { return FToolHint.get(); }
+  QWidget* InnerControl() const { return FInner; }
+  QRect AnchorRect() const { return FAnchor; }
+
+  TNotifyEvent OnShow;
+  TNotifyEvent OnChange;
+  TCloseUpEvent OnCloseUp;
+  TCanShowEvent OnCanShow;
+  TAdjustPosEvent OnAdjustPopupPos;
+
+  // The monitors placement works with (tests replace them).
+  std::function<std::vector<QRect>()> Monitors;
+
+  // Placement around an anchor (screen coordinates); false: no room.
+  virtual bool PlaceAround(const QRect& anchor, QRect& popupRect);
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // The size of the inner control for the largest width offered; the base
+  // answers Width and Height.
+  virtual QSize GetPreferredSize(int LargestWidth);
+  virtual void DoShow();
+  // The class's action on closing.
+  virtual void DoCloseUp(bool Accept);
+  virtual void DoChange();
+  // A key pressed in the editor while shown; true consumes it. The base
+  // closes on Escape.
+  virtual bool EditorKey(QKeyEvent* key);
+  // The wheel over the editor; true consumes it. The base closes.
+  virtual bool EditorWheel(QWheelEvent* wheel);
+  // An event of the inner control (or its viewport), before it handles it;
+  // true consumes it.
+  virtual bool InnerEvent(QObject* watched, QEvent* event);
+  // The inner control, a child of the container, set once by subclasses.
+  void SetInnerControl(QWidget* inner);
+  // Sends a key event to the inner control as if it had been typed there.
+  void ForwardKey(QKeyEvent* key);
+  // Page Up, Page Down, End, Home, Up and Down: the keys that move in a
+  // list or grid instead of the editor's caret.
+  static bool IsMoveKey(int key);
+  // Runs DoChange after the current event.
+  void PostChange();
+
+private:
+  void Hook(bool on);
+  bool WatchesEditor(QObject* watched) const;
+  bool InsidePopup(QObject* watched) const;
+
+  std::unique_ptr<TznPopupContainer> FContainer;
+  std::unique_ptr<TznToolHint> FToolHint;
+  QWidget* FInner = nullptr;
+  // The windows the filters sit on; set exactly while shown.
+  QPointer<QWidget> FHookedEditor;
+  QPointer<QWidget> FHookedViewport;
+  QPointer<QWidget> FHookedWindow;
+  QPointer<QObject> FClickWatcher;
+  QRect FAnchor;
+  bool FClosing = false;
+  int FWidth = 200;
+  int FHeight = 200;
+  TLayoutSide FLayoutSide = lsBottom;
+  int FMinMaxWidth = 150;
+};
+
+// A popup that answers one editor command.
+class TSyntMemoPopup : public TPopupControl, public ICommandHandler
+{
+  Q_OBJECT
+
+public:
+  explicit TSyntMemoPopup(TComponent* owner = nullptr);
+
+  int CommandID() const { return FCommandID; }
+  void SetCommandID(int v) { FCommandID = v; }
+  // Opens beside caret position P of the editor.
+  void PopupAt(TPoint P);
+  // The answer to the command; true: handled.
+  virtual bool Execute();
+
+  void ExecuteCommand(int Command, void* Data, bool& Handled) override;
+  void AfterExecuteCommand(int, void*, bool&) override {}
+  void IsCommandEnabled(int Command, void* Data, bool& Enabled) override;
+
+private:
+  int FCommandID = 0;
+};
+
+// A popup whose inner control is a list box.
+class TSyntMemoPopupList : public TSyntMemoPopup
+{
+  Q_OBJECT
+
+public:
+  explicit TSyntMemoPopupList(TComponent* owner = nullptr);
+
+  QListWidget* List() const { return FList; }
+  int DropDownCount() const { return FDropDownCount; }
+  // 0 to 100 (0: 8 rows); raises "Invalid drop-down count" otherwise.
+  void SetDropDownCount(int value);
+  int VisibleRows() const { return FDropDownCount == 0 ? 8 : FDropDownCount; }
+  bool OnlyDblClick() const { return FOnlyDblClick; }
+  void SetOnlyDblClick(bool v) { FOnlyDblClick = v; }
+  bool AutoSelect() const { return FAutoSelect; }
+  void SetAutoSelect(bool v) { FAutoSelect = v; }
+  static constexpr int kItemHeight = 15;
+
+protected:
+  virtual void AcceptItem() = 0;
+  void DoCloseUp(bool Accept) override;
+  bool EditorKey(QKeyEvent* key) override;
+  bool EditorWheel(QWheelEvent* wheel) override;
+  bool InnerEvent(QObject* watched, QEvent* event) override;
+
+private:
+  QListWidget* FList;
+  int FDropDownCount = 0;
+  bool FOnlyDblClick = false;
+  bool FAutoSelect = true;
+};
+
+enum TCodeTemplateOption : uint16_t {
+  ctIncludeOwn = 1 << 0, ctIncludeLexer = 1 << 1, ctEnableSearch = 1 << 2, ctDisplayShortCut = 1 << 3,
+  ctDisplayDesc = 1 << 4, ctDisablePopup = 1 << 5, ctRightDesc = 1 << 6, ctFiltered = 1 << 7,
+  ctShowCodeHint = 1 << 8
+};
+Q_DECLARE_FLAGS(TCodeTemplateOptions, TCodeTemplateOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TCodeTemplateOptions)
+enum TCodeTemplateSort : uint8_t { ctsNone, ctsName, ctsDescription };
+
+// A template's code made ready for insertion: lines after the first
+// indented by Indent spaces, the caret mark and the marker places found
+// and removed; no final line break.
+struct TExpandedTemplate
+{
+  QString Text;
+  int CaretMark = -1;
+  std::vector<int> Markers;
+};
+TExpandedTemplate ExpandTemplate(const QStringList& code, bool advanced, int indent,
+                                 const std::function<QString()>& pasteText);
+
+class TTemplatePopup : public TSyntMemoPopupList
+{
+  Q_OBJECT
+
+public:
+  using TBeforeInsertEvent = std::function<void(TTemplatePopup* Sender, QString& Text, int& CaretPos)>;
+
+  explicit TTemplatePopup(TComponent* owner = nullptr);
+  ~TTemplatePopup() override;
+
+  TCodeTemplates& Templates() const { return *FTemplates; }
+  TCodeTemplateOptions Options() const { return FOptions; }
+  void SetOptions(TCodeTemplateOptions v) { FOptions = v; }
+  TSyntAnalyzer* ExternSource() const { return FExternSource.Get(); }
+  void SetExternSource(TSyntAnalyzer* v) { FExternSource.Set(v); }
+  TCodeTemplateSort SortType() const { return FSortType; }
+  void SetSortType(TCodeTemplateSort v) { FSortType = v; }
+  TBeforeInsertEvent OnBeforeInsertTemplate;
+
+  bool Execute() override;
+  // Inserts the template at the editor's caret, in place of the selection.
+  void InsertTemplate(const TCodeTemplate& tmpl);
+  const QString& TypedText() const { return FTyped; }
+  // The template of the selected row, null when none.
+  const TCodeTemplate* SelectedTemplate() const;
+
+protected:
+  QSize GetPreferredSize(int LargestWidth) override;
+  bool EditorKey(QKeyEvent* key) override;
+  void AcceptItem() override;
+  void DoChange() override;
+  // Milliseconds of a steady clock; tests advance it.
+  virtual qint64 TickCount() const;
+
+private:
+  friend class TTemplateRowDelegate;
+  TSyntAnalyzer* LexerAtCaret() const;
+  // The templates on offer in list order (own, extern source, lexer).
+  std::vector<TCodeTemplates*> Sources(bool withExtern) const;
+  void FillList(const QString& filter);
+  void TypeAhead(QChar c);
+
+  std::unique_ptr<TCodeTemplates> FTemplates;
+  TComponentRef<TSyntAnalyzer> FExternSource;
+  TCodeTemplateOptions FOptions = {ctIncludeOwn, ctIncludeLexer, ctEnableSearch, ctDisplayShortCut,
+                                   ctDisplayDesc, ctShowCodeHint};
+  TCodeTemplateSort FSortType = ctsNone;
+  // The rows' templates, by the index each row carries.
+  std::vector<QPointer<TCodeTemplate>> FRows;
+  // Type-ahead: at most 32 characters, emptied after a 4000 ms pause.
+  QString FTyped;
+  qint64 FLastTyped = 0;
+};
+
+class TznCharGrid;
+
+// The character a narrow code stands for in the system code page; where
+// that page has no single-byte character for it (a multi-byte page), the
+// character with that code point.
+QString CharacterOfCode(int code);
+
+// The grid of the 256 narrow characters.
+class TznSelCharPopup : public TSyntMemoPopup
+{
+  Q_OBJECT
+
+public:
+  using TCanSelectEvent = std::function<void(TznSelCharPopup* Sender, int ACol, int ARow, bool& CanSelect)>;
+
+  explicit TznSelCharPopup(TComponent* owner = nullptr);
+
+  int CellWidth() const { return FCellWidth; }
+  void SetCellWidth(int v) { FCellWidth = v; }
+  int CellHeight() const { return FCellHeight; }
+  void SetCellHeight(int v) { FCellHeight = v; }
+  bool ShowCodeHint() const { return FShowCodeHint; }
+  void SetShowCodeHint(bool v) { FShowCodeHint = v; }
+  bool AutoSelect() const { return FAutoSelect; }
+  void SetAutoSelect(bool v) { FAutoSelect = v; }
+  TCanSelectEvent OnCanSelect;
+
+  // 16 x current row + current column.
+  int CurrentCode() const;
+  // Moves to a cell when OnCanSelect allows it.
+  void SelectCell(int col, int row);
+  static constexpr int kGridLine = 1;
+
+  bool Execute() override;
+
+protected:
+  QSize GetPreferredSize(int LargestWidth) override;
+  bool EditorKey(QKeyEvent* key) override;
+  bool InnerEvent(QObject* watched, QEvent* event) override;
+  void DoCloseUp(bool Accept) override;
+  void DoChange() override;
+
+private:
+  friend class TznCharGrid;
+  TznCharGrid* FGrid;
+  int FCellWidth = 16;
+  int FCellHeight = 18;
+  bool FShowCodeHint = true;
+  bool FAutoSelect = true;
+};
+
+enum TAutoCompleteFilter : uint8_t { afNone, afCmpStart, afCmpSubStr, afCharSeq };
+enum TAutoCompleteOption : uint8_t {
+  aoFormatted = 1 << 0, aoWithColumns = 1 << 1, aoExactClose = 1 << 2, aoCaseSensitive = 1 << 3,
+  aoResetOnInput = 1 << 4, aoShowEmpty = 1 << 5
+};
+Q_DECLARE_FLAGS(TAutoCompleteOptions, TAutoCompleteOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TAutoCompleteOptions)
+
+// Whether an item passes the filter, both already in the case they are
+// compared in; an empty filter lets every item pass.
+bool AutoCompleteItemPasses(TAutoCompleteFilter type, QStringView item, QStringView filter);
+
+// The completion list for the word before the caret (command 700): its
+// items filtered by what was typed since the word's start, accepting
+// replaces the word. Rows show the items as plain text.
+class TAutoCompletePopup : public TSyntMemoPopupList, public ICaretClient
+{
+  Q_OBJECT
+
+public:
+  using TGetListEvent =
+    std::function<void(TAutoCompletePopup* Sender, TPoint aPos, QStringList& List, QStringList& Display)>;
+  using TItemEvent = std::function<void(TAutoCompletePopup* Sender, QString& Item)>;
+
+  explicit TAutoCompletePopup(TComponent* owner = nullptr);
+
+  QStringList& Items() { return FItems; }
+  QStringList& DisplayItems() { return FDisplayItems; }
+  TAutoCompleteOptions Options() const { return FOptions; }
+  void SetOptions(TAutoCompleteOptions v) { FOptions = v; }
+  TAutoCompleteFilter FilterType() const { return FFilterType; }
+  void SetFilterType(TAutoCompleteFilter value);
+  TPoint StartPos() const { return FStartPos; }
+  // The source indexes of the items in view, in row order.
+  const std::vector<int>& VisibleItems() const { return FVisible; }
+
+  TGetListEvent OnGetAutoCompleteList;
+  TItemEvent OnBeforeComplete;
+  TItemEvent OnAfterComplete;
+
+  bool Execute() override;
+  bool CaretMoved() override;
+
+protected:
+  QSize GetPreferredSize(int LargestWidth) override;
+  bool EditorKey(QKeyEvent* key) override;
+  void AcceptItem() override;
+
+private:
+  TPoint WordStart(TPoint P) const;
+  // The text typed since the start position; false when the caret left
+  // the word.
+  bool FilterString(QString& filter) const;
+  bool ApplyFilter();
+  // The width of row i's text, measured again only when the items, the
+  // display items or the font changed.
+  int RowTextWidth(int item);
+
+  QStringList FItems;
+  // FWidths holds the rows' widths while FMeasuredItems and
+  // FMeasuredDisplay still share the data of the lists they were copied
+  // from: any change of a list detaches the two.
+  QStringList FMeasuredItems;
+  QStringList FMeasuredDisplay;
+  QFont FMeasuredFont;
+  std::vector<int> FWidths;
+  QStringList FDisplayItems;
+  TAutoCompleteOptions FOptions = {aoFormatted, aoWithColumns, aoExactClose, aoShowEmpty};
+  TAutoCompleteFilter FFilterType = afCmpStart;
+  TPoint FStartPos;
+  std::vector<int> FVisible;
+};
+
+} // namespace zn

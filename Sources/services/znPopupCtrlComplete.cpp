@@ -1,0 +1,203 @@
+// The completion list: the word before the caret filters the items; typing
+// refilters through the caret notice, a separator or Enter accepts and the
+// accepted item replaces the whole word.
+#include "editor/znCmdConst.h"
+#include "editor/znSyntMemo.h"
+#include "services/znPopupCtrl.h"
+#include "text/znMemoStrings.h"
+#include "text/znUnicode.h"
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QStyle>
+
+namespace zn {
+
+bool AutoCompleteItemPasses(TAutoCompleteFilter type, QStringView item, QStringView filter)
+{
+  if (filter.isEmpty())
+    return true;
+  switch (type) {
+  case afNone:
+    return true;
+  case afCmpStart:
+    return item.startsWith(filter);
+  case afCmpSubStr:
+    return item.contains(filter);
+  case afCharSeq: {
+    // Each character after the place where the previous one was found.
+    qsizetype at = 0;
+    for (const QChar c : filter) {
+      at = item.indexOf(c, at);
+      if (at < 0)
+        return false;
+      ++at;
+    }
+    return true;
+  }
+  }
+  return false;
+}
+
+TAutoCompletePopup::TAutoCompletePopup(TComponent* owner) : TSyntMemoPopupList(owner)
+{
+  SetCommandID(smAutoComplete);
+}
+
+void TAutoCompletePopup::SetFilterType(TAutoCompleteFilter value)
+{
+  if (value == FFilterType)
+    return;
+  FFilterType = value;
+  UpdatePosition();
+}
+
+TPoint TAutoCompletePopup::WordStart(TPoint P) const
+{
+  TCustomSyntaxMemo* memo = SyntMemo();
+  if (!memo || memo->LineCount() == 0 || P.Y < 0 || P.Y >= memo->LineCount())
+    return TPoint{};
+  const QString line = memo->Lines().Get(P.Y);
+  if (P.X <= line.size())
+    while (P.X > 0 && IsWordChar(line[P.X - 1].unicode()))
+      --P.X;
+  return P;
+}
+
+bool TAutoCompletePopup::FilterString(QString& filter) const
+{
+  TCustomSyntaxMemo* memo = SyntMemo();
+  const TPoint caret = memo ? memo->CaretPos() : TPoint{};
+  if (!memo || caret.Y != FStartPos.Y || caret.X < FStartPos.X || caret.Y >= memo->LineCount())
+    return false;
+  filter = memo->Lines().Get(caret.Y).mid(FStartPos.X, caret.X - FStartPos.X);
+  if (filter.size() != caret.X - FStartPos.X)
+    return false;
+  for (const QChar c : filter)
+    if (!IsWordChar(c.unicode()))
+      return false;
+  return true;
+}
+
+bool TAutoCompletePopup::ApplyFilter()
+{
+  FVisible.clear();
+  QString typed;
+  if (!FilterString(typed))
+    return false;
+  const bool caseSensitive = FOptions & aoCaseSensitive;
+  const QString filter = caseSensitive ? typed : typed.toLower();
+  for (int i = 0; i < FItems.size(); ++i)
+    if (AutoCompleteItemPasses(FFilterType, caseSensitive ? FItems.at(i) : FItems.at(i).toLower(), filter))
+      FVisible.push_back(i);
+  if (FVisible.empty() && !(FOptions & aoShowEmpty))
+    return false;
+  // The word is complete already.
+  if ((FOptions & aoExactClose) && FVisible.size() == 1
+      && FItems.at(FVisible.front()).compare(typed, Qt::CaseInsensitive) == 0)
+    return false;
+  return true;
+}
+
+int TAutoCompletePopup::RowTextWidth(int item)
+{
+  const QFont& font = List()->font();
+  if (!FMeasuredItems.isSharedWith(FItems) || !FMeasuredDisplay.isSharedWith(FDisplayItems)
+      || FMeasuredItems.size() != FItems.size() || FMeasuredDisplay.size() != FDisplayItems.size()
+      || FMeasuredFont != font) {
+    FMeasuredItems = FItems;
+    FMeasuredDisplay = FDisplayItems;
+    FMeasuredFont = font;
+    FWidths.assign(size_t(FItems.size()), -1);
+  }
+  int& width = FWidths[size_t(item)];
+  if (width < 0)
+    width = QFontMetrics(font).horizontalAdvance(item < FDisplayItems.size() ? FDisplayItems.at(item) : FItems.at(item));
+  return width;
+}
+
+QSize TAutoCompletePopup::GetPreferredSize(int LargestWidth)
+{
+  const std::vector<int> before = FVisible;
+  if (FItems.isEmpty() || !ApplyFilter())
+    return QSize(0, 0);
+  QListWidget* list = List();
+  if (FVisible != before || list->count() != int(FVisible.size())) {
+    list->clear();
+    for (const int i : FVisible)
+      list->addItem(i < FDisplayItems.size() ? FDisplayItems.at(i) : FItems.at(i));
+    list->setCurrentRow(FVisible.empty() ? -1 : 0);
+  }
+  const int rows = std::min(VisibleRows(), int(FVisible.size()));
+  int width = 0;
+  for (const int i : FVisible)
+    width = std::max(width, RowTextWidth(i));
+  // The row's own padding on both sides.
+  width += 4 + 2 * (List()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+  if (int(FVisible.size()) > rows)
+    width += list->verticalScrollBar()->sizeHint().width();
+  width = std::min(std::max(width, 50), std::max(LargestWidth, 50));
+  const int height = rows < 1 ? kItemHeight : rows * kItemHeight;
+  return QSize(width, height + 2);
+}
+
+bool TAutoCompletePopup::Execute()
+{
+  TCustomSyntaxMemo* memo = SyntMemo();
+  if (!memo || memo->SelectMode() == msColumn)
+    return false;
+  FStartPos = WordStart(memo->CaretPos());
+  if (memo->HaveSelection() && memo->SelStart() < memo->CaretPosToStrPos(FStartPos))
+    return false;
+  if (OnGetAutoCompleteList)
+    OnGetAutoCompleteList(this, FStartPos, FItems, FDisplayItems);
+  PopupAt(FStartPos);
+  return IsShown();
+}
+
+bool TAutoCompletePopup::CaretMoved()
+{
+  if (IsShown() && !Closing())
+    UpdatePosition();
+  return false;
+}
+
+bool TAutoCompletePopup::EditorKey(QKeyEvent* key)
+{
+  const int k = key->key();
+  if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape || IsMoveKey(k))
+    return TSyntMemoPopupList::EditorKey(key);
+  const QString text = key->text();
+  const bool character = !text.isEmpty() && text[0].unicode() >= 32
+                         && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  // A separator completes the word and then reaches the editor itself.
+  if (character && !IsWordChar(text[0].unicode()))
+    CloseUp(List()->currentRow() >= 0);
+  return false;
+}
+
+void TAutoCompletePopup::AcceptItem()
+{
+  TCustomSyntaxMemo* memo = SyntMemo();
+  const int row = List()->currentRow();
+  if (!memo || row < 0 || row >= int(FVisible.size()))
+    return;
+  memo->SetSelectMode(msNormal);
+  QString item = FItems.value(FVisible[size_t(row)]);
+  if (memo->LineCount() > 0 && FStartPos.Y < memo->LineCount()) {
+    // The whole word: what was typed before the caret and the word
+    // characters after it.
+    const QString line = memo->Lines().Get(FStartPos.Y);
+    int end = std::min<int>(memo->CaretPos().X, int(line.size()));
+    while (end < line.size() && IsWordChar(line[end].unicode()))
+      ++end;
+    memo->SetSelection(memo->CaretPosToStrPos(FStartPos), std::max(end - FStartPos.X, 0));
+  }
+  if (OnBeforeComplete)
+    OnBeforeComplete(this, item);
+  memo->InsertText(item);
+  if (OnAfterComplete)
+    OnAfterComplete(this, item);
+}
+
+} // namespace zn

@@ -1,0 +1,88 @@
+// The popups beside the caret in the program: one completion list, one
+// code-template list and one character grid, handed to the active editor,
+// reached from the Tools menu and by their editor keys (Ctrl+Space,
+// Ctrl+J and Ctrl+.).
+#include "editor/znCmdConst.h"
+#include "editor/znSyntMemo.h"
+#include "main.h"
+#include "services/znPopupCtrl.h"
+#include "text/znMemoStrings.h"
+#include "text/znUnicode.h"
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+
+namespace zn {
+
+namespace {
+
+// The words of the document, each once, in case-blind order; the word
+// being completed (the one that starts at start) is left out.
+QStringList DocumentWords(const TCustomSyntaxMemo& memo, TPoint start)
+{
+  QSet<QString> seen;
+  const TSyntMemoStrings& lines = memo.Lines();
+  for (int y = 0; y < lines.GetCount(); ++y) {
+    const QString line = lines.Get(y);
+    for (qsizetype x = 0; x < line.size();) {
+      if (!IsWordChar(line[x].unicode())) {
+        ++x;
+        continue;
+      }
+      const qsizetype from = x;
+      while (x < line.size() && IsWordChar(line[x].unicode()))
+        ++x;
+      if (x - from > 1 && !(y == start.Y && from == start.X) && !line[from].isDigit())
+        seen.insert(line.mid(from, x - from));
+    }
+  }
+  QStringList words(seen.begin(), seen.end());
+  words.sort(Qt::CaseInsensitive);
+  return words;
+}
+
+} // namespace
+
+void TSyntEditMain::CreatePopups()
+{
+  // No templates of its own: the list shows those of the lexer at the
+  // caret, by description, the word before the caret as its filter.
+  FTemplatePopup = new TTemplatePopup();
+  FTemplatePopup->setParent(this);
+  FTemplatePopup->setObjectName(QStringLiteral("TemplatePopup1"));
+  FTemplatePopup->SetOptions({ctIncludeOwn, ctIncludeLexer, ctEnableSearch, ctDisplayShortCut, ctDisplayDesc,
+                              ctFiltered, ctShowCodeHint});
+  FTemplatePopup->SetSortType(ctsDescription);
+  FTemplatePopup->SetDropDownCount(15);
+  FTemplatePopup->ToolHint()->SetActive(true);
+  FCompletion = new TAutoCompletePopup();
+  FCompletion->setParent(this);
+  FCompletion->setObjectName(QStringLiteral("AutoCompletePopup1"));
+  FCompletion->SetDropDownCount(12);
+  FCompletion->OnGetAutoCompleteList = [](TAutoCompletePopup* sender, TPoint start, QStringList& list, QStringList&) {
+    list = DocumentWords(*sender->SyntMemo(), start);
+  };
+  FCharPopup = new TznSelCharPopup();
+  FCharPopup->setParent(this);
+  FCharPopup->setObjectName(QStringLiteral("znSelCharPopup1"));
+
+  QMenu* tools = menuBar()->findChild<QMenu*>(QStringLiteral("ToolsMenu"));
+  if (!tools)
+    tools = menuBar()->addMenu(QStringLiteral("&Tools"));
+  tools->addSeparator();
+  AddEditorCommand(tools, nullptr, QStringLiteral("Auto completion"), smAutoComplete,
+                   QKeySequence(Qt::CTRL | Qt::Key_Space));
+  AddEditorCommand(tools, nullptr, QStringLiteral("Code templates"), smCodeTemplate,
+                   QKeySequence(Qt::CTRL | Qt::Key_J));
+  AddEditorCommand(tools, nullptr, QStringLiteral("Select character"), smSelCharacter,
+                   QKeySequence(Qt::CTRL | Qt::Key_Period));
+}
+
+void TSyntEditMain::HandPopupsTo(TCustomSyntaxMemo* editor)
+{
+  FCompletion->SetSyntMemo(editor);
+  FTemplatePopup->SetSyntMemo(editor);
+  FCharPopup->SetSyntMemo(editor);
+}
+
+} // namespace zn

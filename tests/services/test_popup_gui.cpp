@@ -1,0 +1,620 @@
+// Popups beside the caret: placement around an anchor, keys routed to the
+// inner control while the editor keeps the focus, closing, code templates
+// (lookup, list, expansion) and the character grid.
+#include "editor/znCmdConst.h"
+#include "editor/znSyntMemo.h"
+#include "platform/znException.h"
+#include "services/znPopupCtrl.h"
+#include "syntax/znSyntAnal.h"
+#include "syntax/znSyntAnalRules.h"
+#include "text/znMemoStrings.h"
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace zn;
+
+namespace {
+
+// -- placement
+
+struct PlacementCase
+{
+  const char* Name;
+  QRect Anchor;
+  TLayoutSide Side;
+  QSize Wanted;
+  TPopupConstraints Limits;
+  int ExpectedLargest;
+  QRect Expected;
+};
+
+TEST(PopupPlacement, PlacesFlipsAndShiftsWithinTheAnchorsMonitor)
+{
+  // Two monitors side by side; the second one is smaller.
+  const std::vector<QRect> monitors{QRect(0, 0, 1000, 800), QRect(1000, 0, 800, 600)};
+  const PlacementCase cases[] = {
+    {"below fits", QRect(100, 100, 10, 15), lsBottom, QSize(200, 100), {}, 900, QRect(100, 115, 200, 100)},
+    {"below overflows, room above", QRect(100, 750, 10, 15), lsBottom, QSize(200, 100), {}, 900,
+     QRect(100, 650, 200, 100)},
+    {"below overflows, no room above", QRect(100, 750, 10, 15), lsBottom, QSize(200, 780), {}, 900,
+     QRect(100, 765, 200, 780)},
+    {"above without room goes below", QRect(100, 50, 10, 15), lsTop, QSize(200, 100), {}, 900,
+     QRect(100, 65, 200, 100)},
+    {"above with room", QRect(100, 300, 10, 15), lsTop, QSize(200, 100), {}, 900, QRect(100, 200, 200, 100)},
+    {"right edge shifts left", QRect(950, 100, 10, 15), lsBottom, QSize(200, 100), {}, 150,
+     QRect(800, 115, 200, 100)},
+    {"wider than the monitor starts at 0", QRect(950, 100, 10, 15), lsBottom, QSize(1200, 100), {}, 150,
+     QRect(0, 115, 1200, 100)},
+    {"right overflows, flips left", QRect(900, 100, 10, 15), lsRight, QSize(200, 100), {}, 900,
+     QRect(700, 100, 200, 100)},
+    {"left without room goes right", QRect(50, 100, 10, 15), lsLeft, QSize(200, 100), {}, 940,
+     QRect(60, 100, 200, 100)},
+    {"second monitor, bottom-right corner", QRect(1700, 550, 10, 15), lsBottom, QSize(200, 100), {}, 150,
+     QRect(1600, 450, 200, 100)},
+    {"constraints limit size and largest width", QRect(100, 100, 10, 15), lsBottom, QSize(200, 100),
+     {0, 150, 120, 0}, 150, QRect(100, 115, 150, 120)},
+    {"anchor off every monitor uses the screen", QRect(-5000, -5000, 10, 15), lsBottom, QSize(200, 100), {},
+     6000, QRect(-5000, -4985, 200, 100)},
+  };
+  for (const PlacementCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    int largest = -1;
+    QRect out;
+    ASSERT_TRUE(PlacePopupAround(c.Anchor, monitors, QSize(1000, 800), c.Side, 150, c.Limits,
+                                 [&](int l) { largest = l; return c.Wanted; }, out));
+    EXPECT_EQ(largest, c.ExpectedLargest);
+    EXPECT_EQ(out, c.Expected);
+  }
+}
+
+TEST(PopupPlacement, NoSizeFails)
+{
+  QRect out(1, 2, 3, 4);
+  for (const QSize wanted : {QSize(0, 100), QSize(100, 0), QSize(-5, 10)})
+    EXPECT_FALSE(PlacePopupAround(QRect(10, 10, 10, 15), {QRect(0, 0, 800, 600)}, QSize(800, 600), lsBottom, 150,
+                                  {}, [&](int) { return wanted; }, out));
+  EXPECT_EQ(out, QRect(1, 2, 3, 4));
+}
+
+// -- template expansion
+
+struct ExpandCase
+{
+  const char* Name;
+  QStringList Code;
+  bool Advanced;
+  int Indent;
+  QString Text;
+  int CaretMark;
+  std::vector<int> Markers;
+};
+
+TEST(TemplateExpansion, IndentsAndFindsTheMarks)
+{
+  const ExpandCase cases[] = {
+    {"caret line indented", {"begin", "<caret>", "end"}, true, 4, "begin\r\n    \r\n    end", 11, {}},
+    {"second caret stays text", {"a<caret>b<CARET>c"}, true, 0, "ab<CARET>c", 1, {}},
+    {"tags ignore case", {"<Caret>x"}, true, 0, "x", 0, {}},
+    {"unclosed caret tag is text", {"x<caret", "y"}, true, 2, "x<caret\r\n  y", -1, {}},
+    {"markers noted", {"a<marker>b", "<marker>"}, true, 1, "ab\r\n ", -1, {1, 5}},
+    {"pasted text is not scanned", {"(<paste>)"}, true, 0, "(<caret>)", -1, {}},
+    {"bar is the plain caret mark", {"a|b"}, false, 0, "ab", 1, {}},
+    {"only the first bar", {"if (|) {", "}|"}, false, 2, "if () {\r\n  }|", 4, {}},
+    {"without a mark", {"x"}, false, 0, "x", -1, {}},
+    {"plain ignores tags", {"<caret>"}, false, 0, "<caret>", -1, {}},
+    {"no code", {}, true, 3, "", -1, {}},
+  };
+  for (const ExpandCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TExpandedTemplate e = ExpandTemplate(c.Code, c.Advanced, c.Indent, [] { return QStringLiteral("<caret>"); });
+    EXPECT_EQ(e.Text, c.Text);
+    EXPECT_EQ(e.CaretMark, c.CaretMark);
+    EXPECT_EQ(e.Markers, c.Markers);
+  }
+}
+
+TEST(TemplateExpansion, HugeBodyWithManyTags)
+{
+  QStringList code;
+  for (int i = 0; i < 100000; ++i)
+    code << QStringLiteral("x<marker><caret>");
+  const TExpandedTemplate e = ExpandTemplate(code, true, 0, {});
+  EXPECT_EQ(e.Markers.size(), 100000u);
+  EXPECT_EQ(e.CaretMark, 1);
+  // Every line keeps its x and, after the first, the text of the later carets.
+  EXPECT_EQ(e.Text.size(), 100000 * 3 - 2 + 99999 * 7);
+}
+
+// -- popups on an editor
+
+class TestTemplatePopup : public TTemplatePopup
+{
+public:
+  qint64 Now = 100000;
+  using TTemplatePopup::EditorKey;
+
+protected:
+  qint64 TickCount() const override { return Now; }
+};
+
+class Popups : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    Window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(Window.get());
+    Memo = new TSyntaxMemo(Window.get());
+    Other = new QLineEdit(Window.get());
+    layout->addWidget(Memo);
+    layout->addWidget(Other);
+    Window->resize(600, 400);
+    Window->show();
+    QApplication::setActiveWindow(Window.get());
+    Memo->setFocus();
+    Templates = std::make_unique<TestTemplatePopup>();
+    Templates->SetSyntMemo(Memo);
+    AddTemplate("FOR", "for loop", {"for (|) {", "}"});
+    AddTemplate("if", "if statement", {"if (|)"});
+    AddTemplate("while", "while loop", {"while (|)"});
+    Chars = std::make_unique<TznSelCharPopup>();
+  }
+  void TearDown() override
+  {
+    Templates.reset();
+    Chars.reset();
+    Window.reset();
+  }
+  void AddTemplate(const char* name, const char* desc, const QStringList& code)
+  {
+    TCodeTemplate* t = Templates->Templates().Add();
+    t->SetName(QLatin1String(name));
+    t->SetDescription(QLatin1String(desc));
+    for (const QString& line : code)
+      t->Code()->Add(line);
+  }
+  void Type(const QString& text, int caretX)
+  {
+    Memo->SetText(text);
+    Memo->SetCaretPos(TPoint{caretX, 0});
+  }
+  QString CurrentRow() const
+  {
+    const QListWidgetItem* item = Templates->List()->currentItem();
+    return item ? item->text() : QString();
+  }
+
+  std::unique_ptr<QWidget> Window;
+  TSyntaxMemo* Memo = nullptr;
+  QLineEdit* Other = nullptr;
+  std::unique_ptr<TestTemplatePopup> Templates;
+  std::unique_ptr<TznSelCharPopup> Chars;
+};
+
+TEST_F(Popups, TemplateCommandByTheWordBeforeTheCaret)
+{
+  const struct
+  {
+    const char* Name;
+    const char* Text;
+    int CaretX;
+    const char* After;
+    int CaretAfter;
+    bool ListOpens;
+    const char* Selected;
+  } cases[] = {
+    {"whole name at the line end, any case", "x for", 5, "x for () {\r\n  }", 7, false, ""},
+    {"whole name before a blank", "for z", 3, "for () {\r\n} z", 5, false, ""},
+    {"part of a name opens the list", "fo", 2, "fo", 0, true, "fo"},
+    {"inside a word no lookup", "forx", 3, "forx", 0, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Type(QLatin1String(c.Text), c.CaretX);
+    Memo->ExecCommand(smCodeTemplate);
+    EXPECT_EQ(Templates->IsShown(), c.ListOpens);
+    EXPECT_EQ(Memo->SelText(), QLatin1String(c.Selected));
+    EXPECT_EQ(Memo->Text(), QLatin1String(c.After));
+    if (!c.ListOpens) {
+      EXPECT_EQ(Memo->CaretStrPos(), c.CaretAfter);
+    }
+    Templates->CloseUp(false);
+  }
+}
+
+TEST_F(Popups, KeysReachTheListWhileTheEditorKeepsTheFocus)
+{
+  Type(QStringLiteral("  "), 2);
+  Memo->ExecCommand(smCodeTemplate);
+  ASSERT_TRUE(Templates->IsShown());
+  EXPECT_TRUE(Memo->hasFocus());
+  EXPECT_FALSE(Templates->Container()->isActiveWindow());
+  EXPECT_EQ(Templates->List()->count(), 3);
+  EXPECT_EQ(CurrentRow(), QStringLiteral("FOR"));
+  const TPoint caret = Memo->CaretPos();
+  QTest::keyClick(Memo, Qt::Key_Down);
+  QTest::keyClick(Memo, Qt::Key_Down);
+  EXPECT_EQ(CurrentRow(), QStringLiteral("while"));
+  QTest::keyClick(Memo, Qt::Key_Up);
+  EXPECT_EQ(CurrentRow(), QStringLiteral("if"));
+  EXPECT_EQ(Memo->CaretPos(), caret);
+  EXPECT_EQ(Memo->Text(), QStringLiteral("  "));
+  QTest::keyClick(Memo, Qt::Key_Return);
+  EXPECT_FALSE(Templates->IsShown());
+  EXPECT_EQ(Memo->Text(), QStringLiteral("  if ()"));
+  EXPECT_EQ(Memo->CaretStrPos(), 6);
+  EXPECT_TRUE(Memo->hasFocus());
+}
+
+TEST_F(Popups, EscapeClosesWithoutTheEditorSeeingIt)
+{
+  Type(QStringLiteral("fo"), 2);
+  Memo->ExecCommand(smCodeTemplate);
+  ASSERT_TRUE(Templates->IsShown());
+  QTest::keyClick(Memo, Qt::Key_Escape);
+  EXPECT_FALSE(Templates->IsShown());
+  EXPECT_EQ(Memo->Text(), QStringLiteral("fo"));
+  EXPECT_TRUE(Memo->hasFocus());
+}
+
+TEST_F(Popups, ClosesOnFocusLossClickElsewhereAndEditorClick)
+{
+  const std::function<void()> closers[] = {
+    [&] { Other->setFocus(); },
+    [&] { QTest::mouseClick(Other, Qt::LeftButton); },
+    [&] { QTest::mouseClick(Memo->viewport(), Qt::LeftButton, {}, QPoint(5, 5)); },
+  };
+  for (size_t i = 0; i < std::size(closers); ++i) {
+    SCOPED_TRACE(i);
+    Memo->setFocus();
+    Type(QStringLiteral("fo"), 2);
+    Memo->ExecCommand(smCodeTemplate);
+    ASSERT_TRUE(Templates->IsShown());
+    closers[i]();
+    EXPECT_FALSE(Templates->IsShown());
+    EXPECT_EQ(Memo->Text(), QStringLiteral("fo"));
+  }
+}
+
+TEST_F(Popups, FilteredListKeepsTheWordSelected)
+{
+  Templates->SetOptions(Templates->Options() | ctFiltered);
+  Templates->SetSortType(ctsDescription);
+  Type(QStringLiteral("w"), 1);
+  Memo->ExecCommand(smCodeTemplate);
+  ASSERT_TRUE(Templates->IsShown());
+  EXPECT_EQ(Templates->List()->count(), 1);
+  Templates->CloseUp(false);
+
+  // No name begins with "xy": all templates, sorted by description.
+  Type(QStringLiteral("xy"), 2);
+  Memo->ExecCommand(smCodeTemplate);
+  ASSERT_TRUE(Templates->IsShown());
+  ASSERT_EQ(Templates->List()->count(), 3);
+  EXPECT_EQ(Templates->List()->item(0)->text(), QStringLiteral("for loop"));
+  EXPECT_EQ(Templates->List()->item(2)->text(), QStringLiteral("while loop"));
+  QTest::keyClick(Memo, Qt::Key_End);
+  QTest::keyClick(Memo, Qt::Key_Return);
+  EXPECT_EQ(Memo->Text(), QStringLiteral("while ()"));
+}
+
+TEST_F(Popups, TypeAheadSelectsByPrefixAndRestartsAfterAPause)
+{
+  Type(QString(), 0);
+  Memo->ExecCommand(smCodeTemplate);
+  ASSERT_TRUE(Templates->IsShown());
+  QTest::keyClicks(Memo, QStringLiteral("wh"));
+  EXPECT_EQ(Templates->TypedText(), QStringLiteral("wh"));
+  EXPECT_EQ(CurrentRow(), QStringLiteral("while"));
+  EXPECT_EQ(Memo->Text(), QString());
+  Templates->Now += 5000;
+  QTest::keyClick(Memo, 'i');
+  EXPECT_EQ(Templates->TypedText(), QStringLiteral("i"));
+  EXPECT_EQ(CurrentRow(), QStringLiteral("if"));
+  QTest::keyClick(Memo, Qt::Key_Backspace);
+  EXPECT_EQ(Templates->TypedText(), QString());
+  EXPECT_TRUE(Templates->IsShown());
+}
+
+TEST_F(Popups, TemplateBeyondTheLineEndAndOwnEvent)
+{
+  Memo->SetOptionsEx(Memo->OptionsEx() | soUnlimitedCaretPos);
+  Memo->SetText(QStringLiteral("ab"));
+  Memo->SetCaretPos(TPoint{5, 0});
+  ASSERT_EQ(Memo->CaretPos().X, 5);
+  Templates->InsertTemplate(*Templates->Templates().Items(1));
+  EXPECT_EQ(Memo->Text(), QStringLiteral("ab   if ()"));
+  EXPECT_EQ(Memo->CaretStrPos(), 9);
+
+  Templates->OnBeforeInsertTemplate = [](TTemplatePopup*, QString& text, int& caret) {
+    text = QStringLiteral("[") + text + QStringLiteral("]");
+    caret = -1;
+  };
+  Memo->SetText(QString());
+  Templates->InsertTemplate(*Templates->Templates().Items(1));
+  EXPECT_EQ(Memo->Text(), QStringLiteral("[if ()]"));
+  EXPECT_EQ(Memo->CaretStrPos(), 7);
+}
+
+TEST_F(Popups, NoTemplatesNoPopupAndInvalidDropDownCount)
+{
+  Templates->SetOptions(Templates->Options() & ~TCodeTemplateOptions(ctIncludeOwn));
+  Type(QStringLiteral("fo"), 2);
+  Memo->ExecCommand(smCodeTemplate);
+  EXPECT_FALSE(Templates->IsShown());
+  EXPECT_EQ(Memo->SelText(), QString());
+  for (const int bad : {-1, 101}) {
+    EXPECT_THROW(Templates->SetDropDownCount(bad), Exception);
+    EXPECT_EQ(Templates->DropDownCount(), 0);
+  }
+  Templates->SetDropDownCount(100);
+  EXPECT_EQ(Templates->DropDownCount(), 100);
+}
+
+TEST_F(Popups, PopupAtACaretOutsideTheScreen)
+{
+  Templates->Monitors = [] { return std::vector<QRect>{QRect(0, 0, 800, 600)}; };
+  Templates->Popup(QRect(-100000, 900000, 10, 15));
+  ASSERT_TRUE(Templates->IsShown());
+  EXPECT_EQ(Templates->Container()->geometry().topLeft(), QPoint(-100000, 900000 - Templates->Container()->height()));
+  Templates->CloseUp(false);
+  Memo->SetText(QStringLiteral("x"));
+  Templates->PopupAt(TPoint{400000, 300000});
+  EXPECT_TRUE(Templates->IsShown());
+}
+
+TEST_F(Popups, CharacterGridInsertsTheCurrentCode)
+{
+  Chars->SetSyntMemo(Memo);
+  Memo->SetText(QString());
+  Memo->SetReadOnly(true);
+  Memo->ExecCommand(smSelCharacter);
+  EXPECT_FALSE(Chars->IsShown());
+  Memo->SetReadOnly(false);
+  Memo->ExecCommand(smSelCharacter);
+  ASSERT_TRUE(Chars->IsShown());
+  EXPECT_TRUE(Memo->hasFocus());
+  EXPECT_EQ(Chars->Container()->size(),
+            QSize(16 * 16 + 15, 18 * 16 + 15) + 2 * QSize(Chars->Container()->frameWidth(), Chars->Container()->frameWidth()));
+  // Arrows move in the grid: to column 1 of row 4.
+  QTest::keyClick(Memo, Qt::Key_Right);
+  for (int i = 0; i < 4; ++i)
+    QTest::keyClick(Memo, Qt::Key_Down);
+  EXPECT_EQ(Chars->CurrentCode(), 65);
+  QApplication::processEvents();
+  EXPECT_EQ(Chars->ToolHint()->Text(), QStringLiteral("Char code: $41"));
+  EXPECT_TRUE(Chars->ToolHint()->isVisible());
+  // Other keys reach the editor; Space accepts.
+  QTest::keyClick(Memo, 'z');
+  EXPECT_TRUE(Chars->IsShown());
+  QTest::keyClick(Memo, Qt::Key_Space);
+  EXPECT_FALSE(Chars->IsShown());
+  EXPECT_FALSE(Chars->ToolHint()->isVisible());
+  EXPECT_EQ(Memo->Text(), QStringLiteral("zA"));
+
+  // Every code inserts one real character, also where the narrow code
+  // page has no single-byte character for it.
+  for (const int code : {0x41, 0x80, 0xE9, 0xFF}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(CharacterOfCode(code).size(), 1);
+    EXPECT_NE(CharacterOfCode(code), QString(QChar::ReplacementCharacter));
+  }
+  EXPECT_EQ(CharacterOfCode(0x41), QStringLiteral("A"));
+}
+
+TEST_F(Popups, CharacterGridAsksBeforeMoving)
+{
+  Chars->SetSyntMemo(Memo);
+  Chars->OnCanSelect = [](TznSelCharPopup*, int col, int, bool& can) { can = col < 2; };
+  Memo->ExecCommand(smSelCharacter);
+  ASSERT_TRUE(Chars->IsShown());
+  for (int i = 0; i < 3; ++i)
+    QTest::keyClick(Memo, Qt::Key_Right);
+  EXPECT_EQ(Chars->CurrentCode(), 1);
+  QTest::keyClick(Memo, Qt::Key_Escape);
+  EXPECT_FALSE(Chars->IsShown());
+  EXPECT_EQ(Memo->Text(), QString());
+}
+
+TEST_F(Popups, RebindingOrDestroyingTheEditorCloses)
+{
+  Type(QStringLiteral("fo"), 2);
+  Memo->ExecCommand(smCodeTemplate);
+  ASSERT_TRUE(Templates->IsShown());
+  Templates->SetSyntMemo(nullptr);
+  EXPECT_FALSE(Templates->IsShown());
+  EXPECT_FALSE(Memo->Plugins().Contains(Templates.get()));
+
+  Templates->SetSyntMemo(Memo);
+  Memo->ExecCommand(smCodeTemplate);
+  ASSERT_TRUE(Templates->IsShown());
+  delete Memo;
+  Memo = nullptr;
+  EXPECT_FALSE(Templates->IsShown());
+  EXPECT_EQ(Templates->SyntMemo(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The templates the shipped lexers bring: every one leaves the caret where
+// the user goes on typing, and the word names them in an editor with that
+// lexer.
+TEST(ShippedTemplates, ExpandByTheirNames)
+{
+  const struct
+  {
+    const char* Language;
+    const char* Name;
+    const char* Expected;
+    int Caret;
+  } cases[] = {
+    {"C", "inc", "  #include \"\"", 12},
+    {"Cpp", "ns", "  namespace  {\r\n  \r\n  } // namespace", 12},
+    {"Python", "prop", "  @property\r\n  def (self):\r\n      return ", 19},
+    {"JavaScript", "log", "  console.log();", 14},
+    {"Pascal", "func", "  function (): ;\r\n  begin\r\n  end;", 11},
+    {"HTML", "ul", "  <ul>\r\n    <li></li>\r\n  </ul>", 16},
+  };
+  const QDir lexers(QStringLiteral(ZN_LEXER_SOURCES));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Language);
+    TSyntAnalyzer lexer;
+    lexer.LoadFromFile(lexers.filePath(QLatin1String(c.Language) + QStringLiteral(".lcf")));
+    const TCodeTemplates& templates = *lexer.CodeTemplates();
+    EXPECT_GE(templates.Count(), 5);
+    for (int i = 0; i < templates.Count(); ++i) {
+      const TCodeTemplate& t = *templates.Items(i);
+      SCOPED_TRACE(t.Name().toStdString());
+      const QStringList code = t.Code()->GetTextStr().split(QStringLiteral("\r\n"));
+      EXPECT_GE(ExpandTemplate(code, t.Advanced(), 0, {}).CaretMark, 0);
+      EXPECT_FALSE(t.Description().isEmpty());
+    }
+    TSyntaxMemo memo;
+    TTemplatePopup popup;
+    popup.SetSyntMemo(&memo);
+    memo.SetSyntaxAnalyzer(&lexer);
+    memo.SetText(QStringLiteral("  ") + QLatin1String(c.Name));
+    memo.SetCaretPos(TPoint{memo.LineLength(0), 0});
+    memo.ExecCommand(smCodeTemplate);
+    EXPECT_FALSE(popup.IsShown());
+    EXPECT_EQ(memo.Text(), QString::fromUtf8(c.Expected));
+    EXPECT_EQ(memo.CaretStrPos(), c.Caret);
+  }
+}
+
+} // namespace
+
+namespace {
+
+// -- the completion list
+
+TEST(AutoCompleteFilter, KindsOfMatch)
+{
+  const struct
+  {
+    TAutoCompleteFilter Type;
+    const char* Item;
+    const char* Filter;
+    bool Passes;
+  } cases[] = {
+    {afCmpStart, "textlength", "tex", true},   {afCmpStart, "context", "tex", false},
+    {afCmpSubStr, "context", "tex", true},     {afCmpSubStr, "context", "txe", false},
+    {afCharSeq, "caretend", "ce", true},       {afCharSeq, "encase", "ce", true},
+    {afCharSeq, "case", "ec", false},          {afNone, "anything", "zz", true},
+    {afCmpStart, "x", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Item) + " / " + c.Filter);
+    EXPECT_EQ(AutoCompleteItemPasses(c.Type, QString::fromLatin1(c.Item), QString::fromLatin1(c.Filter)), c.Passes);
+  }
+}
+
+class Completion : public Popups
+{
+protected:
+  void SetUp() override
+  {
+    Popups::SetUp();
+    Complete = std::make_unique<TAutoCompletePopup>();
+    Complete->SetSyntMemo(Memo);
+    Complete->Items() << QStringLiteral("TextLength") << QStringLiteral("TextStart") << QStringLiteral("Top");
+  }
+  void TearDown() override
+  {
+    Complete.reset();
+    Popups::TearDown();
+  }
+  QStringList Rows() const
+  {
+    QStringList rows;
+    for (int i = 0; i < Complete->List()->count(); ++i)
+      rows << Complete->List()->item(i)->text();
+    return rows;
+  }
+  std::unique_ptr<TAutoCompletePopup> Complete;
+};
+
+TEST_F(Completion, TypingFiltersAndEnterReplacesTheWord)
+{
+  Type(QStringLiteral("x te"), 4);
+  Memo->ExecCommand(smAutoComplete);
+  ASSERT_TRUE(Complete->IsShown());
+  EXPECT_TRUE(Memo->hasFocus());
+  EXPECT_EQ(Rows(), (QStringList{"TextLength", "TextStart"}));
+  QTest::keyClicks(Memo, QStringLiteral("xts"));
+  EXPECT_EQ(Rows(), (QStringList{"TextStart"}));
+  QTest::keyClick(Memo, Qt::Key_Backspace);
+  EXPECT_EQ(Rows(), (QStringList{"TextLength", "TextStart"}));
+  QTest::keyClick(Memo, Qt::Key_Down);
+  QTest::keyClick(Memo, Qt::Key_Return);
+  EXPECT_FALSE(Complete->IsShown());
+  EXPECT_EQ(Memo->Text(), QStringLiteral("x TextStart"));
+}
+
+TEST_F(Completion, SeparatorAcceptsAndFollowsAndTheWholeWordIsReplaced)
+{
+  // The caret between "TextLen" and "gth".
+  Type(QStringLiteral("TextLengthy;"), 7);
+  Memo->ExecCommand(smAutoComplete);
+  ASSERT_TRUE(Complete->IsShown());
+  EXPECT_EQ(Rows(), (QStringList{"TextLength"}));
+  QTest::keyClick(Memo, '.');
+  EXPECT_FALSE(Complete->IsShown());
+  EXPECT_EQ(Memo->Text(), QStringLiteral("TextLength.;"));
+}
+
+TEST_F(Completion, ClosesWhenTheWordIsCompleteOrTheCaretLeavesIt)
+{
+  Type(QStringLiteral("To"), 2);
+  Memo->ExecCommand(smAutoComplete);
+  ASSERT_TRUE(Complete->IsShown());
+  QTest::keyClick(Memo, 'p');
+  EXPECT_FALSE(Complete->IsShown());
+  EXPECT_EQ(Memo->Text(), QStringLiteral("Top"));
+
+  Type(QStringLiteral(" T"), 2);
+  Memo->ExecCommand(smAutoComplete);
+  ASSERT_TRUE(Complete->IsShown());
+  QTest::keyClick(Memo, Qt::Key_Left);
+  EXPECT_TRUE(Complete->IsShown());
+  QTest::keyClick(Memo, Qt::Key_Left);
+  EXPECT_FALSE(Complete->IsShown());
+  EXPECT_EQ(Memo->Text(), QStringLiteral(" T"));
+}
+
+TEST_F(Completion, EmptyResultStaysOpenOnlyWithShowEmpty)
+{
+  Type(QStringLiteral("zz"), 2);
+  Memo->ExecCommand(smAutoComplete);
+  EXPECT_TRUE(Complete->IsShown());
+  EXPECT_EQ(Complete->List()->count(), 0);
+  Complete->CloseUp(false);
+  Complete->SetOptions(Complete->Options() & ~TAutoCompleteOptions(aoShowEmpty));
+  Memo->ExecCommand(smAutoComplete);
+  EXPECT_FALSE(Complete->IsShown());
+}
+
+TEST_F(Completion, ItemsFromTheEventAndAMillionOfThem)
+{
+  Complete->Items().clear();
+  Complete->OnGetAutoCompleteList = [](TAutoCompletePopup*, TPoint, QStringList& list, QStringList&) {
+    list.clear();
+    for (int i = 0; i < 1000000; ++i)
+      list << QStringLiteral("w%1").arg(i);
+  };
+  Type(QStringLiteral("w99999"), 6);
+  Memo->ExecCommand(smAutoComplete);
+  ASSERT_TRUE(Complete->IsShown());
+  EXPECT_EQ(Rows(), (QStringList{"w99999", "w999990", "w999991", "w999992", "w999993", "w999994", "w999995",
+                                 "w999996", "w999997", "w999998", "w999999"}));
+}
+
+} // namespace
