@@ -1,6 +1,7 @@
 #include "dialogs/znPageSetupDlg.h"
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoGutter.h"
+#include "services/znPopupCtrl.h"
 #include "syntax/znSyntAnal.h"
 #include "platform/gui/znGraphics.h"
 #include "platform/znErrors.h"
@@ -146,6 +147,17 @@ TznPageSetupDlg::TznPageSetupDlg(QWidget* parent) : QDialog(parent)
     box->SetSyntaxAnalyzer(FFieldLexer.get());
     box->setMaximumHeight(80);
   }
+  for (size_t i = 0; i < FFieldLists.size(); ++i) {
+    auto* list = new TAutoCompletePopup();
+    list->setParent(this);
+    // "#" belongs to a field's name, so "#PA" completes to "#PAGE#".
+    list->OnCheckChar = [](TAutoCompletePopup*, QChar c, bool& isWord) {
+      if (c == u'#')
+        isWord = true;
+    };
+    list->SetSyntMemo(i == 0 ? FHeader : FFooter);
+    FFieldLists[i] = list;
+  }
   textGrid->addWidget(FHeader, 1, 0);
   textGrid->addWidget(FFooter, 1, 1);
   layout->addWidget(texts);
@@ -194,7 +206,9 @@ void TznPageSetupDlg::UnitsChanged(int index)
 
 TznPageSetupDlg::~TznPageSetupDlg()
 {
-  // The boxes refer to the field lexer: they go first.
+  // The lists refer to the boxes, the boxes to the field lexer.
+  for (TAutoCompletePopup* list : FFieldLists)
+    delete list;
   delete FHeader;
   delete FFooter;
 }
@@ -216,6 +230,21 @@ void TznPageSetupDlg::LoadFrom(const TznSyntPrinter& printer)
   FFooter->SetText(printer.Footer());
   for (TSyntaxMemo* box : {FHeader, FFooter})
     box->Lines().ClearUndo();
+  QStringList items{QStringLiteral("#PAGE#"), QStringLiteral("#TITLE#"), QStringLiteral("#DATE#"),
+                    QStringLiteral("#TIME#"), QStringLiteral("#DATETIME#")};
+  QStringList display{QStringLiteral("PAGE"), QStringLiteral("TITLE"), QStringLiteral("DATE"), QStringLiteral("TIME"),
+                      QStringLiteral("DATETIME")};
+  for (const QString& pair : printer.Fields()) {
+    const QString name = pair.section(u'=', 0, 0);
+    if (name.isEmpty())
+      continue;
+    items << u'#' + name + u'#';
+    display << name;
+  }
+  for (TAutoCompletePopup* list : FFieldLists) {
+    list->Items() = items;
+    list->DisplayItems() = display;
+  }
   FFontHeader = printer.FontHeader();
   FFontFooter = printer.FontFooter();
   FFontLineNumbers = printer.FontLineNumders();

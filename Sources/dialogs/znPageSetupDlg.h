@@ -15,6 +15,7 @@ class QPushButton;
 
 namespace zn {
 
+class TAutoCompletePopup;
 class TSyntAnalyzer;
 class TSyntaxMemo;
 
@@ -41,6 +42,9 @@ public:
   // Small editors in which a field (#NAME#) stands out.
   TSyntaxMemo* HeaderBox() const { return FHeader; }
   TSyntaxMemo* FooterBox() const { return FFooter; }
+  // The field lists of the two boxes (Ctrl+Space): the built-in fields,
+  // then the printer's user fields.
+  TAutoCompletePopup* FieldList(int box) const { return FFieldLists[size_t(box)]; }
   // The option boxes, in the order of TSyntMemoPrintOption, then "Print
   // selection".
   QCheckBox* Option(int index) const { return FOptions[size_t(index)]; }
@@ -61,6 +65,7 @@ private:
   std::unique_ptr<TSyntAnalyzer> FFieldLexer;
   TSyntaxMemo* FHeader = nullptr;
   TSyntaxMemo* FFooter = nullptr;
+  std::array<TAutoCompletePopup*, 2> FFieldLists{};
   std::array<QCheckBox*, 7> FOptions{};
   TFont FFontHeader, FFontFooter, FFontLineNumbers;
   // The unit the margin fields show now.

@@ -410,6 +410,11 @@ public:
   TGetListEvent OnGetAutoCompleteList;
   TItemEvent OnBeforeComplete;
   TItemEvent OnAfterComplete;
+  // Decides about the characters a word is made of (a letter, a digit or
+  // "_" unless it says otherwise).
+  std::function<void(TAutoCompletePopup* Sender, QChar C, bool& IsWord)> OnCheckChar;
+
+  bool IsWordChar(QChar c) const;
 
   bool Execute() override;
   bool CaretMoved() override;

@@ -52,6 +52,14 @@ void TAutoCompletePopup::SetFilterType(TAutoCompleteFilter value)
   UpdatePosition();
 }
 
+bool TAutoCompletePopup::IsWordChar(QChar c) const
+{
+  bool word = zn::IsWordChar(c.unicode());
+  if (OnCheckChar)
+    OnCheckChar(const_cast<TAutoCompletePopup*>(this), c, word);
+  return word;
+}
+
 TPoint TAutoCompletePopup::WordStart(TPoint P) const
 {
   TCustomSyntaxMemo* memo = SyntMemo();
@@ -59,7 +67,7 @@ TPoint TAutoCompletePopup::WordStart(TPoint P) const
     return TPoint{};
   const QString line = memo->Lines().Get(P.Y);
   if (P.X <= line.size())
-    while (P.X > 0 && IsWordChar(line[P.X - 1].unicode()))
+    while (P.X > 0 && IsWordChar(line[P.X - 1]))
       --P.X;
   return P;
 }
@@ -74,7 +82,7 @@ bool TAutoCompletePopup::FilterString(QString& filter) const
   if (filter.size() != caret.X - FStartPos.X)
     return false;
   for (const QChar c : filter)
-    if (!IsWordChar(c.unicode()))
+    if (!IsWordChar(c))
       return false;
   return true;
 }
@@ -171,7 +179,7 @@ bool TAutoCompletePopup::EditorKey(QKeyEvent* key)
   const bool character = !text.isEmpty() && text[0].unicode() >= 32
                          && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
   // A separator completes the word and then reaches the editor itself.
-  if (character && !IsWordChar(text[0].unicode()))
+  if (character && !IsWordChar(text[0]))
     CloseUp(List()->currentRow() >= 0);
   return false;
 }
@@ -189,7 +197,7 @@ void TAutoCompletePopup::AcceptItem()
     // characters after it.
     const QString line = memo->Lines().Get(FStartPos.Y);
     int end = std::min<int>(memo->CaretPos().X, int(line.size()));
-    while (end < line.size() && IsWordChar(line[end].unicode()))
+    while (end < line.size() && IsWordChar(line[end]))
       ++end;
     memo->SetSelection(memo->CaretPosToStrPos(FStartPos), std::max(end - FStartPos.X, 0));
   }

@@ -2,12 +2,17 @@
 // the unit converts the margins, and a margin that is no number keeps the
 // dialog open with "Invalid value".
 #include "dialogs/znPageSetupDlg.h"
+#include "editor/znCmdConst.h"
 #include "editor/znSyntMemo.h"
+#include "services/znPopupCtrl.h"
+#include <QApplication>
 #include "platform/znErrors.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace zn;
@@ -78,6 +83,39 @@ TEST(PageSetupDialog, FieldsStandOutInTheHeaderAndFooterBoxes)
     TznSyntPrinter target;
     dialog.StoreTo(target);
     EXPECT_EQ(target.Header(), source.Header()) << c.Text;
+  }
+}
+
+// Ctrl+Space in a box lists the fields that start with what was typed, "#"
+// included, and the printer's user fields after the built-in ones.
+TEST(PageSetupDialog, TheBoxesCompleteFieldNames)
+{
+  TznSyntPrinter source;
+  source.SetFields({QStringLiteral("Author=Ann"), QStringLiteral("Dept=QA")});
+  TznPageSetupDlg dialog;
+  dialog.LoadFrom(source);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  struct Case { int Box; const char* Typed; QStringList Rows; const char* Result; };
+  const Case cases[] = {
+    {0, "Page #da", {"DATE", "DATETIME"}, "Page #DATE#"},
+    {1, "by #", {"PAGE", "TITLE", "DATE", "TIME", "DATETIME", "Author", "Dept"}, "by #PAGE#"},
+    {1, "#au", {"Author"}, "#Author#"},
+  };
+  for (const Case& c : cases) {
+    TSyntaxMemo* box = c.Box == 0 ? dialog.HeaderBox() : dialog.FooterBox();
+    TAutoCompletePopup* list = dialog.FieldList(c.Box);
+    box->SetText(QString::fromLatin1(c.Typed));
+    box->SetCaretPos(TPoint{int(qstrlen(c.Typed)), 0});
+    box->setFocus();
+    box->ExecCommand(smAutoComplete);
+    ASSERT_TRUE(list->IsShown()) << c.Typed;
+    QStringList rows;
+    for (int i = 0; i < list->List()->count(); ++i)
+      rows << list->List()->item(i)->text();
+    EXPECT_EQ(rows, c.Rows) << c.Typed;
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(box->Text(), QString::fromLatin1(c.Result)) << c.Typed;
   }
 }
 
