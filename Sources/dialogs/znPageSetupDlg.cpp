@@ -155,6 +155,7 @@ TznPageSetupDlg::TznPageSetupDlg(QWidget* parent) : QDialog(parent)
       if (c == u'#')
         isWord = true;
     };
+    list->SetStartString(QStringLiteral("#"));
     list->SetSyntMemo(i == 0 ? FHeader : FFooter);
     FFieldLists[i] = list;
   }

@@ -21,6 +21,7 @@
 #include <vector>
 
 class QListWidget;
+class QTimer;
 class QKeyEvent;
 
 namespace zn {
@@ -386,7 +387,7 @@ bool AutoCompleteItemPasses(TAutoCompleteFilter type, QStringView item, QStringV
 // The completion list for the word before the caret (command 700): its
 // items filtered by what was typed since the word's start, accepting
 // replaces the word. Rows show the items as plain text.
-class TAutoCompletePopup : public TSyntMemoPopupList, public ICaretClient
+class TAutoCompletePopup : public TSyntMemoPopupList, public ICaretClient, public ITextChangeClient
 {
   Q_OBJECT
 
@@ -404,6 +405,12 @@ public:
   TAutoCompleteFilter FilterType() const { return FFilterType; }
   void SetFilterType(TAutoCompleteFilter value);
   TPoint StartPos() const { return FStartPos; }
+  // Typing StartString opens the list by itself after Delay milliseconds,
+  // unless the caret left the place in between.
+  const QString& StartString() const { return FStartString; }
+  void SetStartString(const QString& value) { FStartString = value; }
+  int Delay() const;
+  void SetDelay(int ms);
   // The source indexes of the items in view, in row order.
   const std::vector<int>& VisibleItems() const { return FVisible; }
 
@@ -418,6 +425,7 @@ public:
 
   bool Execute() override;
   bool CaretMoved() override;
+  void TextChanged(QObject* Sender, int Pos, int Count, int LineChange) override;
 
 protected:
   QSize GetPreferredSize(int LargestWidth) override;
@@ -425,6 +433,7 @@ protected:
   void AcceptItem() override;
 
 private:
+  bool ShowList();
   TPoint WordStart(TPoint P) const;
   // The text typed since the start position; false when the caret left
   // the word.
@@ -447,6 +456,11 @@ private:
   TAutoCompleteFilter FFilterType = afCmpStart;
   TPoint FStartPos;
   std::vector<int> FVisible;
+  QString FStartString;
+  // Runs between a typed trigger and the automatic opening; FEnd is the
+  // text position after the last change, where the caret must still be.
+  QTimer* FTimer = nullptr;
+  int FEnd = 0;
 };
 
 } // namespace zn

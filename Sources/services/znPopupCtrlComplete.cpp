@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 
 namespace zn {
 
@@ -42,6 +43,23 @@ bool AutoCompleteItemPasses(TAutoCompleteFilter type, QStringView item, QStringV
 TAutoCompletePopup::TAutoCompletePopup(TComponent* owner) : TSyntMemoPopupList(owner)
 {
   SetCommandID(smAutoComplete);
+  FTimer = new QTimer(this);
+  FTimer->setSingleShot(true);
+  FTimer->setInterval(500);
+  connect(FTimer, &QTimer::timeout, this, [this] {
+    QString filter;
+    if (!IsShown() && FilterString(filter))
+      ShowList();
+  });
+}
+
+// Opens the list for the remembered start position.
+bool TAutoCompletePopup::ShowList()
+{
+  if (OnGetAutoCompleteList)
+    OnGetAutoCompleteList(this, FStartPos, FItems, FDisplayItems);
+  PopupAt(FStartPos);
+  return IsShown();
 }
 
 void TAutoCompletePopup::SetFilterType(TAutoCompleteFilter value)
@@ -155,19 +173,38 @@ bool TAutoCompletePopup::Execute()
   if (!memo || memo->SelectMode() == msColumn)
     return false;
   FStartPos = WordStart(memo->CaretPos());
+  FTimer->stop();
   if (memo->HaveSelection() && memo->SelStart() < memo->CaretPosToStrPos(FStartPos))
     return false;
-  if (OnGetAutoCompleteList)
-    OnGetAutoCompleteList(this, FStartPos, FItems, FDisplayItems);
-  PopupAt(FStartPos);
-  return IsShown();
+  return ShowList();
 }
 
 bool TAutoCompletePopup::CaretMoved()
 {
   if (IsShown() && !Closing())
     UpdatePosition();
+  else if (FTimer->isActive() && SyntMemo() && SyntMemo()->CaretStrPos() != FEnd)
+    FTimer->stop();
   return false;
+}
+
+int TAutoCompletePopup::Delay() const { return FTimer->interval(); }
+
+void TAutoCompletePopup::SetDelay(int ms) { FTimer->setInterval(std::max(ms, 0)); }
+
+void TAutoCompletePopup::TextChanged(QObject*, int Pos, int Count, int)
+{
+  if (FTimer->isActive() && FOptions.testFlag(aoResetOnInput))
+    FTimer->stop();
+  TCustomSyntaxMemo* memo = SyntMemo();
+  FEnd = Pos + Count;
+  const int n = int(FStartString.size());
+  if (!memo || Count <= 0 || n == 0 || FEnd < n || Count > n)
+    return;
+  if (memo->Lines().SubText(FEnd - n + 1, n) != FStartString)
+    return;
+  FStartPos = WordStart(memo->StrPosToCaretPos(FEnd));
+  FTimer->start();
 }
 
 bool TAutoCompletePopup::EditorKey(QKeyEvent* key)

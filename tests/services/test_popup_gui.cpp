@@ -559,6 +559,39 @@ TEST_F(Completion, TypingFiltersAndEnterReplacesTheWord)
   EXPECT_EQ(Memo->Text(), QStringLiteral("x TextStart"));
 }
 
+// Typing the start string opens the list after the delay, for the word
+// that starts there; moving the caret away in between cancels it.
+TEST_F(Completion, TheStartStringOpensTheListByItself)
+{
+  Complete->OnCheckChar = [](TAutoCompletePopup*, QChar c, bool& isWord) {
+    if (c == u'@')
+      isWord = true;
+  };
+  Complete->Items().clear();
+  Complete->Items() << QStringLiteral("@name") << QStringLiteral("@page") << QStringLiteral("plain");
+  Complete->SetStartString(QStringLiteral("@"));
+  Complete->SetDelay(20);
+  struct Case { const char* Typed; bool MoveAway; bool Shown; };
+  for (const Case c : {Case{"see @", false, true}, Case{"see @", true, false}, Case{"see x", false, false}}) {
+    Memo->SetText(QString());
+    QTest::keyClicks(Memo, QString::fromLatin1(c.Typed));
+    EXPECT_FALSE(Complete->IsShown()) << c.Typed << ": not before the delay";
+    if (c.MoveAway)
+      QTest::keyClick(Memo, Qt::Key_Home);
+    // Five times the delay, longer on a busy machine for the list to come.
+    QTest::qWait(100);
+    for (int i = 0; c.Shown && i < 40 && !Complete->IsShown(); ++i)
+      QTest::qWait(50);
+    EXPECT_EQ(Complete->IsShown(), c.Shown) << c.Typed << c.MoveAway;
+    if (c.Shown) {
+      EXPECT_EQ(Rows(), (QStringList{"@name", "@page"}));
+      QTest::keyClick(Memo, Qt::Key_Return);
+      EXPECT_EQ(Memo->Text(), QStringLiteral("see @name"));
+    }
+    Complete->CloseUp(false);
+  }
+}
+
 TEST_F(Completion, SeparatorAcceptsAndFollowsAndTheWholeWordIsReplaced)
 {
   // The caret between "TextLen" and "gth".
