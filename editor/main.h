@@ -290,6 +290,7 @@ private:
   // -- the template and character popups (mainPopups.cpp)
   void CreatePopups();
   void HandPopupsTo(TCustomSyntaxMemo* editor);
+  void EditLexerTemplates();
   // -- spelling and links (mainSpell.cpp)
   void CreateSpelling();
   void PrepareSpelling(TEditorFrame* frame);

@@ -2,9 +2,14 @@
 // code-template list and one character grid, handed to the active editor,
 // reached from the Tools menu and by their editor keys (Ctrl+Space,
 // Ctrl+J and Ctrl+.).
+#include "dialogs/znCodeTemplDlg.h"
 #include "editor/znCmdConst.h"
 #include "editor/znSyntMemo.h"
+#include "EditFrm.h"
 #include "main.h"
+#include "platform/znErrors.h"
+#include "syntax/znSyntAnal.h"
+#include "syntax/znSyntManager.h"
 #include "services/znPopupCtrl.h"
 #include "text/znMemoStrings.h"
 #include "text/znUnicode.h"
@@ -76,6 +81,26 @@ void TSyntEditMain::CreatePopups()
                    QKeySequence(Qt::CTRL | Qt::Key_J));
   AddEditorCommand(tools, nullptr, QStringLiteral("Select character"), smSelCharacter,
                    QKeySequence(Qt::CTRL | Qt::Key_Period));
+  tools->addAction(AddAction("actCodeTemplates", QStringLiteral("Edit Code Templates..."),
+                             [this] { EditLexerTemplates(); }));
+}
+
+// The templates belong to the active document's lexer: they are kept with
+// the lexer library, which asks to be saved when the program closes.
+void TSyntEditMain::EditLexerTemplates()
+{
+  TEditorFrame* frame = ActiveFrame();
+  TSyntAnalyzer* lexer = frame ? frame->Lexer() : nullptr;
+  if (!lexer) {
+    MessageDlg(QStringLiteral("The document has no lexer: code templates belong to a lexer."), mtInformation, mbOK);
+    return;
+  }
+  TCodeTemplatesDlg dialog(*lexer->CodeTemplates(), this);
+  dialog.setWindowTitle(QStringLiteral("Code Templates - ") + lexer->LexerName());
+  if (dialog.exec() != QDialog::Accepted)
+    return;
+  dialog.StoreTo(*lexer->CodeTemplates());
+  FSyntaxManager->SetModified(true);
 }
 
 void TSyntEditMain::HandPopupsTo(TCustomSyntaxMemo* editor)
