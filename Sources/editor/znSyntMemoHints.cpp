@@ -37,6 +37,8 @@ TFormattedHintRenderer& FormattedRenderer()
 
 void SetFormattedHintRenderer(TFormattedHintRenderer renderer) { FormattedRenderer() = std::move(renderer); }
 
+const TFormattedHintRenderer& FormattedHintRenderer() { return FormattedRenderer(); }
+
 TSyntHintWindow::TSyntHintWindow() : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint)
 {
   setAttribute(Qt::WA_ShowWithoutActivating);

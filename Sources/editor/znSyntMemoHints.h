@@ -32,6 +32,8 @@ struct TFormattedHintRenderer
     Draw;
 };
 void SetFormattedHintRenderer(TFormattedHintRenderer renderer);
+// The renderer installed (its functions are empty when none is).
+const TFormattedHintRenderer& FormattedHintRenderer();
 
 // A frameless window that shows a word-wrapped text or an image.
 class TSyntHintWindow : public QWidget

@@ -165,8 +165,24 @@ void TznToolHint::SetLayoutSide(TLayoutSide value)
   UpdatePlacement();
 }
 
+void TznToolHint::SetFormatted(bool value)
+{
+  FProps.Formated = value;
+  UpdatePlacement();
+}
+
+bool TznToolHint::DrawsFormatted() const
+{
+  const TFormattedHintRenderer& r = FormattedHintRenderer();
+  return FProps.Formated && r.Measure && r.Draw;
+}
+
 QSize TznToolHint::TextSize(int largestWidth) const
 {
+  if (DrawsFormatted()) {
+    const QSize text = FormattedHintRenderer().Measure(FText, font(), FProps);
+    return QSize(text.width() + 6, text.height() + 2 + 4);
+  }
   const QRect r = fontMetrics().boundingRect(QRect(0, 0, std::max(largestWidth - 6, 1), 1 << 20),
                                              Qt::TextWordWrap | Qt::TextExpandTabs, FText);
   return QSize(r.width() + 6, r.height() + 2 + 4);
@@ -194,7 +210,10 @@ void TznToolHint::paintEvent(QPaintEvent*)
   painter.fillRect(rect(), palette().toolTipBase());
   painter.setPen(palette().toolTipText().color());
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
-  painter.drawText(rect().adjusted(3, 1, -3, -1), Qt::TextWordWrap | Qt::TextExpandTabs, FText);
+  if (DrawsFormatted())
+    FormattedHintRenderer().Draw(painter, FText, font(), FProps, rect().adjusted(3, 3, -3, -3));
+  else
+    painter.drawText(rect().adjusted(3, 1, -3, -1), Qt::TextWordWrap | Qt::TextExpandTabs, FText);
 }
 
 // -- TPopupControl

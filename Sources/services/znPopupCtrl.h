@@ -10,6 +10,7 @@
 // subclass decides which keys go to the inner control, Enter accepts,
 // Escape, a click elsewhere, the wheel or the loss of focus close. The
 // container is a frameless tool window that never takes the focus.
+#include "editor/znSyntMemoGutter.h"
 #include "editor/znSyntMemoPlugins.h"
 #include "platform/znPersistent.h"
 #include <QFlags>
@@ -71,6 +72,12 @@ public:
   void SetText(const QString& value);
   TLayoutSide LayoutSide() const { return FLayoutSide; }
   void SetLayoutSide(TLayoutSide value);
+  // Text written in the formatted text renderer's codes, drawn with these
+  // styles and pictures (plain text when no renderer is installed).
+  bool Formatted() const { return FProps.Formated; }
+  void SetFormatted(bool value);
+  void SetStyles(TStylesCollection* value) { FProps.Styles = value; }
+  void SetImages(const std::vector<QImage>* value) { FProps.Images = value; }
   int MinMaxWidth() const { return FMinMaxWidth; }
   TPopupConstraints Constraints;
 
@@ -83,8 +90,10 @@ protected:
 
 private:
   QSize TextSize(int largestWidth) const;
+  bool DrawsFormatted() const;
 
   TPopupControl& FOwner;
+  THintProps FProps;
   QString FText;
   bool FActive = false;
   TLayoutSide FLayoutSide = lsRight;

@@ -4,6 +4,7 @@
 #include "output/znComplRend.h"
 #include "syntax/znSyntAnal.h"
 #include "platform/gui/znGraphics.h"
+#include "services/znPopupCtrl.h"
 #include <QFontMetrics>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -23,15 +24,21 @@ int RedPixels(const QImage& image)
   return n;
 }
 
-TEST(FormattedHints, DrawStylesThroughTheRenderer)
+// Style 1 of the list: red text.
+void AddRedStyle(TStylesCollection& styles)
 {
-  InstallFormattedHints();
-  TStylesCollection styles;
   TSyntaxFormat* red = styles.Add();
   TFont font = red->Font();
   font.SetColor(clRed);
   red->SetFont(font);
   red->SetFormatType(ftColor);
+}
+
+TEST(FormattedHints, DrawStylesThroughTheRenderer)
+{
+  InstallFormattedHints();
+  TStylesCollection styles;
+  AddRedStyle(styles);
   THintProps props;
   props.Styles = &styles;
   const QString text = QStringLiteral("\\S1\\warning\\S0\\ here\nsecond line");
@@ -54,6 +61,23 @@ TEST(FormattedHints, DrawStylesThroughTheRenderer)
     QFontMetrics(QToolTip::font()).boundingRect(QRect(0, 0, 480, 100000), Qt::TextWordWrap, text).height();
   EXPECT_EQ(formatted.height() - render.TotalHeight(), plain.height() - plainText);
   EXPECT_LT(formatted.width(), plain.width());
+}
+
+// A popup's tool hint draws its codes through the same renderer once it is
+// formatted, and shows them as typed before.
+TEST(FormattedHints, PopupToolHintsDrawThroughTheRenderer)
+{
+  InstallFormattedHints();
+  TStylesCollection styles;
+  AddRedStyle(styles);
+  TznSelCharPopup popup;
+  TznToolHint& hint = *popup.ToolHint();
+  hint.SetText(QStringLiteral("\\S1\\code\\S0\\ 65"));
+  hint.SetStyles(&styles);
+  hint.resize(200, 40);
+  EXPECT_EQ(RedPixels(hint.grab().toImage()), 0);
+  hint.SetFormatted(true);
+  EXPECT_GT(RedPixels(hint.grab().toImage()), 10);
 }
 
 } // namespace
