@@ -2,6 +2,7 @@
 // filters that route keys while the editor keeps the focus, and closing.
 #include "services/znPopupCtrl.h"
 #include "editor/znSyntMemo.h"
+#include "editor/znSyntMemoFolding.h"
 #include "editor/znSyntMemoHints.h"
 #include "platform/znException.h"
 #include <QAbstractScrollArea>
@@ -515,7 +516,8 @@ void TSyntMemoPopup::PopupAt(TPoint P)
   memo->Hints().Hide();
   const QPoint at = memo->viewport()->mapToGlobal(memo->CaretToClient(P));
   int height = 0;
-  if (P.Y >= 0 && P.Y < memo->LineCount()) {
+  // A line hidden in a collapsed block has no height on the screen.
+  if (P.Y >= 0 && P.Y < memo->LineCount() && !memo->Folding().IsHidden(P.Y)) {
     ISyntMemoLayout& layout = memo->Layout();
     height = layout.SubLineHeight(P.Y, layout.SubLineOf(P.Y, std::max(P.X, 0)));
   }

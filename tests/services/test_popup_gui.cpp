@@ -3,6 +3,9 @@
 // (lookup, list, expansion) and the character grid.
 #include "editor/znCmdConst.h"
 #include "editor/znSyntMemo.h"
+#include "editor/znSyntMemoFolding.h"
+#include "editor/znSyntMemoMarkers.h"
+#include "../syntax/znTestLexer.h"
 #include "platform/znException.h"
 #include "services/znPopupCtrl.h"
 #include "syntax/znSyntAnal.h"
@@ -561,6 +564,30 @@ TEST_F(Completion, TypingFiltersAndEnterReplacesTheWord)
 
 // Typing the start string opens the list after the delay, for the word
 // that starts there; moving the caret away in between cancels it.
+// Beside a line hidden in a collapsed block the popup stands at the place
+// itself (the line has no height); beside a shown line, below it.
+TEST_F(Popups, ALineHiddenInAFoldHasNoHeight)
+{
+  test::TTestLexer lexer;
+  lexer.Pair("{", "}", "braces");
+  Memo->SetSyntaxAnalyzer(&lexer.lexer);
+  Memo->SetText(QStringLiteral("{\n  a\n  b\n}\nafter"));
+  Memo->Animation().Enabled = false;
+  test::Settle(Memo->Source());
+  ASSERT_TRUE(Memo->Folding().ToggleCollapse(0));
+  ASSERT_TRUE(Memo->Folding().IsHidden(1));
+  for (const int line : {1, 4}) {
+    const TPoint p{0, line};
+    Templates->PopupAt(p);
+    ASSERT_TRUE(Templates->IsShown()) << line;
+    const int anchorTop = Memo->viewport()->mapToGlobal(Memo->CaretToClient(p)).y();
+    const int below = line == 1 ? 0 : Memo->Layout().SubLineHeight(line, 0);
+    EXPECT_EQ(Templates->Container()->geometry().top(), anchorTop + below) << line;
+    Templates->CloseUp(false);
+  }
+  Memo->SetSyntaxAnalyzer(nullptr);
+}
+
 TEST_F(Completion, TheStartStringOpensTheListByItself)
 {
   Complete->OnCheckChar = [](TAutoCompletePopup*, QChar c, bool& isWord) {
