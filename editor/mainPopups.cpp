@@ -64,6 +64,8 @@ void TSyntEditMain::CreatePopups()
   FCompletion->setParent(this);
   FCompletion->setObjectName(QStringLiteral("AutoCompletePopup1"));
   FCompletion->SetDropDownCount(12);
+  // The document's words are plain text: no formatting codes to read.
+  FCompletion->SetOptions(FCompletion->Options() & ~TAutoCompleteOptions(aoFormatted));
   FCompletion->OnGetAutoCompleteList = [](TAutoCompletePopup* sender, TPoint start, QStringList& list, QStringList&) {
     list = DocumentWords(*sender->SyntMemo(), start);
   };

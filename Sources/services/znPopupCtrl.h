@@ -432,6 +432,13 @@ public:
 
   bool IsWordChar(QChar c) const;
 
+  // With aoFormatted the display items are written in the formatted text
+  // renderer's codes and drawn with these styles and pictures.
+  void SetStyles(TStylesCollection* value) { FRowProps.Styles = value; }
+  void SetImages(const std::vector<QImage>* value) { FRowProps.Images = value; }
+  bool DrawsFormatted() const;
+  const THintProps& RowProps() const { return FRowProps; }
+
   bool Execute() override;
   bool CaretMoved() override;
   void TextChanged(QObject* Sender, int Pos, int Count, int LineChange) override;
@@ -466,6 +473,7 @@ private:
   TPoint FStartPos;
   std::vector<int> FVisible;
   QString FStartString;
+  THintProps FRowProps;
   // Runs between a typed trigger and the automatic opening; FEnd is the
   // text position after the last change, where the caret must still be.
   QTimer* FTimer = nullptr;

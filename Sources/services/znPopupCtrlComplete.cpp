@@ -3,13 +3,16 @@
 // accepted item replaces the whole word.
 #include "editor/znCmdConst.h"
 #include "editor/znSyntMemo.h"
+#include "editor/znSyntMemoHints.h"
 #include "services/znPopupCtrl.h"
 #include "text/znMemoStrings.h"
 #include "text/znUnicode.h"
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QPainter>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 namespace zn {
@@ -40,9 +43,50 @@ bool AutoCompleteItemPasses(TAutoCompleteFilter type, QStringView item, QStringV
   return false;
 }
 
+namespace {
+
+// Rows whose display text carries formatting codes, drawn by the formatted
+// text renderer; plain rows as the list draws them.
+class TFormattedRowDelegate : public QStyledItemDelegate
+{
+public:
+  explicit TFormattedRowDelegate(TAutoCompletePopup& popup) : QStyledItemDelegate(popup.List()), FPopup(popup) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+  {
+    if (!FPopup.DrawsFormatted()) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette& pal = option.palette;
+    painter->fillRect(option.rect, selected ? pal.highlight() : pal.base());
+    const QRect r = option.rect.adjusted(2, 0, -2, 0);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QSize size = FormattedHintRenderer().Measure(text, option.font, FPopup.RowProps());
+    painter->save();
+    painter->setClipRect(option.rect);
+    FormattedHintRenderer().Draw(*painter, text, option.font, FPopup.RowProps(),
+                                 QRect(r.left(), r.top() + (r.height() - size.height()) / 2, r.width(), size.height()));
+    painter->restore();
+  }
+
+private:
+  TAutoCompletePopup& FPopup;
+};
+
+} // namespace
+
+bool TAutoCompletePopup::DrawsFormatted() const
+{
+  const TFormattedHintRenderer& r = FormattedHintRenderer();
+  return FOptions.testFlag(aoFormatted) && r.Measure && r.Draw;
+}
+
 TAutoCompletePopup::TAutoCompletePopup(TComponent* owner) : TSyntMemoPopupList(owner)
 {
   SetCommandID(smAutoComplete);
+  List()->setItemDelegate(new TFormattedRowDelegate(*this));
   FTimer = new QTimer(this);
   FTimer->setSingleShot(true);
   FTimer->setInterval(500);
@@ -137,8 +181,11 @@ int TAutoCompletePopup::RowTextWidth(int item)
     FWidths.assign(size_t(FItems.size()), -1);
   }
   int& width = FWidths[size_t(item)];
-  if (width < 0)
-    width = QFontMetrics(font).horizontalAdvance(item < FDisplayItems.size() ? FDisplayItems.at(item) : FItems.at(item));
+  if (width < 0) {
+    const QString& text = item < FDisplayItems.size() ? FDisplayItems.at(item) : FItems.at(item);
+    width = DrawsFormatted() ? FormattedHintRenderer().Measure(text, font, FRowProps).width()
+                             : QFontMetrics(font).horizontalAdvance(text);
+  }
   return width;
 }
 

@@ -5,7 +5,14 @@
 #include "syntax/znSyntAnal.h"
 #include "platform/gui/znGraphics.h"
 #include "services/znPopupCtrl.h"
+#include "editor/znSyntMemo.h"
+#include "text/znMemoStrings.h"
+#include <QApplication>
 #include <QFontMetrics>
+#include <QDir>
+#include <QListWidget>
+#include <QPainter>
+#include <QTest>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -78,6 +85,68 @@ TEST(FormattedHints, PopupToolHintsDrawThroughTheRenderer)
   EXPECT_EQ(RedPixels(hint.grab().toImage()), 0);
   hint.SetFormatted(true);
   EXPECT_GT(RedPixels(hint.grab().toImage()), 10);
+}
+
+// A picture of a formatted completion list open in an editor: the
+// editor's window with the list's window painted over it where it stands.
+void SaveCompletionShot(TSyntaxMemo& memo, TStylesCollection& styles, const QString& file)
+{
+  TAutoCompletePopup list;
+  list.SetSyntMemo(&memo);
+  list.SetStyles(&styles);
+  list.SetOptions(aoFormatted);
+  const char* const names[][2] = {{"printf", "(const char* format, ...)"},
+                                  {"println", "(const char* text)"},
+                                  {"private", "access"}};
+  for (const auto& n : names) {
+    list.Items() << QLatin1String(n[0]);
+    list.DisplayItems() << QStringLiteral("\\S1\\") + QLatin1String(n[0]) + QStringLiteral("\\S0\\  ")
+                             + QLatin1String(n[1]);
+  }
+  memo.SetText(QStringLiteral("int main()\n{\n  pri\n}"));
+  memo.SetCaretPos(TPoint{5, 2});
+  list.Execute();
+  QTest::qWait(100);
+  QWidget& window = *memo.window();
+  QPixmap shot = window.grab();
+  QPainter painter(&shot);
+  painter.drawPixmap(window.mapFromGlobal(list.Container()->geometry().topLeft()), list.Container()->grab());
+  painter.end();
+  shot.save(file);
+  list.CloseUp(false);
+}
+
+// The completion list draws formatted display items through the renderer;
+// with aoFormatted off the codes show as typed.
+TEST(FormattedHints, CompletionRowsDrawThroughTheRenderer)
+{
+  InstallFormattedHints();
+  TStylesCollection styles;
+  AddRedStyle(styles);
+  QWidget window;
+  auto* memo = new TSyntaxMemo(&window);
+  memo->resize(400, 200);
+  window.resize(400, 200);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  memo->setFocus();
+  for (const bool formatted : {false, true}) {
+    TAutoCompletePopup list;
+    list.SetSyntMemo(memo);
+    list.SetStyles(&styles);
+    list.SetOptions(formatted ? TAutoCompleteOptions(aoFormatted) : TAutoCompleteOptions());
+    list.Items() << QStringLiteral("alpha") << QStringLiteral("beta");
+    list.DisplayItems() << QStringLiteral("\\S1\\alpha\\S0\\ (red)") << QStringLiteral("beta");
+    memo->SetText(QStringLiteral("x "));
+    memo->SetCaretPos(TPoint{2, 0});
+    list.Execute();
+    ASSERT_TRUE(list.IsShown()) << formatted;
+    list.List()->setCurrentRow(1);
+    EXPECT_EQ(RedPixels(list.List()->grab().toImage()) > 10, formatted) << formatted;
+    list.CloseUp(false);
+  }
+  if (const QByteArray shots = qgetenv("ZN_SCREENSHOT_DIR"); !shots.isEmpty())
+    SaveCompletionShot(*memo, styles, QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("completion_list.png")));
 }
 
 } // namespace
