@@ -21,6 +21,10 @@ class QComboBox;
 
 namespace zn {
 
+class TSyntAnalyzer;
+// The keywords of a lexer, offered by the completion list.
+QStringList LexerKeywords(const TSyntAnalyzer* lexer);
+
 class TCustomSyntaxMemo;
 class TEditorFrame;
 class TLexerMenuBinder;

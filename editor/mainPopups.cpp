@@ -48,6 +48,49 @@ QStringList DocumentWords(const TCustomSyntaxMemo& memo, TPoint start)
 
 } // namespace
 
+// The keywords of a lexer: the tags its tag-detecting rules compare for
+// equality (the keyword lists of the shipped lexers).
+QStringList LexerKeywords(const TSyntAnalyzer* lexer)
+{
+  QStringList words;
+  if (!lexer)
+    return words;
+  const TBlockRuleCollection& rules = *lexer->BlockRules();
+  for (int i = 0; i < rules.Count(); ++i) {
+    const TTagBlockCondition* rule = rules.Items(i);
+    if (rule->BlockType() != btTagDetect)
+      continue;
+    const TConditionCollection& conditions = *rule->ConditionList();
+    for (int k = 0; k < conditions.Count(); ++k)
+      if (conditions.Items(k)->CondType() == tcEqual)
+        for (int t = 0; t < conditions.Items(k)->TagList()->GetCount(); ++t)
+          words << conditions.Items(k)->TagList()->Get(t);
+  }
+  return words;
+}
+
+namespace {
+
+// The document's words and its lexer's keywords, each once, in case-blind
+// order.
+QStringList CompletionWords(const TCustomSyntaxMemo& memo, TPoint start)
+{
+  QStringList words = DocumentWords(memo, start);
+  const QStringList keywords = LexerKeywords(memo.SyntaxAnalyzer());
+  if (keywords.isEmpty())
+    return words;
+  QSet<QString> seen(words.begin(), words.end());
+  for (const QString& k : keywords)
+    if (!seen.contains(k)) {
+      seen.insert(k);
+      words << k;
+    }
+  words.sort(Qt::CaseInsensitive);
+  return words;
+}
+
+} // namespace
+
 void TSyntEditMain::CreatePopups()
 {
   // No templates of its own: the list shows those of the lexer at the
@@ -67,7 +110,7 @@ void TSyntEditMain::CreatePopups()
   // The document's words are plain text: no formatting codes to read.
   FCompletion->SetOptions(FCompletion->Options() & ~TAutoCompleteOptions(aoFormatted));
   FCompletion->OnGetAutoCompleteList = [](TAutoCompletePopup* sender, TPoint start, QStringList& list, QStringList&) {
-    list = DocumentWords(*sender->SyntMemo(), start);
+    list = CompletionWords(*sender->SyntMemo(), start);
   };
   FCharPopup = new TznSelCharPopup();
   FCharPopup->setParent(this);
