@@ -10,9 +10,12 @@ namespace {
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
-// Names and values are narrow text in the system code page.
-QString Decode(const QByteArray& raw) { return NarrowToWide(raw, CP_ACP); }
-QByteArray Encode(const QString& text) { return WideToNarrow(text, CP_ACP); }
+// Names and values are narrow text in the system code page. Under UTF-8 a
+// byte that is not valid UTF-8 (a file name in another encoding, say) is
+// kept as an escape and written back as the same byte.
+bool SystemIsUtf8() { return ResolveCodePage(CP_ACP) == CP_UTF8; }
+QString Decode(const QByteArray& raw) { return SystemIsUtf8() ? Utf8ToWideLossless(raw) : NarrowToWide(raw, CP_ACP); }
+QByteArray Encode(const QString& text) { return SystemIsUtf8() ? WideToUtf8Lossless(text) : WideToNarrow(text, CP_ACP); }
 
 bool Same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 

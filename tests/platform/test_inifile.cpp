@@ -1,4 +1,6 @@
 #include "platform/znIniFile.h"
+#include "platform/znSafeFile.h"
+#include "platform/znCodePages.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -135,6 +137,26 @@ TEST_F(IniFile, NamesAndValuesThatWouldReadBackDifferentlyAreRefused)
     EXPECT_THROW(ini.WriteString(QString::fromLatin1(c.Section), QString::fromLatin1(c.Key), QString::fromLatin1(c.Value)),
                  EIniFileException) << c.Section << "/" << c.Key << "/" << c.Value;
   EXPECT_FALSE(QFile::exists(Path()));
+}
+
+// A value holding bytes that are no UTF-8 (a file name in another
+// encoding) reads and writes back byte for byte.
+TEST_F(IniFile, BytesThatAreNoUtf8SurviveARewrite)
+{
+  if (ResolveCodePage(CP_ACP) != CP_UTF8)
+    GTEST_SKIP() << "the system code page is not UTF-8";
+  WriteAll(Path(), "[Files]\nMRU0=/home/u/caf\xE9 \xFF.txt\nOther=1\n");
+  QString name;
+  {
+    TIniFile ini(Path());
+    name = ini.ReadString(QStringLiteral("Files"), QStringLiteral("MRU0"), QString());
+    EXPECT_EQ(FileNameToBytes(name), QByteArray("/home/u/caf\xE9 \xFF.txt"));
+    ini.WriteString(QStringLiteral("Files"), QStringLiteral("Other"), QStringLiteral("2"));
+    ini.WriteString(QStringLiteral("Files"), QStringLiteral("MRU1"), name);
+  }
+  QFile file(Path());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("[Files]\nMRU0=/home/u/caf\xE9 \xFF.txt\nOther=2\nMRU1=/home/u/caf\xE9 \xFF.txt\n"));
 }
 
 TEST_F(IniFile, MissingFileReadsEmptyAndUnreadableOneIsAnError)
