@@ -2,6 +2,7 @@
 // trailing blanks, and the editor state file beside the document.
 #include "editor/znStateFile.h"
 #include "editor/znSyntMemo.h"
+#include "platform/znSafeFile.h"
 #include "editor/znSyntMemoMarks.h"
 #include "editor/znSyntMemoPaint.h"
 #include "editor/znSyntMemoStyles.h"
@@ -216,7 +217,7 @@ void TCustomSyntaxMemo::SaveStateFile(const QString& FileName)
 
 void TCustomSyntaxMemo::LoadStateFile(const QString& FileName)
 {
-  if (!QFileInfo::exists(FileName))
+  if (FileMode(FileName) < 0)
     return;
   TEditorStateRecord s;
   try {

@@ -63,7 +63,7 @@ bool ParseInteger(const QString& text, int& value)
 
 TIniFile::TIniFile(const QString& fileName) : FFileName(fileName)
 {
-  if (!QFileInfo::exists(fileName))
+  if (FileMode(fileName) < 0)
     return;
   TFileStream stream(fileName, fmOpenRead);
   Parse(stream.ReadRemaining());

@@ -1,4 +1,9 @@
 #include "platform/znStream.h"
+#include "platform/znSafeFile.h"
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstring>
 
@@ -62,13 +67,29 @@ qint64 TMemoryStream::Seek(qint64 offset, TSeekOrigin origin)
   return FPosition;
 }
 
+// The file is opened under the name's own bytes (a name that is not UTF-8
+// is found too), then handed to QFile for the reading and writing.
 TFileStream::TFileStream(const QString& fileName, TFileStreamMode mode) : FFile(fileName), FName(fileName)
 {
   const QIODevice::OpenMode qtMode = mode == fmOpenRead ? QIODevice::ReadOnly
     : mode == fmCreate ? (QIODevice::WriteOnly | QIODevice::Truncate)
     : QIODevice::ReadWrite;
-  if (!FFile.open(qtMode))
+  const int flags = mode == fmOpenRead ? O_RDONLY : mode == fmCreate ? (O_WRONLY | O_CREAT | O_TRUNC) : O_RDWR;
+  const auto fail = [&](int error) {
+    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, SystemErrorMessage(error)));
+  };
+  const int fd = ::open(FileNameToBytes(fileName).constData(), flags | O_CLOEXEC, 0666);
+  if (fd < 0)
+    fail(errno);
+  struct stat st{};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    fail(EISDIR);
+  }
+  if (!FFile.open(fd, qtMode, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
     throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, FFile.errorString()));
+  }
 }
 
 qint64 TFileStream::Read(void* buffer, qint64 count)

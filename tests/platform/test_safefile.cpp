@@ -1,4 +1,6 @@
 #include "platform/znSafeFile.h"
+#include "platform/znIniFile.h"
+#include "platform/znStream.h"
 #include <QDir>
 #include <QTemporaryDir>
 #include <cctype>
@@ -401,6 +403,30 @@ TEST(SafeFileNames, BytesSurviveTheTripThroughAString)
     EXPECT_EQ(FileNameToBytes(FileNameFromBytes(name)), name) << name.toHex().constData();
   EXPECT_EQ(FileNameFromBytes("caf\xC3\xA9"), QString::fromUtf8("caf\xC3\xA9"));
   EXPECT_NE(FileNameFromBytes("caf\xE9"), FileNameFromBytes("caf?"));
+}
+
+// A file stream and a settings file find a file under a name that is not
+// UTF-8; a folder or a missing file is refused with the reason.
+TEST(SafeFileNames, StreamsAndSettingsOpenNamesThatAreNoUtf8)
+{
+  QTemporaryDir dir;
+  const QString name = FileNameFromBytes(QFile::encodeName(dir.path()) + "/caf\xE9.ini");
+  SaveFileSafely(name, [](TStream& s) { s.Write("[S]\nK=v\n", 8); });
+  EXPECT_EQ(TFileStream(name, fmOpenRead).ReadRemaining(), QByteArray("[S]\nK=v\n"));
+  EXPECT_EQ(TIniFile(name).ReadString(QStringLiteral("S"), QStringLiteral("K"), QString()), QStringLiteral("v"));
+  for (const QString& bad : {dir.path(), dir.filePath(QStringLiteral("missing"))}) {
+    QString error;
+    try {
+      TFileStream stream(bad, fmOpenRead);
+    } catch (const EFOpenError& e) {
+      error = QString::fromUtf8(e.what());
+    }
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot open file \"") + bad + u'"')) << error.toStdString();
+    EXPECT_TRUE(error.contains(bad == dir.path() ? QStringLiteral("directory") : QStringLiteral("No such file")))
+      << error.toStdString();
+  }
+  // Qt's removal of the folder would not find the file.
+  ::unlink(FileNameToBytes(name).constData());
 }
 
 } // namespace

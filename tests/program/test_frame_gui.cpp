@@ -15,6 +15,7 @@
 #include <QTest>
 #include "platform/znSafeFile.h"
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace zn;
 using namespace zn::testing;
@@ -165,6 +166,8 @@ TEST(EditorFrame, ReadOnlyFileIsOverwrittenOnlyOnYes)
     EXPECT_EQ(ReadFileBytes(name), QByteArray("new"));
     EXPECT_EQ(FileMode(name), 0640) << "the owner may write; the other bits stay";
     EXPECT_FALSE(frame.Modified());
+    // The folder's removal goes through Qt, which would not find this name.
+    ::unlink(FileNameToBytes(name).constData());
   }
 }
 
