@@ -98,7 +98,8 @@ void TSyntEditMain::StartUp()
   const QString styles = FFiles.Settings(QStringLiteral(".zns"));
   if (QFileInfo::exists(styles))
     ShowingErrors([&] {
-      FStylesFile.Load(styles, [&] { FSyntStyles->LoadFromFile(styles); }, TLoadedFile::StreamOf(FSyntStyles));
+      FStylesFile.Load(styles, [&] { FSyntStyles->LoadFromFile(styles); }, TLoadedFile::StreamOf(FSyntStyles),
+                       TLoadedFile::PartialOf(FSyntStyles));
     });
   FTreePanel->LoadTreeImages(FFiles.ProgramFolder());
   LoadMacroFiles();
@@ -179,7 +180,8 @@ void TSyntEditMain::LoadLexerLibrary()
   const QString library = FFiles.Shipped(kLexLib);
   if (QFileInfo::exists(library))
     ShowingErrors([&] {
-      FLibraryFile.Load(library, [&] { FSyntaxManager->LoadFromFile(library); }, TLoadedFile::StreamOf(FSyntaxManager));
+      FLibraryFile.Load(library, [&] { FSyntaxManager->LoadFromFile(library); }, TLoadedFile::StreamOf(FSyntaxManager),
+                        TLoadedFile::PartialOf(FSyntaxManager));
     });
   // Loading is no change the user made.
   FSyntaxManager->SetModified(false);

@@ -43,12 +43,17 @@ QString TProgramFiles::ShippedTarget(const QString& name) const { return QDir(FS
 
 void TProgramFiles::EnsureSettingsFolder() const { QDir().mkpath(FSettingsFolder); }
 
-void TLoadedFile::Load(const QString& fileName, const std::function<void()>& load, const TSnapshot& snapshot)
+void TLoadedFile::Load(const QString& fileName, const std::function<void()>& load, const TSnapshot& snapshot,
+                       const std::function<bool()>& partial)
 {
   FFileName = fileName;
   FFailed = false;
   try {
     load();
+    if (partial && partial()) {
+      FFailed = true;
+      FLoaded = snapshot();
+    }
   } catch (const std::exception& e) {
     FFailed = true;
     FLoaded = snapshot();
@@ -65,6 +70,11 @@ bool NeedsUnicodeFormat(const TSyntMemoStrings& lines)
     return false;
   QByteArray narrow;
   return !WideToNarrowStrict(lines.Text(), lines.NarrowCodePage(), narrow);
+}
+
+std::function<bool()> TLoadedFile::PartialOf(TLoadableComponent* component)
+{
+  return [component] { return component->SkippedErrors(); };
 }
 
 TLoadedFile::TSnapshot TLoadedFile::StreamOf(TLoadableComponent* component)

@@ -57,8 +57,11 @@ public:
   using TSnapshot = std::function<QByteArray()>;
 
   // Runs load. A failure is raised again with a message that names the
-  // file; snapshot then records what the component holds.
-  void Load(const QString& fileName, const std::function<void()>& load, const TSnapshot& snapshot);
+  // file; snapshot then records what the component holds. A load that
+  // skipped errors (partial answers true afterwards) counts as failed too,
+  // without an error of its own: the user saw each one.
+  void Load(const QString& fileName, const std::function<void()>& load, const TSnapshot& snapshot,
+            const std::function<bool()>& partial = {});
   // Called before the contents are written to target: false when the file
   // failed to load and the contents are unchanged; otherwise true, after a
   // backup copy of target when the load had failed.
@@ -67,6 +70,8 @@ public:
 
   // The snapshot of a component: what it would write.
   static TSnapshot StreamOf(TLoadableComponent* component);
+  // Whether the component's last load skipped errors.
+  static std::function<bool()> PartialOf(TLoadableComponent* component);
 
 private:
   QString FFileName;

@@ -96,11 +96,13 @@ void TLoadableComponent::LoadFromBytes(const QByteArray& bytes)
 {
   TFlagScope loading(FLoading, &gLoadingCount);
   FIgnoreAll = false;
+  FSkippedErrors = false;
   TReadOptions options;
   options.CodePage = FCodePage;
   options.OnError = [this](const Exception& error) {
     bool handled = false;
     OnReadError(error.Message(), handled);
+    FSkippedErrors = FSkippedErrors || handled;
     return handled;
   };
   BeforeRead(options);

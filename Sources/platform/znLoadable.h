@@ -34,6 +34,9 @@ public:
   bool Loading() const { return FLoading; }
   bool Saving() const { return FSaving; }
   bool IgnoreAll() const { return FIgnoreAll; }
+  // The last load skipped an error the reader met (the user chose to go
+  // on), so the component holds less than its file.
+  bool SkippedErrors() const { return FSkippedErrors; }
   void SetIgnoreAll(bool value) { FIgnoreAll = value; }
   // True while any loadable component of the process is loading.
   static bool AnyLoading();
@@ -53,6 +56,7 @@ private:
   bool FLoading = false;
   bool FSaving = false;
   bool FIgnoreAll = false;
+  bool FSkippedErrors = false;
   int FCodePage = CP_ACP;
 };
 

@@ -240,6 +240,27 @@ TEST(StartUp, StylesOrLibraryThatFailedToLoadAreNamedAndNotOverwritten)
   }
 }
 
+// A styles file where the user chose to skip an unknown property holds
+// more than what was read: it is not written back unless changed.
+TEST(StartUp, StylesReadWithASkippedErrorAreNotOverwritten)
+{
+  const QByteArray styles = "object SyntStyles1: TSyntStyles\n  Styles = <\n    item\n      DisplayName = 'Mine'\n"
+                            "      NoSuchProperty = 1\n    end>\nend\n";
+  TMainWindowFixture f;
+  f.Folder.Write(kStyles, styles);
+  {
+    TScriptedAnswers skip({mrYes});
+    f.Window->show();
+    ASSERT_EQ(skip.Asked.size(), 1u);
+    EXPECT_TRUE(skip.Asked[0].Text.endsWith(QStringLiteral("Ignore this error?"))) << skip.Asked[0].Text.toStdString();
+  }
+  ASSERT_EQ(f.Window->SyntStyles()->Styles()->Count(), 1);
+  TScriptedAnswers closing;
+  EXPECT_TRUE(f.Window->close());
+  EXPECT_EQ(f.Folder.Read(kStyles), styles);
+  EXPECT_FALSE(f.Folder.Exists(kStyles + QStringLiteral(".bak")));
+}
+
 TEST(StartUp, SettingsGoToTheConfigFolderWhenTheProgramFolderIsNotWritable)
 {
   TProgramFolder config;
