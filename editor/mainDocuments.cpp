@@ -62,7 +62,8 @@ bool RunFileDialog(QWidget* parent, bool save, QString& fileName, int& filterInd
     dialog.selectFile(fileName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return false;
-  fileName = dialog.selectedFiles().first();
+  // The dialog decodes names lossily: find the file under its own bytes.
+  fileName = ResolveDecodedFileName(dialog.selectedFiles().first());
   filterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
   return true;
 }

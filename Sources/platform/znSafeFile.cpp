@@ -2,10 +2,12 @@
 #include "platform/znCodePages.h"
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -284,6 +286,31 @@ QString SystemErrorMessage(int error)
 QByteArray FileNameToBytes(const QString& fileName) { return WideToUtf8Lossless(fileName); }
 
 QString FileNameFromBytes(const QByteArray& bytes) { return Utf8ToWideLossless(bytes); }
+
+QString ResolveDecodedFileName(const QString& fileName)
+{
+  if (fileName.isEmpty() || FileMode(fileName) >= 0)
+    return fileName;
+  const qsizetype slash = fileName.lastIndexOf(u'/');
+  const QString folder = slash > 0 ? fileName.left(slash) : slash == 0 ? QStringLiteral("/") : QStringLiteral(".");
+  const QString leaf = fileName.mid(slash + 1);
+  DIR* dir = ::opendir(FileNameToBytes(folder).constData());
+  if (!dir)
+    return fileName;
+  QByteArray found;
+  int matches = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const QByteArray bytes(entry->d_name);
+    if (QFile::decodeName(bytes) == leaf) {
+      found = bytes;
+      ++matches;
+    }
+  }
+  ::closedir(dir);
+  if (matches != 1)
+    return fileName;
+  return FileNameFromBytes(FileNameToBytes(folder) + (folder.endsWith(u'/') ? "" : "/") + found);
+}
 
 int FileMode(const QString& fileName)
 {

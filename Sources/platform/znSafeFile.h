@@ -70,6 +70,12 @@ QString BackupFolder();
 QByteArray FileNameToBytes(const QString& fileName);
 QString FileNameFromBytes(const QByteArray& bytes);
 
+// A name that came through Qt's own decoding (a file dialog) has lost the
+// bytes of a name that is not UTF-8. When no file carries the name, the
+// one entry of its folder whose name Qt decodes to the same text is taken,
+// under its real bytes; otherwise the name comes back as it is.
+QString ResolveDecodedFileName(const QString& fileName);
+
 // The permission bits of an existing file (links followed), or -1 when
 // there is none; both take the name's bytes as they are.
 int FileMode(const QString& fileName);

@@ -429,5 +429,29 @@ TEST(SafeFileNames, StreamsAndSettingsOpenNamesThatAreNoUtf8)
   ::unlink(FileNameToBytes(name).constData());
 }
 
+// A name as Qt decodes it finds the one file it stands for; a name that two
+// files decode to, or that no file has, comes back unchanged.
+TEST(SafeFileNames, NamesDecodedByQtFindTheirFile)
+{
+  QTemporaryDir dir;
+  const QByteArray folder = QFile::encodeName(dir.path());
+  const auto create = [&](const QByteArray& leaf) {
+    const int fd = ::open((folder + "/" + leaf).constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  };
+  create("one\xE9.txt");
+  create("two\xE8.txt");
+  create("two\xE9.txt");
+  const QString one = QFile::decodeName(folder + "/one\xE9.txt");
+  EXPECT_EQ(FileNameToBytes(ResolveDecodedFileName(one)), folder + "/one\xE9.txt");
+  const QString two = QFile::decodeName(folder + "/two\xE9.txt");
+  EXPECT_EQ(ResolveDecodedFileName(two), two) << "two files decode to this name";
+  const QString plain = dir.filePath(QStringLiteral("new.txt"));
+  EXPECT_EQ(ResolveDecodedFileName(plain), plain);
+  for (const char* leaf : {"one\xE9.txt", "two\xE8.txt", "two\xE9.txt"})
+    ::unlink((folder + "/" + leaf).constData());
+}
+
 } // namespace
 } // namespace zn
