@@ -4,6 +4,7 @@
 // that the window settings store.
 #include "EditFrm.h"
 #include "main.h"
+#include "platform/znSafeFile.h"
 #include "editor/znCmdConst.h"
 #include "dialogs/znPageSetupDlg.h"
 #include "editor/znSyntMemo.h"
@@ -95,6 +96,7 @@ void PrintWithDialog(TznSyntPrinter& printer, QWidget* parent)
                                                 QStringLiteral("PDF files (*.pdf)"));
     if (name.isEmpty())
       return;
+    name = ResolveDecodedFileName(name);
     ShowingErrors([&] { printer.PrintToPdf(name); });
     return;
   }

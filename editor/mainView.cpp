@@ -6,6 +6,7 @@
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoStyles.h"
 #include "main.h"
+#include "platform/znSafeFile.h"
 #include "output/znExports.h"
 #include "output/znExportsMemo.h"
 #include "platform/znErrors.h"
@@ -104,6 +105,7 @@ bool TSyntEditMain::ExportActiveEditor(const QString& format)
     fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Export"), fileName,
                                             html ? QStringLiteral("HTML page (*.html *.htm)") : QStringLiteral("Rich Text Format (*.rtf)"));
     chosen = !fileName.isEmpty();
+    fileName = ResolveDecodedFileName(fileName);
   }
   if (!chosen)
     return false;
