@@ -315,7 +315,7 @@ TEST(RecentFiles, ReopeningMovesTheFileToTheTop)
   EXPECT_EQ(f.Window->ActiveFrame()->EditorMaster()->Text(), QStringLiteral("a"));
 }
 
-TEST(DocumentSet, DroppedFilesOpenOneByOneAndABadOneIsSkipped)
+TEST(DocumentSet, DroppedFilesOpenOneByOneAndABadOneIsLeftOut)
 {
   TMainWindowFixture f;
   f.Window->show();

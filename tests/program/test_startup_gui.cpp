@@ -242,7 +242,7 @@ TEST(StartUp, StylesOrLibraryThatFailedToLoadAreNamedAndNotOverwritten)
 
 // A styles file where the user chose to skip an unknown property holds
 // more than what was read: it is not written back unless changed.
-TEST(StartUp, StylesReadWithASkippedErrorAreNotOverwritten)
+TEST(StartUp, StylesReadPastAnIgnoredErrorAreNotOverwritten)
 {
   const QByteArray styles = "object SyntStyles1: TSyntStyles\n  Styles = <\n    item\n      DisplayName = 'Mine'\n"
                             "      NoSuchProperty = 1\n    end>\nend\n";
