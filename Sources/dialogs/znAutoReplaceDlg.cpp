@@ -1,4 +1,5 @@
 #include "dialogs/znAutoReplaceDlg.h"
+#include "dialogs/znMarkLexer.h"
 #include "editor/znSyntMemo.h"
 #include "search/znAutoReplace.h"
 #include "syntax/znSyntAnal.h"
@@ -16,13 +17,9 @@ namespace {
 // A lexer whose only rule picks out the separator character.
 std::unique_ptr<TSyntAnalyzer> SeparatorLexer(QChar separator)
 {
-  auto lexer = std::make_unique<TSyntAnalyzer>();
-  auto* style = static_cast<TSyntaxFormat*>(lexer->Formats()->Add());
-  style->SetDisplayName(QStringLiteral("Separator"));
+  TSyntaxFormat* style = nullptr;
+  auto lexer = MarkLexer(QStringLiteral("Separator"), QString::asprintf("\\x%02x", unsigned(separator.unicode())), style);
   style->SetBgColor(TColor(0x80E0FF)); // a light orange, BGR
-  TTokenRule* rule = lexer->TokenRules()->Add();
-  rule->SetExpression(QString::asprintf("\\x%02x", unsigned(separator.unicode())));
-  rule->SetStyleName(style->DisplayName());
   return lexer;
 }
 

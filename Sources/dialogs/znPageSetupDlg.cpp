@@ -1,4 +1,5 @@
 #include "dialogs/znPageSetupDlg.h"
+#include "dialogs/znMarkLexer.h"
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoGutter.h"
 #include "services/znPopupCtrl.h"
@@ -27,18 +28,14 @@ namespace {
 // A field is "#", other characters and "#" ("##" is a literal "#").
 std::unique_ptr<TSyntAnalyzer> FieldLexer()
 {
-  auto lexer = std::make_unique<TSyntAnalyzer>();
-  auto* style = static_cast<TSyntaxFormat*>(lexer->Formats()->Add());
-  style->SetDisplayName(QStringLiteral("Field"));
+  TSyntaxFormat* style = nullptr;
+  // "#" opens a comment in the lexers' expressions: it is escaped.
+  auto lexer = MarkLexer(QStringLiteral("Field"), QStringLiteral("\\#[^\\#\\r\\n]+\\#"), style);
   style->SetFormatType(ftFontAttr);
   TFont font = style->Font();
   font.SetColor(clBlue);
   font.SetStyle(fsBold);
   style->SetFont(font);
-  TTokenRule* rule = lexer->TokenRules()->Add();
-  // "#" opens a comment in the lexers' expressions: it is escaped.
-  rule->SetExpression(QStringLiteral("\\#[^\\#\\r\\n]+\\#"));
-  rule->SetStyleName(style->DisplayName());
   return lexer;
 }
 
