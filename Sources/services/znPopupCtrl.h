@@ -466,6 +466,7 @@ private:
   QStringList FMeasuredItems;
   QStringList FMeasuredDisplay;
   QFont FMeasuredFont;
+  bool FMeasuredFormatted = false;
   std::vector<int> FWidths;
   QStringList FDisplayItems;
   TAutoCompleteOptions FOptions = {aoFormatted, aoWithColumns, aoExactClose, aoShowEmpty};

@@ -174,10 +174,11 @@ int TAutoCompletePopup::RowTextWidth(int item)
   const QFont& font = List()->font();
   if (!FMeasuredItems.isSharedWith(FItems) || !FMeasuredDisplay.isSharedWith(FDisplayItems)
       || FMeasuredItems.size() != FItems.size() || FMeasuredDisplay.size() != FDisplayItems.size()
-      || FMeasuredFont != font) {
+      || FMeasuredFont != font || FMeasuredFormatted != DrawsFormatted()) {
     FMeasuredItems = FItems;
     FMeasuredDisplay = FDisplayItems;
     FMeasuredFont = font;
+    FMeasuredFormatted = DrawsFormatted();
     FWidths.assign(size_t(FItems.size()), -1);
   }
   int& width = FWidths[size_t(item)];
