@@ -14,6 +14,7 @@
 #include "text/znMemoStrings.h"
 #include "text/znUnicode.h"
 #include <QMenu>
+#include <algorithm>
 #include <QMenuBar>
 #include <QSet>
 
@@ -48,8 +49,9 @@ QStringList DocumentWords(const TCustomSyntaxMemo& memo, TPoint start)
 
 } // namespace
 
-// The keywords of a lexer: the tags its tag-detecting rules compare for
-// equality (the keyword lists of the shipped lexers).
+// The keywords of a lexer: the words among the tags its tag-detecting
+// rules compare for equality (the keyword lists of the shipped lexers;
+// symbol tags such as "(" are no words to complete).
 QStringList LexerKeywords(const TSyntAnalyzer* lexer)
 {
   QStringList words;
@@ -63,8 +65,11 @@ QStringList LexerKeywords(const TSyntAnalyzer* lexer)
     const TConditionCollection& conditions = *rule->ConditionList();
     for (int k = 0; k < conditions.Count(); ++k)
       if (conditions.Items(k)->CondType() == tcEqual)
-        for (int t = 0; t < conditions.Items(k)->TagList()->GetCount(); ++t)
-          words << conditions.Items(k)->TagList()->Get(t);
+        for (int t = 0; t < conditions.Items(k)->TagList()->GetCount(); ++t) {
+          const QString tag = conditions.Items(k)->TagList()->Get(t);
+          if (!tag.isEmpty() && std::all_of(tag.begin(), tag.end(), [](QChar c) { return IsWordChar(c.unicode()); }))
+            words << tag;
+        }
   }
   return words;
 }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QRegularExpression>
 
 namespace zn::testing {
 namespace {
@@ -29,7 +30,10 @@ TEST(ProgramCompletion, OffersTheDocumentsWordsAndTheLexersKeywords)
   TCustomSyntaxMemo* editor = f.Window->ActiveEditor();
   ASSERT_TRUE(editor);
   ASSERT_TRUE(editor->SyntaxAnalyzer()) << "the Python lexer is chosen by the extension";
-  EXPECT_TRUE(LexerKeywords(editor->SyntaxAnalyzer()).contains(QStringLiteral("while")));
+  const QStringList keywords = LexerKeywords(editor->SyntaxAnalyzer());
+  EXPECT_TRUE(keywords.contains(QStringLiteral("while")));
+  for (const QString& k : keywords)
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\w+$")).match(k).hasMatch()) << "not a word: " << k.toStdString();
   editor->setFocus();
   editor->SetCaretPos(TPoint{2, 1});
   editor->ExecCommand(smAutoComplete);
