@@ -7,6 +7,7 @@
 #include "input/znKeyMap.h"
 #include "search/znAutoReplace.h"
 #include "platform/znErrors.h"
+#include "dialogs/znActions.h"
 #include "services/znPropManager.h"
 #include "services/znSingleInst.h"
 #include "syntax/znSyntManager.h"
@@ -136,6 +137,7 @@ TSyntEditMain::TSyntEditMain(const TProgramFiles& files, QWidget* parent) : QMai
   CreateLanguageMenu();
   FTreePanel = new TMainTree(*this, central);
   setCentralWidget(FTreePanel->Panel());
+  CreateEditorActions();
   setWindowTitle(kCaption);
   setWindowIcon(QIcon(ProgramPicture()));
   resize(900, 640);
@@ -314,15 +316,10 @@ void TSyntEditMain::CreateMenus()
 void TSyntEditMain::AddEditorCommand(QMenu* menu, QToolBar* bar, const QString& caption, int command,
                                      const QKeySequence& key)
 {
-  auto* action = new QAction(caption, this);
-  action->setData(command);
-  action->setShortcut(key);
-  // The editor resolves its keys itself; the shortcut is shown only.
-  action->setShortcutContext(Qt::WidgetShortcut);
-  connect(action, &QAction::triggered, this, [this, command] {
-    if (FActiveEditor)
-      FActiveEditor->ExecCommand(command);
-  });
+  QAction* action = NewEditorAction(command);
+  action->setText(caption);
+  if (action->shortcut().isEmpty())
+    action->setShortcut(key);
   menu->addAction(action);
   if (bar)
     bar->addAction(action);
@@ -438,10 +435,7 @@ void TSyntEditMain::UpdateActions()
   Action(QStringLiteral("actCloseAll"))->setEnabled(DocumentCount() > 0);
   Action(QStringLiteral("actMDIView"))->setChecked(FMDIView);
   UpdatePrintActions();
-  for (QAction* action : findChild<QMenu*>(QStringLiteral("EditMenu"))->actions())
-    if (action->data().isValid())
-      action->setEnabled(FActiveEditor && FActiveEditor->IsCommandEnabled(action->data().toInt(), nullptr));
-  UpdateMacroActions();
+  EditorActions()->UpdateActions();
 }
 
 void TSyntEditMain::UpdateStatusBar(TCustomSyntaxMemo* editor)

@@ -49,6 +49,9 @@ class TSyntAutoReplace;
 class TznMultiReplace;
 class TznDictionary;
 class TznSyntPrinter;
+class TznActionList;
+class TznBaseAction;
+class TznBaseMemoAction;
 
 namespace MainTypes {
 Q_NAMESPACE
@@ -197,6 +200,8 @@ public:
   QMdiArea* MdiArea() const { return FMdiArea; }
   QLabel* StatusPanel(int index) const { return FPanels[index]; }
   QAction* Action(const QString& name) const;
+  // The editor actions of the menus and toolbars (mainActions.cpp).
+  TznActionList* EditorActions();
   TMainTree* TreePanel() const { return FTreePanel; }
 
   // The file dialogs, replaceable so tests can answer them. filter is the
@@ -237,6 +242,13 @@ private:
   QAction* AddAction(const char* name, const QString& caption, const std::function<void()>& execute);
   void AddEditorCommand(QMenu* menu, QToolBar* bar, const QString& caption, int command, const QKeySequence& key);
   void UpdateActions();
+  // -- editor actions (mainActions.cpp): the action of a command's class,
+  // the program's exports, a companion's action, the user range, lexer and
+  // tree actions.
+  TznBaseMemoAction* NewEditorAction(int command);
+  QAction* NewExportAction(bool html);
+  QAction* AddCompanionAction(TznBaseAction* action, const char* name, const QString& caption, QObject* companion);
+  void CreateEditorActions();
   // -- printing (mainPrint.cpp)
   void CreatePrintServices();
   void AddPrintCommands(QToolBar* mainBar);
@@ -284,8 +296,6 @@ private:
   void LoadMacroFiles();
   void SaveMacroFiles();
   void HandMacroServicesTo(TCustomSyntaxMemo* editor);
-  // Enables the menu's editor commands by the active editor's answer.
-  void UpdateCommandItems(QMenu* menu);
   void RebuildMultiReplaceMenu();
   void UpdateMultiReplaceMenu();
   // The bookmark submenus and the multi-replace groups of every editor's
@@ -341,6 +351,7 @@ private:
   QComboBox* FZoomCombo = nullptr;
   TLexerMenuBinder* FLexerMenuBinder = nullptr;
   TMainTree* FTreePanel = nullptr;
+  TznActionList* FEditorActions = nullptr;
 
   QMenu* FLanguageMenu = nullptr;
   TznLocalizer* FLocalizer = nullptr;

@@ -2,6 +2,7 @@
 // program, the run-time switch between them, and the menu entry of the
 // lexer library dialog.
 #include "main.h"
+#include "dialogs/znActions.h"
 #include "dialogs/znLexLibDlg.h"
 #include "editor/znSyntMemo.h"
 #include "platform/znErrors.h"
@@ -46,9 +47,8 @@ void TSyntEditMain::CreateLanguageMenu()
   InstallLexerLibraryDialog();
   QMenu* options = findChild<QMenu*>(QStringLiteral("OptionsMenu"));
   Q_ASSERT(options);
-  QAction* library = AddAction("actLexerLibrary", QStringLiteral("Lexer &Library ..."), [this] {
-    FSyntaxManager->Customize();
-  });
+  QAction* library = AddCompanionAction(new TznCustomizeLexerLib(this), "actLexerLibrary",
+                                       QStringLiteral("Lexer &Library ..."), FSyntaxManager);
   options->addAction(library);
 
   FLanguageMenu = options->addMenu(QStringLiteral("&Language"));

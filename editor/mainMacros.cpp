@@ -2,6 +2,7 @@
 // created with the other services, handed to the active editor, reached
 // from the Macros and Tools menus, their files read from and written to
 // the folder beside the program.
+#include "dialogs/znActions.h"
 #include "dialogs/znAutoReplaceDlg.h"
 #include "dialogs/znMacroEditDlg.h"
 #include "dialogs/znMultReplDlg.h"
@@ -129,13 +130,12 @@ void TSyntEditMain::CreateMacroMenus()
     ReportingErrors([this] { FMacroRecorder->Customize(); });
   });
   macros->addAction(customize);
-  connect(macros, &QMenu::aboutToShow, this, [this, macros] { UpdateCommandItems(macros); });
+  connect(macros, &QMenu::aboutToShow, this, &TSyntEditMain::UpdateMacroActions);
 
   QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
   tools->setObjectName(QStringLiteral("ToolsMenu"));
-  tools->addAction(AddAction("actAutoReplaceItems", QStringLiteral("Auto Replace Items..."), [this] {
-    ReportingErrors([this] { FAutoReplace->Customize(); });
-  }));
+  tools->addAction(AddCompanionAction(new TznCustomizeAutoReplace(this), "actAutoReplaceItems",
+                                      QStringLiteral("Auto Replace Items..."), FAutoReplace));
   AddEditorCommand(tools, nullptr, QStringLiteral("Auto correct current word"), smAutoCorrectWord, {});
   AddEditorCommand(tools, nullptr, QStringLiteral("Auto correct all words"), smAutoCorrectAll, {});
   tools->addSeparator();
@@ -145,15 +145,13 @@ void TSyntEditMain::CreateMacroMenus()
         RebuildMultiReplaceMenu();
     });
   }));
-  tools->addAction(AddAction("actMultiReplaceSelect", QStringLiteral("Multi-Replace..."), [this] {
-    ReportingErrors([this] { FMultiReplace->SelectAndExecute(FActiveEditor); });
-  }));
+  tools->addAction(AddCompanionAction(new TznMultiReplaceSelectExecuteAction(this), "actMultiReplaceSelect",
+                                      QStringLiteral("Multi-Replace..."), FMultiReplace));
   FMultiReplaceMenu = tools->addMenu(QStringLiteral("Multi-Replace Groups"));
   FMultiReplaceMenu->setObjectName(QStringLiteral("MultiReplaceMenu"));
   FMultiReplaceMenu->menuAction()->setVisible(false);
-  connect(tools, &QMenu::aboutToShow, this, [this, tools] {
-    UpdateCommandItems(tools);
-    Action(QStringLiteral("actMultiReplaceSelect"))->setEnabled(FActiveEditor != nullptr);
+  connect(tools, &QMenu::aboutToShow, this, [this] {
+    UpdateMacroActions();
     UpdateMultiReplaceMenu();
   });
 }
@@ -230,15 +228,7 @@ void TSyntEditMain::CreateMacroToolBar()
 // The toolbar shows the macro commands' state between menu openings too.
 void TSyntEditMain::UpdateMacroActions()
 {
-  if (auto* macros = findChild<QMenu*>(QStringLiteral("MacrosMenu")))
-    UpdateCommandItems(macros);
-}
-
-void TSyntEditMain::UpdateCommandItems(QMenu* menu)
-{
-  for (QAction* action : menu->actions())
-    if (action->data().isValid())
-      action->setEnabled(FActiveEditor && FActiveEditor->IsCommandEnabled(action->data().toInt(), nullptr));
+  EditorActions()->UpdateActions();
 }
 
 void TSyntEditMain::LoadMacroFiles()

@@ -4,6 +4,7 @@
 // that the window settings store.
 #include "EditFrm.h"
 #include "main.h"
+#include "dialogs/znActions.h"
 #include "platform/znSafeFile.h"
 #include "editor/znCmdConst.h"
 #include "dialogs/znPageSetupDlg.h"
@@ -121,24 +122,12 @@ void TSyntEditMain::CreatePrintServices()
   InstallPageSetupDialog();
   InstallFormattedHints();
   SetPreviewPrintHandler([this](TznSyntPrinter& printer) { PrintWithDialog(printer, this); });
-  TznSyntPrinter* const printer = FPrinter;
-  // The menu's Print asks for the printer and the pages first; the other
-  // two are the editor's commands.
   for (const auto& [name, caption, command] :
        {std::tuple{"actPrint", "&Print", smPrint}, std::tuple{"actPreview", "Preview...", smPrintPreview},
         std::tuple{"actPageSetup", "Page Setup...", smPageSetup}}) {
-    const int code = command;
-    QAction* action = AddAction(name, QString::fromLatin1(caption), [this, printer, code] {
-      if (!FActiveEditor)
-        return;
-      if (code == smPrint) {
-        printer->SetPrintSelection(false);
-        PrintWithDialog(*printer, this);
-      } else {
-        FActiveEditor->ExecCommand(code);
-      }
-    });
-    action->setData(code);
+    QAction* action = NewEditorAction(command);
+    action->setObjectName(QLatin1String(name));
+    action->setText(QString::fromLatin1(caption));
   }
   Action(QStringLiteral("actPrint"))->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
   Action(QStringLiteral("actPreview"))->setIcon(QIcon::fromTheme(QStringLiteral("document-print-preview")));
@@ -168,10 +157,6 @@ void TSyntEditMain::UpdatePrintActions()
 {
   // A document saved under a new name prints under it.
   AttachPrinter(FActiveEditor);
-  for (const char* name : {"actPrint", "actPreview", "actPageSetup"}) {
-    QAction* action = Action(QLatin1String(name));
-    action->setEnabled(FActiveEditor && FActiveEditor->IsCommandEnabled(action->data().toInt(), nullptr));
-  }
 }
 
 } // namespace zn

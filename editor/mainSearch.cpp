@@ -42,19 +42,10 @@ void TSyntEditMain::CreateSearch()
       search->addSeparator();
       continue;
     }
-    // The menu shows the key the default mapping gives the command; the
-    // editor resolves that key itself.
-    QKeySequence key;
-    if (const TznCommandItem* command = FKeyMapping->Items()->ItemByCommand(item.Command))
-      if (const TShortCut shortCut = command->PrimaryShortCut())
-        key = QKeySequence::fromString(ShortCutToText(shortCut));
-    AddEditorCommand(search, nullptr, QString::fromLatin1(item.Caption), item.Command, key);
+    // The action shows the key the window's mapping gives the command.
+    AddEditorCommand(search, nullptr, QString::fromLatin1(item.Caption), item.Command, {});
   }
-  connect(search, &QMenu::aboutToShow, this, [this, search] {
-    for (QAction* action : search->actions())
-      if (action->data().isValid())
-        action->setEnabled(FActiveEditor && FActiveEditor->IsCommandEnabled(action->data().toInt(), nullptr));
-  });
+  connect(search, &QMenu::aboutToShow, this, &TSyntEditMain::UpdateActions);
 }
 
 void TSyntEditMain::AttachSearch(TCustomSyntaxMemo* editor)

@@ -6,6 +6,7 @@
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoStyles.h"
 #include "main.h"
+#include "dialogs/znActions.h"
 #include "platform/znSafeFile.h"
 #include "output/znExports.h"
 #include "output/znExportsMemo.h"
@@ -40,51 +41,37 @@ void TSyntEditMain::CreateViewMenu(QMenu* before)
     view->setObjectName(QStringLiteral("ViewMenu"));
     menuBar()->insertMenu(before->menuAction(), view);
   }
-  QAction* wrap = AddToggle(view, QStringLiteral("&Word Wrap"), "actWordWrap");
-  QAction* nonPrinted = AddToggle(view, QStringLiteral("&Non-Printed Characters"), "actNonPrinted");
+  AddEditorCommand(view, nullptr, QStringLiteral("&Word Wrap"), smToggleWordWrap, {});
+  view->actions().last()->setObjectName(QStringLiteral("actWordWrap"));
+  AddEditorCommand(view, nullptr, QStringLiteral("&Non-Printed Characters"), smToggleNonPrinted, {});
+  view->actions().last()->setObjectName(QStringLiteral("actNonPrinted"));
   QAction* ruler = AddToggle(view, QStringLiteral("&Ruler"), "actRuler");
-  connect(wrap, &QAction::triggered, this, [this] {
-    if (FActiveEditor)
-      FActiveEditor->ExecCommand(smToggleWordWrap);
-  });
-  connect(nonPrinted, &QAction::triggered, this, [this] {
-    if (FActiveEditor)
-      FActiveEditor->ExecCommand(smToggleNonPrinted);
-  });
   connect(ruler, &QAction::triggered, this, [this](bool shown) {
     if (FActiveEditor)
       FActiveEditor->HorzRuler()->SetVisible(shown);
   });
   // The entries show the active editor's state when the menu opens.
-  connect(view, &QMenu::aboutToShow, this, [this, wrap, nonPrinted, ruler] {
-    for (QAction* a : {wrap, nonPrinted, ruler})
-      a->setEnabled(FActiveEditor != nullptr);
-    wrap->setChecked(FActiveEditor && FActiveEditor->WordWrap());
-    nonPrinted->setChecked(FActiveEditor && FActiveEditor->NonPrinted()->Visible());
+  connect(view, &QMenu::aboutToShow, this, [this, ruler] {
+    UpdateActions();
+    ruler->setEnabled(FActiveEditor != nullptr);
     ruler->setChecked(FActiveEditor && FActiveEditor->HorzRuler()->Visible());
   });
 
   QMenu* edit = findChild<QMenu*>(QStringLiteral("EditMenu"));
-  QAction* rtf = edit->addAction(QStringLiteral("Copy As &RTF"));
-  rtf->setObjectName(QStringLiteral("actCopyAsRTF"));
-  rtf->setData(smCopyAsRTF);
-  connect(rtf, &QAction::triggered, this, [this] {
-    if (FActiveEditor)
-      FActiveEditor->ExecCommand(smCopyAsRTF);
-  });
+  AddEditorCommand(edit, nullptr, QStringLiteral("Copy As &RTF"), smCopyAsRTF, {});
+  edit->actions().last()->setObjectName(QStringLiteral("actCopyAsRTF"));
 
   QMenu* exportMenu = new QMenu(QStringLiteral("&Export"), FFileMenu);
   exportMenu->setObjectName(QStringLiteral("ExportMenu"));
   FFileMenu->insertMenu(Action(QStringLiteral("actClose")), exportMenu);
   FFileMenu->insertSeparator(Action(QStringLiteral("actClose")));
-  exportMenu->addAction(QStringLiteral("&HTML ..."), this, [this] { ExportActiveEditor(QStringLiteral("html")); })
-    ->setObjectName(QStringLiteral("actExportHTML"));
-  exportMenu->addAction(QStringLiteral("&RTF ..."), this, [this] { ExportActiveEditor(QStringLiteral("rtf")); })
-    ->setObjectName(QStringLiteral("actExportRTF"));
-  connect(exportMenu, &QMenu::aboutToShow, this, [this, exportMenu] {
-    for (QAction* a : exportMenu->actions())
-      a->setEnabled(FActiveEditor != nullptr);
-  });
+  for (const bool html : {true, false}) {
+    QAction* action = NewExportAction(html);
+    action->setText(html ? QStringLiteral("&HTML ...") : QStringLiteral("&RTF ..."));
+    action->setObjectName(html ? QStringLiteral("actExportHTML") : QStringLiteral("actExportRTF"));
+    exportMenu->addAction(action);
+  }
+  connect(exportMenu, &QMenu::aboutToShow, this, &TSyntEditMain::UpdateActions);
 }
 
 bool TSyntEditMain::ExportActiveEditor(const QString& format)
@@ -110,14 +97,7 @@ bool TSyntEditMain::ExportActiveEditor(const QString& format)
   if (!chosen)
     return false;
   try {
-    std::unique_ptr<TBaseFormattedExport> exporter;
-    if (html)
-      exporter = std::make_unique<THTMLSyntExport>();
-    else
-      exporter = std::make_unique<TRTFSyntExport>();
-    exporter->SetSource(std::make_unique<TSyntMemoExportSource>(FActiveEditor));
-    exporter->SetExportType(etAllText);
-    exporter->SaveToFile(fileName);
+    ExportEditorText(*FActiveEditor, html, fileName);
   } catch (const std::exception& e) {
     ShowException(e);
     return false;
