@@ -79,18 +79,23 @@ TEST(ActionList, OneIdlePassForManyRequestsAndNoTargetDisables)
   EXPECT_TRUE(f.List.Pending());
   QApplication::processEvents();
 
+  auto wrap = std::make_unique<TznToggleWordWrap>();
+  f.List.Add(wrap.get());
+  f.Editor.SetWordWrap(true);
   f.Select(0, 5);
   f.Idle();
   EXPECT_TRUE(copy->isEnabled());
+  EXPECT_TRUE(wrap->isChecked());
   f.Target = nullptr;
   f.Idle();
   EXPECT_FALSE(copy->isEnabled()) << "an action without an editor and without a companion stays disabled";
+  EXPECT_FALSE(wrap->isChecked());
   copy->trigger();
   EXPECT_EQ(f.Editor.SelLength(), 5);
 
   // A destroyed action leaves the list.
   copy.reset();
-  EXPECT_TRUE(f.List.Actions().empty());
+  EXPECT_EQ(f.List.Actions(), (std::vector<TznCustomAction*>{wrap.get()}));
 }
 
 // Editor state -> enabled and checked, for one action at a time.

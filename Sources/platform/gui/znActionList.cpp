@@ -34,10 +34,14 @@ void TznCustomAction::IdleUpdate(const QList<QObject*>& Targets)
 {
   if (Update())
     return;
-  if (QObject* target = HandledTarget(Targets))
+  if (QObject* target = HandledTarget(Targets)) {
     UpdateTarget(target);
-  else
-    setEnabled(false);
+    return;
+  }
+  // A check mark without a target would show a state of nothing.
+  setEnabled(false);
+  if (isChecked())
+    setChecked(false);
 }
 
 void TznCustomAction::Run()

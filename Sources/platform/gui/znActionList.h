@@ -30,7 +30,7 @@ public:
   // The framework's steps. Update answers true when the action settled
   // its state itself; otherwise the targets are offered, each asked
   // HandlesTarget, and the first that is handled gets UpdateTarget. An
-  // action that handles no target is disabled.
+  // action that handles no target is disabled and unchecked.
   virtual bool Update() { return false; }
   virtual bool HandlesTarget(QObject* Target);
   virtual void UpdateTarget(QObject* Target);
