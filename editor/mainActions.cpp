@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace zn {
 
@@ -173,8 +174,8 @@ QAction* TSyntEditMain::AddCompanionAction(TznBaseAction* action, const char* na
 
 void TSyntEditMain::CreateEditorActions()
 {
-  // The user ranges and synchronized editing, on the user ranges toolbar
-  // and in the Edit menu.
+  // The user ranges and synchronized editing, in the Edit menu and behind
+  // a button of the user ranges toolbar.
   auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBar3"));
   QMenu* edit = findChild<QMenu*>(QStringLiteral("EditMenu"));
   QMenu* ranges = edit->addMenu(QStringLiteral("User &Range"));
@@ -198,8 +199,12 @@ void TSyntEditMain::CreateEditorActions()
     action->setText(QLatin1String(item.Caption));
     EditorActions()->Add(action);
     ranges->addAction(action);
-    if (bar)
-      bar->addAction(action);
+  }
+  // One button on the toolbar opens the same list.
+  if (bar) {
+    bar->addAction(ranges->menuAction());
+    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(ranges->menuAction())))
+      button->setPopupMode(QToolButton::InstantPopup);
   }
 
   // The lexer's own properties, for the active editor's lexer.
