@@ -1,5 +1,6 @@
 #include "services/znLocalizer.h"
 #include "platform/znErrors.h"
+#include "platform/znPersistent.h"
 #include "platform/znSafeFile.h"
 #include "platform/znStream.h"
 #include "editor/znSyntMemo.h"
@@ -320,10 +321,33 @@ bool TznLocalizer::TranslateStrings(QObject* object) const
 {
   if (!FOptions.testFlag(loUseDictionary) || FParsed.Dictionary.Count() == 0 || !object)
     return false;
+  std::vector<const QObject*> visiting;
+  return TranslateObject(object, visiting);
+}
+
+// The string properties of object, then the objects its properties hold
+// that are no components (and each item of a collection). visiting holds
+// the objects on the way down, so an object that refers back to one of
+// them is not entered again.
+bool TznLocalizer::TranslateObject(QObject* object, std::vector<const QObject*>& visiting) const
+{
+  constexpr size_t kMaxDepth = 16;
+  if (visiting.size() >= kMaxDepth || std::find(visiting.begin(), visiting.end(), object) != visiting.end())
+    return false;
+  visiting.push_back(object);
   bool changed = false;
   const QMetaObject* meta = object->metaObject();
   for (int i = 0; i < meta->propertyCount(); ++i) {
     const QMetaProperty prop = meta->property(i);
+    if (prop.metaType().flags().testFlag(QMetaType::PointerToQObject)) {
+      QObject* value = prop.read(object).value<QObject*>();
+      if (value && !qobject_cast<TComponent*>(value) && !value->isWidgetType())
+        changed = TranslateObject(value, visiting) || changed;
+      if (auto* collection = qobject_cast<TCollection*>(value))
+        for (int item = 0; item < collection->Count(); ++item)
+          changed = TranslateObject(collection->Items(item), visiting) || changed;
+      continue;
+    }
     if (prop.metaType().id() != QMetaType::QString || !prop.isWritable() ||
         qstrcmp(prop.name(), "objectName") == 0 || qstrcmp(prop.name(), "Name") == 0)
       continue;
@@ -333,6 +357,7 @@ bool TznLocalizer::TranslateStrings(QObject* object) const
     if (const QString* translation = FParsed.Dictionary.Find(value))
       changed = prop.write(object, *translation) || changed;
   }
+  visiting.pop_back();
   return changed;
 }
 

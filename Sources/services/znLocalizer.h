@@ -175,6 +175,7 @@ private:
   bool ApplyClassList(QObject* window, const std::vector<TPropItem>& items) const;
   bool ApplyItem(QObject* window, const TPropItem& item) const;
   bool LocalizeOwned(QObject* parent);
+  bool TranslateObject(QObject* object, std::vector<const QObject*>& visiting) const;
   void Reparse();
 
   bool FEnabled = false;

@@ -145,7 +145,11 @@ TLanguageFile DecodeLanguageFile(const QByteArray& bytes, int charset)
     // Bytes that are not UTF-8 cannot be read as UTF-8 either when that is
     // the system's code page; they are then taken as Western text.
     if (utf8.hasError()) {
-      const int codePage = CharsetCodePage(charset, 0);
+      // The first line names the character set the rest is written in.
+      const qsizetype firstEnd = bytes.indexOf('\n');
+      bool number = false;
+      const int named = bytes.left(firstEnd < 0 ? bytes.size() : firstEnd).trimmed().toInt(&number);
+      const int codePage = CharsetCodePage(number ? named : charset, 0);
       text = NarrowToWide(bytes, 0, codePage == 65001 ? 1252 : codePage);
     }
   }

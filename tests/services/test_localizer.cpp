@@ -165,6 +165,18 @@ TEST(LocalizerFile, NarrowTextFallsBackToTheCodePage)
   EXPECT_EQ(file.Lines[0], QStringLiteral("TForm.A.Caption=Größe"));
 }
 
+TEST(LocalizerFile, NarrowTextIsReadInTheCharsetItsFirstLineNames)
+{
+  // "Datei" in Russian, Windows-1251 bytes, under RUSSIAN_CHARSET (204).
+  const TLanguageFile file = DecodeLanguageFile("204\r\nTForm.File1.Caption=\xD4\xE0\xE9\xEB\r\n", 1);
+  EXPECT_EQ(file.Charset, 204);
+  ASSERT_EQ(file.Lines.size(), 1);
+  EXPECT_EQ(file.Lines[0], QStringLiteral("TForm.File1.Caption=Файл"));
+  // The same bytes under EASTEUROPE_CHARSET (238) read as Windows-1250.
+  const TLanguageFile other = DecodeLanguageFile("238\r\nTForm.A.Caption=\xB9\r\n", 1);
+  EXPECT_EQ(other.Lines.value(0), QStringLiteral("TForm.A.Caption=ą"));
+}
+
 TEST(LocalizerFile, SavedFileReadsBackToTheSameTranslation)
 {
   const QStringList lines = {

@@ -1,5 +1,6 @@
 #include "platform/znErrors.h"
 #include "platform/znException.h"
+#include "platform/znPersistent.h"
 #include "services/znLocalizer.h"
 #include <QAction>
 #include <QApplication>
@@ -51,6 +52,73 @@ public:
 
 private:
   QStringList FItems{QStringLiteral("one")};
+};
+
+// An item of a collection, a plain object and a component held by a
+// window's properties: the dictionary reaches the first two.
+class TLocTestItem : public TCollectionItem
+{
+  Q_OBJECT
+  Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+public:
+  Q_INVOKABLE explicit TLocTestItem(zn::TCollection* collection = nullptr) : TCollectionItem(collection) {}
+  QString Caption() const { return FCaption; }
+  void SetCaption(const QString& value) { FCaption = value; }
+
+private:
+  QString FCaption;
+};
+
+class TLocTestPart : public QObject
+{
+  Q_OBJECT
+  Q_PROPERTY(QString Title READ Title WRITE SetTitle)
+  Q_PROPERTY(QObject* Back READ Back)
+public:
+  QString Title() const { return FTitle; }
+  void SetTitle(const QString& value) { FTitle = value; }
+  // Refers back to the window that holds it.
+  QObject* Back() const { return parent(); }
+
+private:
+  QString FTitle = QStringLiteral("Open");
+};
+
+class TLocTestData : public TComponent
+{
+  Q_OBJECT
+  Q_PROPERTY(QString Text READ Text WRITE SetText)
+public:
+  QString Text() const { return FText; }
+  void SetText(const QString& value) { FText = value; }
+
+private:
+  QString FText = QStringLiteral("Open");
+};
+
+class TLocTestHolder : public QDialog
+{
+  Q_OBJECT
+  Q_PROPERTY(zn::TCollection* Items READ Items)
+  Q_PROPERTY(QObject* Part READ Part)
+  Q_PROPERTY(QObject* Data READ Data)
+public:
+  TLocTestHolder() : FItems(TLocTestItem::staticMetaObject, this)
+  {
+    FPart.setParent(this);
+    static_cast<TLocTestItem*>(FItems.Add())->SetCaption(QStringLiteral("Open"));
+    static_cast<TLocTestItem*>(FItems.Add())->SetCaption(QStringLiteral("Other"));
+  }
+  ~TLocTestHolder() override { FPart.setParent(nullptr); }
+  TCollection* Items() { return &FItems; }
+  QObject* Part() { return &FPart; }
+  QObject* Data() { return &FData; }
+  TLocTestItem* Item(int index) { return static_cast<TLocTestItem*>(FItems.Items(index)); }
+  TLocTestPart FPart;
+  TLocTestData FData;
+
+private:
+  TCollection FItems;
 };
 
 namespace {
@@ -117,6 +185,18 @@ TEST_F(LocalizerGui, DictionaryTranslatesExactTextsOnly)
   EXPECT_EQ(Localizer->Translate(QStringLiteral("Open")), QStringLiteral("Auf"));
   EXPECT_EQ(TznLocalizer::TranslateText(QStringLiteral("Open")), QStringLiteral("Auf"));
   EXPECT_EQ(TznLocalizer::TranslateText(QStringLiteral("Close")), QStringLiteral("Close"));
+}
+
+TEST_F(LocalizerGui, DictionaryReachesHeldObjectsAndCollectionItemsButNoComponents)
+{
+  Localizer->SetOptions(loAutoLocalize | loUseDictionary);
+  Localizer->SetEnabled(true);
+  TLocTestHolder window;
+  EXPECT_TRUE(Localizer->TranslateStrings(&window));
+  EXPECT_EQ(window.Item(0)->Caption(), QStringLiteral("Auf"));
+  EXPECT_EQ(window.Item(1)->Caption(), QStringLiteral("Other"));
+  EXPECT_EQ(window.FPart.Title(), QStringLiteral("Auf"));
+  EXPECT_EQ(window.FData.Text(), QStringLiteral("Open")) << "a component keeps its data";
 }
 
 TEST_F(LocalizerGui, WindowShownLaterIsLocalizedWhenItsEventIsHandled)
