@@ -4,6 +4,7 @@
 #include "main.h"
 #include "dialogs/znActions.h"
 #include "dialogs/znLexLibDlg.h"
+#include "dialogs/znLocalizerDlg.h"
 #include "editor/znSyntMemo.h"
 #include "platform/znErrors.h"
 #include "services/znLocalizer.h"
@@ -81,10 +82,15 @@ void TSyntEditMain::CreateLanguageMenu()
     break;
   }
   FLanguageMenu->addSeparator();
-  // The translation editor is not part of this program yet.
+  // The translation editor works on the translation last chosen; it has
+  // nothing to edit before the first choice.
   QAction* edit = FLanguageMenu->addAction(QStringLiteral("Edit Localization"));
   edit->setObjectName(QStringLiteral("EditLocalization1"));
   edit->setEnabled(false);
+  connect(edit, &QAction::triggered, this, [this] {
+    if (FLocalizer && !FLocalizer->FileName().isEmpty())
+      EditLocalization(*FLocalizer, FLocalizer->FileName(), this);
+  });
 }
 
 void TSyntEditMain::ChooseLanguage(QAction* item)
@@ -104,7 +110,9 @@ void TSyntEditMain::ChooseLanguage(QAction* item)
     // runs in their dictionary.
     FLocalizer->SetOptions(loAutoLocalize | loUseDictionary);
   }
-  FLocalizer->LoadLanguage(item->data().toString());
+  FLocalizer->SetFileName(item->data().toString());
+  if (QAction* edit = FLanguageMenu->findChild<QAction*>(QStringLiteral("EditLocalization1")))
+    edit->setEnabled(true);
   for (QAction* action : menuBar()->actions())
     if (QMenu* menu = action->menu())
       NameMenus(menu);

@@ -1,4 +1,5 @@
 #include "dialogs/znLexLibDlg.h"
+#include "dialogs/znLocalizerDlg.h"
 #include "services/znLocalizer.h"
 #include "services/znPropManager.h"
 #include "syntax/znSyntManager.h"
@@ -12,6 +13,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QPainter>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 
@@ -203,6 +205,28 @@ TEST_F(Language, LexerLibraryEntryOpensTheDialog)
   Window().Action(QStringLiteral("actLexerLibrary"))->trigger();
   EXPECT_EQ(title, QStringLiteral("Syntax Lexer Library"));
   EXPECT_TRUE(bool(previous));
+}
+
+TEST_F(Language, EditLocalizationEditsTheChosenTranslationFile)
+{
+  QAction* edit = Window().findChild<QAction*>(QStringLiteral("EditLocalization1"));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_FALSE(edit->isEnabled()) << "nothing to edit before a language was chosen";
+  Window().SetLanguage(QStringLiteral("Mini"));
+  ASSERT_TRUE(edit->isEnabled());
+  QString shownFile;
+  QTimer::singleShot(0, [&shownFile] {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<TLocalizerTextEditDlg*>(widget)) {
+        shownFile = dialog->FileName();
+        dialog->Assignments()->item(0, 2)->setText(QStringLiteral("&Dossier"));
+        dialog->accept();
+      }
+  });
+  edit->trigger();
+  EXPECT_EQ(shownFile, Fixture.Folder.Path(QStringLiteral("Mini.v2.lng")));
+  EXPECT_TRUE(MenuTitles(Window().menuBar()).contains(QStringLiteral("&Dossier")));
+  EXPECT_TRUE(Fixture.Folder.Read(QStringLiteral("Mini.v2.lng")).contains("Dossier"));
 }
 
 } // namespace
