@@ -8,7 +8,9 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
 #include <QMetaProperty>
@@ -171,8 +173,10 @@ QString LocalizerClassName(const QMetaObject* meta)
   return colons < 0 ? name : name.mid(colons + 2);
 }
 
-TznLocalizer::TznLocalizer(QObject* owner) : QObject(owner)
+TznLocalizer::TznLocalizer(QObject* owner) : TComponent(qobject_cast<TComponent*>(owner))
 {
+  if (owner && !qobject_cast<TComponent*>(owner))
+    setParent(owner);
   LocalizerList().push_back(this);
   TNewWindowWatch::Instance();
 }
@@ -192,7 +196,13 @@ void TznLocalizer::SetEnabled(bool value)
   if (FEnabled == value)
     return;
   FEnabled = value;
-  if (!value || !FOptions.testFlag(loAutoLocalize))
+  if (value && !ComponentState().testFlag(csLoading) && !ComponentState().testFlag(csDesigning))
+    ApplyEnabled();
+}
+
+void TznLocalizer::ApplyEnabled()
+{
+  if (!FOptions.testFlag(loAutoLocalize))
     return;
   for (TznLocalizer* other : LocalizerList())
     if (other != this)
@@ -223,8 +233,27 @@ void TznLocalizer::Reparse()
 void TznLocalizer::SetFileName(const QString& value)
 {
   FFileName = value;
-  if (!value.isEmpty())
+  if (!value.isEmpty() && !ComponentState().testFlag(csLoading))
     LoadLanguage(value);
+}
+
+QString TznLocalizer::ProgramLanguageFile()
+{
+  const QFileInfo program(QCoreApplication::applicationFilePath());
+  return program.dir().filePath(program.completeBaseName() + QStringLiteral(".lng"));
+}
+
+void TznLocalizer::Loaded()
+{
+  if (FOptions.testFlag(loAutoLoadFile) && !FFileName.isEmpty()) {
+    FFileName = ProgramLanguageFile();
+    if (QFileInfo::exists(FFileName))
+      LoadLanguage(FFileName);
+  } else if (!FFileName.isEmpty()) {
+    LoadLanguage(FFileName);
+  }
+  if (FEnabled)
+    ApplyEnabled();
 }
 
 void TznLocalizer::LoadLanguage(const QString& fileName)

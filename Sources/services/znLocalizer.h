@@ -14,6 +14,7 @@
 // literal holding UTF-8, "$" keeps the property's value, "{hex}" a picture.
 //
 // The parsing half of this unit (znLocalizerParse.cpp) needs QtCore only.
+#include "platform/znPersistent.h"
 #include <QByteArray>
 #include <QFlags>
 #include <QObject>
@@ -30,7 +31,7 @@ enum TznLocalizerOption : uint8_t {
   loUseDictionary = 0x02, // translate string properties through the dictionary
   loSingleClass = 0x04,   // one list of assignments for any window
   loUpdateCharset = 0x08, // stored only
-  loAutoLoadFile = 0x10,
+  loAutoLoadFile = 0x10,  // read from a stream: load the program's own ".lng"
 };
 Q_DECLARE_FLAGS(TznLocalizerOptions, TznLocalizerOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TznLocalizerOptions)
@@ -111,7 +112,9 @@ TLanguageFile DecodeLanguageFile(const QByteArray& bytes, int charset);
 // the text form with every plain value written quoted.
 QByteArray EncodeLanguageFile(const TLocalization& localization, int charset, bool singleClass);
 
-class TznLocalizer : public QObject
+// A component, so a window layout stream can hold one: while the stream
+// is read nothing is loaded or applied; Loaded does both.
+class TznLocalizer : public TComponent
 {
   Q_OBJECT
   Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled STORED true)
@@ -123,6 +126,8 @@ class TznLocalizer : public QObject
   Q_PROPERTY(QString FileName READ FileName WRITE SetFileName STORED true)
 
 public:
+  // A component owner owns it as a component; any other owner as its
+  // Qt parent.
   explicit TznLocalizer(QObject* owner = nullptr);
   ~TznLocalizer() override;
 
@@ -142,8 +147,12 @@ public:
   const QStringList& ClassNames() const { return FClassNames; }
   void SetClassNames(const QStringList& value) { FClassNames = value; }
   const QString& FileName() const { return FFileName; }
-  // A non-empty name loads that file.
+  // A non-empty name loads that file (once the stream was read, when one
+  // is being read).
   void SetFileName(const QString& value);
+  // The name loAutoLoadFile puts in place of a streamed FileName: the
+  // program file's path with the extension ".lng".
+  static QString ProgramLanguageFile();
 
   const TLocalization& Parsed() const { return FParsed; }
 
@@ -171,7 +180,14 @@ public:
   // Windows shown but not yet handed to the localizers.
   static int PendingWindows();
 
+protected:
+  // After a stream was read: with loAutoLoadFile a non-empty FileName
+  // becomes ProgramLanguageFile, loaded when it exists; else FileName is
+  // loaded. Then an enabled localizer applies itself.
+  void Loaded() override;
+
 private:
+  void ApplyEnabled();
   bool ApplyClassList(QObject* window, const std::vector<TPropItem>& items) const;
   bool ApplyItem(QObject* window, const TPropItem& item) const;
   bool LocalizeOwned(QObject* parent);

@@ -1,11 +1,14 @@
 #include "platform/znErrors.h"
 #include "platform/znException.h"
+#include "platform/znComponentStream.h"
 #include "platform/znPersistent.h"
 #include "services/znLocalizer.h"
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QDialog>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -197,6 +200,53 @@ TEST_F(LocalizerGui, DictionaryReachesHeldObjectsAndCollectionItemsButNoComponen
   EXPECT_EQ(window.Item(1)->Caption(), QStringLiteral("Other"));
   EXPECT_EQ(window.FPart.Title(), QStringLiteral("Auf"));
   EXPECT_EQ(window.FData.Text(), QStringLiteral("Open")) << "a component keeps its data";
+}
+
+// A localizer read from a window layout: nothing happens while the stream
+// is read; afterwards the file is loaded and an enabled localizer applied.
+QByteArray LayoutOf(const QString& fileName, int options)
+{
+  return "object Localizer1: TznLocalizer\r\n  FileName = '" + fileName.toUtf8() + "'\r\n  Options = " +
+         QByteArray::number(options) + "\r\n  Enabled = True\r\nend\r\n";
+}
+
+void WriteFile(const QString& name, const QByteArray& bytes)
+{
+  QFile file(name);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+TEST(LocalizerStream, FileNameAndEnabledTakeEffectAfterTheStreamAndAutoLoadUsesTheProgramsFile)
+{
+  QTemporaryDir dir;
+  const QString named = dir.filePath(QStringLiteral("Named.lng"));
+  WriteFile(named, "1\r\nTTestDlg.Label1.Caption=Named\r\n");
+  TTestDlg window;
+  {
+    TznLocalizer localizer;
+    ReadComponentText(LayoutOf(named, loAutoLocalize), localizer);
+    EXPECT_EQ(localizer.FileName(), named);
+    EXPECT_EQ(window.Text("Label1"), QStringLiteral("Named"));
+  }
+
+  // With loAutoLoadFile the streamed name gives way to the program's file,
+  // here missing: nothing is loaded, and the named file is not read either.
+  const QString own = TznLocalizer::ProgramLanguageFile();
+  ASSERT_FALSE(QFileInfo::exists(own)) << own.toStdString();
+  {
+    TznLocalizer localizer;
+    ReadComponentText(LayoutOf(named, loAutoLocalize | loAutoLoadFile), localizer);
+    EXPECT_EQ(localizer.FileName(), own);
+    EXPECT_TRUE(localizer.Parsed().Classes.empty());
+  }
+  WriteFile(own, "1\r\nTTestDlg.Label1.Caption=Own\r\n");
+  {
+    TznLocalizer localizer;
+    ReadComponentText(LayoutOf(named, loAutoLocalize | loAutoLoadFile), localizer);
+    EXPECT_EQ(window.Text("Label1"), QStringLiteral("Own"));
+  }
+  QFile::remove(own);
 }
 
 TEST_F(LocalizerGui, WindowShownLaterIsLocalizedWhenItsEventIsHandled)
