@@ -13,6 +13,7 @@
 #include "mainPrint.h"
 #include "mainTree.h"
 #include "output/znPrint.h"
+#include "syntax/znSyntManager.h"
 #include "platform/gui/znKeys.h"
 #include <QMenu>
 #include <QMenuBar>
@@ -211,6 +212,8 @@ void TSyntEditMain::CreateEditorActions()
   auto* properties = new TznCustomizeLexerPropertiesAction(this);
   properties->setObjectName(QStringLiteral("actLexerProperties"));
   properties->setText(QStringLiteral("Lexer &Properties ..."));
+  // A lexer changed with OK is a change of the library saved at exit.
+  properties->OnExecuteOK = [this](QObject*) { FSyntaxManager->SetModified(true); };
   EditorActions()->Add(properties);
   FLexerMenu->addSeparator();
   FLexerMenu->addAction(properties);

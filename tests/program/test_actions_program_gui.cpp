@@ -6,6 +6,8 @@
 #include "editor/znCmdConst.h"
 #include "editor/znSyntMemo.h"
 #include "main.h"
+#include "syntax/znSyntAnal.h"
+#include "syntax/znSyntManager.h"
 #include "znProgramTestKit.h"
 #include <QAction>
 #include <QApplication>
@@ -116,6 +118,28 @@ TEST(ProgramActions, MenusEnableWithAnEditorAndNotWithoutOne)
   EXPECT_FALSE(command(smCopy)->isEnabled());
   EXPECT_FALSE(command(smSelectAll)->isEnabled());
   EXPECT_FALSE(wrap->isChecked());
+}
+
+TEST(ProgramActions, LexerPropertiesConfirmedMarkTheLibraryChanged)
+{
+  TMainWindowFixture f;
+  f.Window->show();
+  TSyntAnalyzer lexer;
+  TEditorFrame* frame = f.Window->ActiveFrame();
+  ASSERT_NE(frame, nullptr);
+  frame->SetLexer(&lexer);
+  f.Window->EditorActions()->UpdateActions();
+  QAction* properties = f.Window->Action(QStringLiteral("actLexerProperties"));
+  ASSERT_TRUE(properties->isEnabled());
+  bool confirm = false;
+  const auto previous = TSyntAnalyzer::SetCustomizeHook([&](TSyntAnalyzer*) { return confirm; });
+  properties->trigger();
+  EXPECT_FALSE(f.Window->SyntaxManager()->Modified());
+  confirm = true;
+  properties->trigger();
+  TSyntAnalyzer::SetCustomizeHook(previous);
+  EXPECT_TRUE(f.Window->SyntaxManager()->Modified());
+  frame->SetLexer(nullptr);
 }
 
 } // namespace
