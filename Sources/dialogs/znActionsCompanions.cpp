@@ -188,6 +188,9 @@ bool TznPrintAction::ShowPrintDialog(TznSyntPrinter& Printer, TznPrintRequest& R
     Request.FromPage = dialog.fromPage() > 0 ? dialog.fromPage() : Request.MinPage;
     Request.ToPage = dialog.toPage() > 0 ? dialog.toPage() : Request.MaxPage;
     Request.Copies = std::max(1, dialog.printer()->copyCount());
+    // The action prints the copies one by one; the device asked for more
+    // would multiply them.
+    dialog.printer()->setCopyCount(1);
     Request.PrinterChanged = dialog.printer()->printerName() != before;
     return true;
   };

@@ -375,6 +375,49 @@ TEST(PrintActions, WithNoPrinterAnywhereTheDefaultPrinterPrints)
   asked->SetSyntMemo(nullptr);
 }
 
+// Counts the pages drawn.
+class TCountingPrinter : public TznSyntPrinter
+{
+public:
+  void PrintPage(QPainter& canvas, int page) override
+  {
+    Pages.push_back(page);
+    TznSyntPrinter::PrintPage(canvas, page);
+  }
+  std::vector<int> Pages;
+};
+
+TEST(PrintActions, TheChosenRangeIsPrintedAsManyTimesAsAsked)
+{
+  QTemporaryDir dir;
+  TPdfDevice device(dir.filePath(QStringLiteral("copies.pdf")));
+  TActionFixture f;
+  QString text;
+  for (int line = 0; line < 400; ++line)
+    text += QStringLiteral("line %1\n").arg(line);
+  f.Editor.SetText(text);
+  TCountingPrinter printer;
+  printer.SetPrinter(&device.Device);
+  printer.SetCopies(2);
+  std::unique_ptr<TznPrintAction> print;
+  f.Add(print)->SetCompanion(&printer);
+  print->SetSyntMemo(&f.Editor);
+  int maxPage = 0;
+  TznPrintAction::SetPrintDialogHook([&](TznSyntPrinter&, TznPrintRequest& request) {
+    maxPage = request.MaxPage;
+    request.FromPage = 2;
+    request.ToPage = 3;
+    request.Copies = 2;
+    return true;
+  });
+  print->trigger();
+  TznPrintAction::SetPrintDialogHook(nullptr);
+  ASSERT_GE(maxPage, 3) << "400 lines fill several pages";
+  // Two runs of the dialog's copies, each with the printer's own two.
+  EXPECT_EQ(printer.Pages, (std::vector<int>{2, 3, 2, 3, 2, 3, 2, 3}));
+  printer.SetSyntMemo(nullptr);
+}
+
 TEST(PrintActions, EditorsPrinterRunsTheCommandAndPageSetupNeedsAPrinter)
 {
   QTemporaryDir dir;
