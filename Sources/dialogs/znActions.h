@@ -452,8 +452,9 @@ protected:
   virtual bool Customize(TCustomSyntaxMemo* Editor) = 0;
 };
 
-// The dialogs not specified in detail, installed by whoever has one; an
-// action whose dialog is missing stays disabled.
+// The dialogs for the editor options, a lexer's styles and the user styles,
+// installed by whoever has one; an action whose dialog is missing stays
+// disabled.
 using TznEditorOptionsDialog = std::function<bool(TCustomSyntaxMemo& Editor)>;
 using TznLexerStylesDialog = std::function<bool(TSyntAnalyzer& Lexer)>;
 using TznUserStylesDialog = std::function<bool(TSyntStyles& Styles)>;
