@@ -1,0 +1,188 @@
+#include "edits/znEdits.h"
+#include "edits/znEditsRes.h"
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QRegularExpression>
+
+namespace zn {
+
+// -- TSyntaxDropDownList
+
+TSyntaxDropDownList::TSyntaxDropDownList(TComponent* owner) : TAutoCompletePopup(owner)
+{
+  setObjectName(QStringLiteral("DropDownList"));
+  SetFilterType(afNone);
+  SetOptions({});
+  SetCommandID(0);
+  ToolHint()->SetActive(true);
+}
+
+bool TSyntaxDropDownList::PlaceAround(const QRect& anchor, QRect& popupRect)
+{
+  const QRect below = FDropRect.isValid() ? FDropRect : anchor;
+  if (!TAutoCompletePopup::PlaceAround(below, popupRect))
+    return false;
+  // At least as wide as the control less two pixels; a width of 0 stays.
+  if (popupRect.width() > 0 && FDropRect.isValid())
+    popupRect.setWidth(std::max(popupRect.width(), FDropRect.width() - 2));
+  return true;
+}
+
+int TSyntaxDropDownList::CurrentItem() const
+{
+  const int row = List()->currentRow();
+  return row >= 0 && row < int(VisibleItems().size()) ? VisibleItems()[size_t(row)] : -1;
+}
+
+void TSyntaxDropDownList::AcceptItem()
+{
+  auto* edit = qobject_cast<TCustomSyntaxEdit*>(SyntMemo());
+  const int item = CurrentItem();
+  if (!edit || item < 0 || item >= Items().size())
+    return;
+  QString text = Items()[item];
+  if (OnBeforeComplete)
+    OnBeforeComplete(this, text);
+  edit->ReplaceAll(text);
+  if (OnAfterComplete)
+    OnAfterComplete(this, text);
+}
+
+bool TSyntaxDropDownList::EditorKey(QKeyEvent* key)
+{
+  if (key->key() == Qt::Key_Down && key->modifiers().testFlag(Qt::AltModifier)) {
+    CloseUp(false);
+    return true;
+  }
+  return TAutoCompletePopup::EditorKey(key);
+}
+
+void TSyntaxDropDownList::DoChange()
+{
+  TAutoCompletePopup::DoChange();
+  // The full text of an item of several lines, which the row shows joined.
+  const int item = CurrentItem();
+  const QString text = item >= 0 ? Items().value(item) : QString();
+  ToolHint()->SetText(text.contains(u'\n') || text.contains(u'\r') ? text : QString());
+}
+
+// -- TIntTypeSelector
+
+TIntTypeSelector::TIntTypeSelector(TCustomSpinSyntaxEdit* edit) : FEdit(edit)
+{
+  SetSyntMemo(edit);
+  SetOptions(aoFormatted);
+  SetImages(&SyntaxEditsRes().IntTypesImages());
+  Items() = {QStringLiteral("Decimal"), QStringLiteral("Hexadecimal"), QStringLiteral("Binary")};
+  DisplayItems() = {QStringLiteral("\\i0\\  Decimal"), QStringLiteral("\\i1\\  Hexadecimal"),
+                    QStringLiteral("\\i2\\  Binary")};
+  List()->setAutoFillBackground(true);
+  QPalette pal = List()->palette();
+  pal.setColor(QPalette::Base, pal.color(QPalette::Button));
+  List()->setPalette(pal);
+}
+
+void TIntTypeSelector::AcceptItem()
+{
+  static constexpr TEditValueType kTypes[] = {vtInteger, vtHex, vtBinary};
+  const int item = CurrentItem();
+  if (item >= 0 && item < 3)
+    FEdit->SetValueType(kTypes[item]);
+}
+
+// -- TCustomSyntaxComboBox
+
+TCustomSyntaxComboBox::TCustomSyntaxComboBox(QWidget* parent)
+  : TCustomBtnSyntaxEdit(parent), FDropDownList(std::make_unique<TSyntaxDropDownList>())
+{
+  TButtonProps* button = AddButton();
+  button->SetGlyphKind(bgScrollDown);
+  button->OnMouseDown = [this](TButtonProps*) { ToggleList(); };
+  FDropDownList->SetSyntMemo(this);
+}
+
+TCustomSyntaxComboBox::~TCustomSyntaxComboBox()
+{
+  // The list goes first: it unhooks itself from this editor.
+  FDropDownList->SetSyntMemo(nullptr);
+  FDropDownList.reset();
+}
+
+void TCustomSyntaxComboBox::SetItems(const QStringList& value)
+{
+  FItems = value;
+  static const QRegularExpression space(QStringLiteral("\\s+"));
+  QStringList display;
+  display.reserve(value.size());
+  for (const QString& item : value) {
+    QString shown = item;
+    shown.replace(space, QStringLiteral(" "));
+    while (shown.startsWith(u' '))
+      shown.remove(0, 1);
+    display << shown;
+  }
+  FDropDownList->Items() = FItems;
+  FDropDownList->DisplayItems() = display;
+}
+
+bool TCustomSyntaxComboBox::IsDroppedDown() const { return FDropDownList->IsShown(); }
+
+void TCustomSyntaxComboBox::CloseUp() { FDropDownList->CloseUp(false); }
+
+void TCustomSyntaxComboBox::DropDown()
+{
+  FDropDownList->SetDropRect(QRect(mapToGlobal(QPoint(0, 0)), size()));
+  FDropDownList->Execute();
+}
+
+void TCustomSyntaxComboBox::ToggleList()
+{
+  // The press ends here: the list takes the mouse from now on.
+  CancelPress();
+  if (IsDroppedDown())
+    CloseUp();
+  else
+    DropDown();
+}
+
+void TCustomSyntaxComboBox::SelectNeighbour(int direction)
+{
+  const int at = int(FItems.indexOf(Text()));
+  int next;
+  if (direction > 0)
+    next = at < 0 ? 0 : at + 1;
+  else
+    next = at <= 0 ? -1 : at - 1;
+  if (next < 0 || next >= FItems.size())
+    return;
+  ReplaceAll(FItems[next]);
+  SetCaretStrPos(0);
+  SelectAll();
+}
+
+void TCustomSyntaxComboBox::keyPressEvent(QKeyEvent* event)
+{
+  const int key = event->key();
+  const bool alt = event->modifiers().testFlag(Qt::AltModifier);
+  if (alt && key == Qt::Key_Down) {
+    ToggleList();
+    event->accept();
+    return;
+  }
+  const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
+  if (plain && !IsDroppedDown()) {
+    if (key == Qt::Key_Down && CaretPos().Y >= LineCount() - 1) {
+      SelectNeighbour(+1);
+      event->accept();
+      return;
+    }
+    if (key == Qt::Key_Up && CaretPos().Y <= 0) {
+      SelectNeighbour(-1);
+      event->accept();
+      return;
+    }
+  }
+  TCustomBtnSyntaxEdit::keyPressEvent(event);
+}
+
+} // namespace zn
