@@ -78,7 +78,7 @@ int TCustomSyntaxEdit::AutoHeight() const
 
 void TCustomSyntaxEdit::AdjustHeight()
 {
-  if (!FAutoSize || frameShape() == QFrame::NoFrame || MultiLine())
+  if (!FAutoSize || frameShape() == QFrame::NoFrame)
     return;
   setFixedHeight(AutoHeight());
 }

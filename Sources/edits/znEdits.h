@@ -415,3 +415,13 @@ public:
 };
 
 } // namespace zn
+
+namespace zn {
+
+// Gives the find and replace forms syntax combo boxes: the search box
+// highlights regular expressions and the replace box substitution
+// templates while their options are on; both take the key mapping of
+// single-line editors and keep texts of several lines.
+void InstallSyntaxSearchBoxes();
+
+} // namespace zn
