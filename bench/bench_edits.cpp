@@ -1,0 +1,81 @@
+// The single-line syntax edits: creating one (dialogs create several),
+// and one typed character in it (a character and its deletion, each
+// repainted). The peer is Qt's own line edit doing the same. The syntax
+// rows run with the regular-expression lexer on, as in the find form.
+#include "edits/znEdits.h"
+#include "edits/znEditsRes.h"
+#include "editor/znCmdConst.h"
+#include <QApplication>
+#include <QLineEdit>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace zn;
+
+const QString kExpression = QStringLiteral("(?i)^\\s*(int|char)\\b\\w+{2,3}[a-z_]*?");
+
+// Creating and destroying one control of type T inside a dialog-like parent.
+template <class T> void BM_Create(benchmark::State& state)
+{
+  QWidget parent;
+  for (auto _ : state) {
+    auto* edit = new T(&parent);
+    benchmark::DoNotOptimize(edit);
+    delete edit;
+  }
+}
+BENCHMARK_TEMPLATE(BM_Create, TSyntaxEdit)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Create, TSyntaxComboBox)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Create, TSpinSyntaxEdit)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Create, QLineEdit)->Unit(benchmark::kMicrosecond);
+
+void BM_KeystrokeSyntaxEdit(benchmark::State& state)
+{
+  TSyntaxComboBox edit;
+  edit.resize(400, edit.height());
+  edit.show();
+  if (state.range(0))
+    edit.SetSyntaxAnalyzer(SyntaxEditsRes().Lex_RegExpressions());
+  edit.SetText(kExpression);
+  edit.SetCaretStrPos(edit.TextLength());
+  QApplication::processEvents();
+  char16_t ch = u'x';
+  for (auto _ : state) {
+    edit.ExecCommand(smChar, &ch);
+    edit.viewport()->repaint();
+    edit.ExecCommand(smDeleteLastChar);
+    edit.viewport()->repaint();
+  }
+}
+BENCHMARK(BM_KeystrokeSyntaxEdit)->ArgName("lexer")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_KeystrokeLineEdit(benchmark::State& state)
+{
+  QLineEdit edit;
+  edit.resize(400, edit.height());
+  edit.show();
+  edit.setText(kExpression);
+  edit.end(false);
+  QApplication::processEvents();
+  for (auto _ : state) {
+    edit.insert(QStringLiteral("x"));
+    edit.repaint();
+    edit.backspace();
+    edit.repaint();
+  }
+}
+BENCHMARK(BM_KeystrokeLineEdit)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
