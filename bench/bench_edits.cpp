@@ -1,10 +1,11 @@
 // The single-line syntax edits: creating one (dialogs create several),
 // and one typed character in it (a character and its deletion, each
-// repainted). The peer is Qt's own line edit doing the same. The syntax
+// repainted, then the event loop's turn). The peer is Qt's own line edit doing the same. The syntax
 // rows run with the regular-expression lexer on, as in the find form.
 #include "edits/znEdits.h"
 #include "edits/znEditsRes.h"
 #include "editor/znCmdConst.h"
+#include "syntax/znSyntClient.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
@@ -41,11 +42,20 @@ void BM_KeystrokeSyntaxEdit(benchmark::State& state)
   edit.SetCaretStrPos(edit.TextLength());
   QApplication::processEvents();
   char16_t ch = u'x';
+  // Between two keys of real typing the analysis of the change runs to
+  // its end from the idle timer; each round here finishes it too, inside
+  // the timing, so the row is the whole cost of a key.
+  auto* analysis = dynamic_cast<TClientSyntAnalyzer*>(edit.SyntClient());
   for (auto _ : state) {
     edit.ExecCommand(smChar, &ch);
+    if (analysis)
+      analysis->CompleteAnalysis();
     edit.viewport()->repaint();
     edit.ExecCommand(smDeleteLastChar);
+    if (analysis)
+      analysis->CompleteAnalysis();
     edit.viewport()->repaint();
+    QApplication::processEvents();
   }
 }
 BENCHMARK(BM_KeystrokeSyntaxEdit)->ArgName("lexer")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -63,6 +73,7 @@ void BM_KeystrokeLineEdit(benchmark::State& state)
     edit.repaint();
     edit.backspace();
     edit.repaint();
+    QApplication::processEvents();
   }
 }
 BENCHMARK(BM_KeystrokeLineEdit)->Unit(benchmark::kMicrosecond);
