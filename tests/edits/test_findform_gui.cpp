@@ -87,10 +87,13 @@ TEST_F(FindFormBoxes, PictureOfTheFindDialog)
   TSyntFindForm form(TSyntFindForm::fkFind);
   form.SetOptions(ftRegularExpr);
   form.SetSearchText(QStringLiteral("(?i)^\\s*(int|char)\\b\\w+{2,3}[a-z_]*?\\((.*)\\)# args"));
+  form.resize(520, form.sizeHint().height());
   form.show();
   TSyntaxComboBox* box = Combo(form.FindBox());
-  box->SetCaretStrPos(9);
   ASSERT_NE(box->SyntClient(), nullptr);
+  QTest::qWait(300);
+  box->setFocus();
+  box->SetCaretStrPos(14);
   QTest::qWait(50);
   QApplication::processEvents();
   // Some token of the expression is drawn in a style of its own: the
