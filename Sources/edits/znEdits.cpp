@@ -272,11 +272,8 @@ void TCustomBtnSyntaxEdit::ButtonUp()
 
 void TCustomBtnSyntaxEdit::CancelPress()
 {
-  if (FPressed >= 0) {
-    update(Button(FPressed)->Rect());
-    FPressed = -1;
-    FTrackTimer.stop();
-  }
+  if (FPressed >= 0)
+    ButtonUp();
   SetHot(-1);
 }
 

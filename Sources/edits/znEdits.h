@@ -295,6 +295,9 @@ public:
 
   virtual void Increase();
   virtual void Decrease();
+  // The caret is hidden while a button is held.
+  void ButtonDown(int index) override;
+  void ButtonUp() override;
   // Reads Value and writes it back: formats the text, applies the limits.
   void ApplyValue();
   // Opens the list of the three integer types below the type button.
@@ -325,6 +328,8 @@ private:
   bool FFlat = false;
   QLocale FLocale;
   TIntTypeSelector* FTypeSelector = nullptr;
+  // The caret's visibility before the press that hid it.
+  bool FCaretWasVisible = true;
 };
 
 class TSpinSyntaxEdit : public TCustomSpinSyntaxEdit

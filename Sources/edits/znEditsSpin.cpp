@@ -1,6 +1,7 @@
 #include "edits/znEdits.h"
 #include "edits/znEditsRes.h"
 #include "editor/znCmdConst.h"
+#include "editor/znSyntMemoStyles.h"
 #include "platform/znException.h"
 #include <QDateTime>
 #include <QKeyEvent>
@@ -356,6 +357,23 @@ void TCustomSpinSyntaxEdit::StepBy(bool up)
   SetValue(up ? v + step : v - step);
   // The caret stays in its field.
   SetCaretStrPos(std::min(caret, TextLength()));
+}
+
+void TCustomSpinSyntaxEdit::ButtonDown(int index)
+{
+  if (!IsButtonPressed()) {
+    FCaretWasVisible = Caret()->Visible();
+    Caret()->SetVisible(false);
+  }
+  TCustomBtnSyntaxEdit::ButtonDown(index);
+}
+
+void TCustomSpinSyntaxEdit::ButtonUp()
+{
+  const bool pressed = IsButtonPressed();
+  TCustomBtnSyntaxEdit::ButtonUp();
+  if (pressed)
+    Caret()->SetVisible(FCaretWasVisible);
 }
 
 void TCustomSpinSyntaxEdit::Increase() { StepBy(true); }

@@ -3,6 +3,8 @@
 // the combo box's neighbours and drop-down list.
 #include "edits/znEdits.h"
 #include "edits/znEditsRes.h"
+#include "editor/znCmdConst.h"
+#include "editor/znSyntMemoStyles.h"
 #include <QApplication>
 #include <QListWidget>
 #include <QTest>
@@ -322,13 +324,18 @@ TEST_F(SpinEditFixture, AClickStepsOnceOnRelease)
   QTest::mousePress(&spin, Qt::LeftButton, {}, Centre(0));
   EXPECT_TRUE(spin.IsButtonPressed());
   EXPECT_TRUE(spin.Tracking());
+  EXPECT_FALSE(spin.Caret()->Visible()) << "no caret while a button is held";
   EXPECT_EQ(spin.Text(), QStringLiteral("0"));
   QTest::mouseRelease(&spin, Qt::LeftButton, {}, Centre(0));
   EXPECT_EQ(spin.Text(), QStringLiteral("1"));
   EXPECT_FALSE(spin.IsButtonPressed());
   EXPECT_FALSE(spin.Tracking());
-  QTest::mouseClick(&spin, Qt::LeftButton, {}, Centre(1));
+  EXPECT_TRUE(spin.Caret()->Visible());
+  // Each new value is one change to undo.
+  spin.ExecCommand(smUndo);
   EXPECT_EQ(spin.Text(), QStringLiteral("0"));
+  QTest::mouseClick(&spin, Qt::LeftButton, {}, Centre(1));
+  EXPECT_EQ(spin.Text(), QStringLiteral("-1"));
 }
 
 TEST_F(SpinEditFixture, HoldingRepeatsUntilTheMouseLeavesTheButton)
