@@ -4,6 +4,7 @@
 // inside its frame (TCustomBtnSyntaxEdit); a spin edit for numbers, dates
 // and times (TCustomSpinSyntaxEdit); and a combo box whose drop-down list is
 // a completion list (TCustomSyntaxComboBox).
+#include "edits/znEditsValues.h"
 #include "editor/znSyntMemo.h"
 #include "services/znPopupCtrl.h"
 #include <QBasicTimer>
@@ -19,7 +20,6 @@ enum TButtonGlyphKind : uint8_t {
 };
 enum TButtonLayout : uint8_t { blRight, blLeft };
 enum TThemeUsing : uint8_t { tuDefault, tuDoNotUse, tuAlwaysUse };
-enum TEditValueType : uint8_t { vtInteger, vtHex, vtBinary, vtFloat, vtTime, vtDate, vtDateTime };
 
 class TCustomBtnSyntaxEdit;
 
@@ -239,23 +239,6 @@ private:
   QBasicTimer FTrackTimer;
 };
 
-// Values and steps of the spin edit, independent of the control: the text
-// forms of each value type, and the field-wise steps of dates and times.
-// Dates and times are days since 1899-12-30, the time of day the fraction.
-namespace SpinValues {
-QChar TimeSeparator(const QLocale& locale);
-QChar DateSeparator(const QLocale& locale);
-QString DateFormat(const QLocale& locale);
-QString TimeFormat(const QLocale& locale);
-// Throws on text that does not convert (the message names the fault).
-double Read(const QString& text, TEditValueType type, const QLocale& locale);
-QString Write(double value, TEditValueType type, int precision, const QLocale& locale);
-// The step for the field holding the caret (before is the text before it).
-double Step(double value, double increment, TEditValueType type, const QString& before, bool up,
-            const QLocale& locale);
-// The character a typed one becomes; a null QChar drops it.
-QChar FilterChar(QChar c, TEditValueType type, const QLocale& locale);
-} // namespace SpinValues
 
 class TIntTypeSelector;
 

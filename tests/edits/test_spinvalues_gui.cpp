@@ -1,6 +1,6 @@
 // The spin edit's value forms: reading and writing each value type, the
 // field-wise steps of dates and times, and the typed-character filters.
-#include "edits/znEdits.h"
+#include "edits/znEditsValues.h"
 #include "platform/znException.h"
 #include <QDate>
 #include <gtest/gtest.h>
