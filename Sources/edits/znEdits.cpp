@@ -539,8 +539,12 @@ void TCustomBtnSyntaxEdit::DrawButtonContent(QPainter& canvas, const TButtonProp
   case bgScrollUp: {
     const int side = std::min(r.width(), r.height());
     opt.rect = QRect(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
-    style()->drawPrimitive(b.GlyphKind() == bgScrollUp ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &opt,
-                           &canvas, this);
+    // The halves of an up-down pair take the spin look.
+    const bool up = b.GlyphKind() == bgScrollUp;
+    const bool spin = up ? b.UpDown() : b.Index() > 0 && Button(b.Index() - 1)->UpDown();
+    const QStyle::PrimitiveElement arrow = spin ? (up ? QStyle::PE_IndicatorSpinUp : QStyle::PE_IndicatorSpinDown)
+                                                : (up ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown);
+    style()->drawPrimitive(arrow, &opt, &canvas, this);
     return;
   }
   case bgEllipsis: {

@@ -323,8 +323,9 @@ public:
   explicit TSpinSyntaxEdit(QWidget* parent = nullptr) : TCustomSpinSyntaxEdit(parent) {}
 };
 
-// The list of a combo box: a completion list that shows all its items and
-// replaces the whole text of its edit with the accepted one.
+// The list of a combo box: a completion list that shows all its items,
+// one row each, whatever the text before the caret, and replaces the whole
+// text of its edit with the accepted one.
 class TSyntaxDropDownList : public TAutoCompletePopup
 {
   Q_OBJECT
@@ -336,10 +337,14 @@ public:
   // What the list opens below, in screen coordinates.
   QRect DropRect() const { return FDropRect; }
   void SetDropRect(const QRect& value) { FDropRect = value; }
-  // The source index of the item in the list's current row; -1 for none.
+  // The item in the list's current row; -1 for none.
   int CurrentItem() const;
+  // Opens below the drop rectangle.
+  void Open();
 
 protected:
+  // Fills the rows with all the items and measures them.
+  QSize GetPreferredSize(int LargestWidth) override;
   void AcceptItem() override;
   void DoChange() override;
   // Alt+Down closes the list it opened.

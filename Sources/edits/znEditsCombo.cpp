@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyle>
 
 namespace zn {
 
@@ -31,7 +33,48 @@ bool TSyntaxDropDownList::PlaceAround(const QRect& anchor, QRect& popupRect)
 int TSyntaxDropDownList::CurrentItem() const
 {
   const int row = List()->currentRow();
-  return row >= 0 && row < int(VisibleItems().size()) ? VisibleItems()[size_t(row)] : -1;
+  // One row per item, in order.
+  return row >= 0 && row < List()->count() ? row : -1;
+}
+
+void TSyntaxDropDownList::Open()
+{
+  if (TCustomSyntaxMemo* edit = SyntMemo())
+    PopupAt(edit->CaretPos());
+}
+
+QSize TSyntaxDropDownList::GetPreferredSize(int LargestWidth)
+{
+  const QStringList& items = Items();
+  if (items.isEmpty())
+    return {0, 0};
+  const QStringList& display = DisplayItems().size() == items.size() ? DisplayItems() : items;
+  QListWidget* list = List();
+  bool same = list->count() == display.size();
+  for (int i = 0; same && i < display.size(); ++i)
+    same = list->item(i)->text() == display[i];
+  if (!same) {
+    list->clear();
+    list->addItems(display);
+    list->setCurrentRow(0);
+  }
+  // Rows drawn with image codes take the picture's room instead of the
+  // code's text.
+  static const QRegularExpression code(QStringLiteral("\\\\i\\d+\\\\"));
+  const QFontMetrics fm(list->font());
+  int width = 0;
+  for (const QString& row : display) {
+    QString plain = row;
+    const bool picture = plain.contains(code);
+    plain.remove(code);
+    width = std::max(width, fm.horizontalAdvance(plain) + (picture ? 20 : 0));
+  }
+  const int rows = std::min(VisibleRows(), int(display.size()));
+  width += 4 + 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+  if (display.size() > rows)
+    width += list->verticalScrollBar()->sizeHint().width();
+  width = std::min(std::max(width, 50), std::max(LargestWidth, 50));
+  return {width, rows * kItemHeight + 2};
 }
 
 void TSyntaxDropDownList::AcceptItem()
@@ -132,7 +175,7 @@ void TCustomSyntaxComboBox::CloseUp() { FDropDownList->CloseUp(false); }
 void TCustomSyntaxComboBox::DropDown()
 {
   FDropDownList->SetDropRect(QRect(mapToGlobal(QPoint(0, 0)), size()));
-  FDropDownList->Execute();
+  FDropDownList->Open();
 }
 
 void TCustomSyntaxComboBox::ToggleList()

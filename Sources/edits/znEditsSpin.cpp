@@ -184,7 +184,7 @@ void TCustomSpinSyntaxEdit::ShowTypeList()
   CancelPress();
   const QRect button = Button(kTypeButton)->Rect();
   FTypeSelector->SetDropRect(QRect(mapToGlobal(button.topLeft()), button.size()));
-  FTypeSelector->Execute();
+  FTypeSelector->Open();
 }
 
 } // namespace zn

@@ -3,6 +3,7 @@
 // the combo box's neighbours and drop-down list.
 #include "edits/znEdits.h"
 #include "edits/znEditsRes.h"
+#include "output/znComplRend.h"
 #include "editor/znCmdConst.h"
 #include "editor/znSyntMemoStyles.h"
 #include <QApplication>
@@ -358,12 +359,16 @@ TEST_F(SpinEditFixture, HoldingRepeatsUntilTheMouseLeavesTheButton)
 
 TEST_F(SpinEditFixture, TypeSelectorSetsTheIntegerType)
 {
+  InstallFormattedHints();
   spin.SetShowTypeSelector(true);
   spin.SetValue(255);
   spin.ShowTypeList();
   TIntTypeSelector* list = spin.TypeSelector();
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(list->IsShown());
+  // The rows show the type images through the formatted text codes.
+  EXPECT_TRUE(list->DrawsFormatted());
+  EXPECT_EQ(list->DisplayItems().first(), QStringLiteral("\\i0\\  Decimal"));
   EXPECT_EQ(list->Items(), QStringList({QStringLiteral("Decimal"), QStringLiteral("Hexadecimal"), QStringLiteral("Binary")}));
   list->List()->setCurrentRow(2);
   list->CloseUp(true);
@@ -411,6 +416,29 @@ TEST_F(ComboFixture, DisplayItemsAreJoinedOnOneLine)
   combo.SetItems({QStringLiteral("  a\r\n\tb  c"), QStringLiteral("plain")});
   EXPECT_EQ(combo.DropDownList()->DisplayItems(), QStringList({QStringLiteral("a b c"), QStringLiteral("plain")}));
   EXPECT_EQ(combo.Items().first(), QStringLiteral("  a\r\n\tb  c"));
+}
+
+TEST_F(ComboFixture, TheHintShowsOnlyItemsOfSeveralLines)
+{
+  combo.SetItems({QStringLiteral("one line"), QStringLiteral("first\r\nsecond")});
+  combo.DropDown();
+  ASSERT_TRUE(combo.IsDroppedDown());
+  TSyntaxDropDownList* list = combo.DropDownList();
+  list->List()->setCurrentRow(1);
+  QApplication::processEvents();
+  EXPECT_EQ(list->ToolHint()->Text(), QStringLiteral("first\r\nsecond"));
+  list->List()->setCurrentRow(0);
+  QApplication::processEvents();
+  EXPECT_EQ(list->ToolHint()->Text(), QString());
+  combo.CloseUp();
+  // Whatever stands before the caret, the list shows every item.
+  combo.SetText(QStringLiteral("(x"));
+  combo.SelectAll();
+  combo.DropDown();
+  ASSERT_TRUE(combo.IsDroppedDown());
+  EXPECT_EQ(list->List()->count(), 2);
+  EXPECT_EQ(list->List()->item(1)->text(), QStringLiteral("first second"));
+  combo.CloseUp();
 }
 
 TEST_F(ComboFixture, TheButtonOpensTheListAndAcceptingReplacesTheText)
