@@ -377,7 +377,8 @@ public:
   explicit TCustomSyntaxComboBox(QWidget* parent = nullptr);
   ~TCustomSyntaxComboBox() override;
 
-  TSyntaxDropDownList* DropDownList() const { return FDropDownList.get(); }
+  // Made on first use, with the items set so far.
+  TSyntaxDropDownList* DropDownList() const;
   const QStringList& Items() const { return FItems; }
   // Also fills the list's display items: white space runs become one
   // space, leading white space goes.
@@ -394,9 +395,14 @@ private:
   // Selects the item before (-1) or after (+1) the one equal to the text.
   void SelectNeighbour(int direction);
   void ToggleList();
+  void FillList() const;
 
   QStringList FItems;
-  std::unique_ptr<TSyntaxDropDownList> FDropDownList;
+  // The items as the list shows them: one line each.
+  QStringList FDisplayItems;
+  // Creating the list costs more than the rest of the control, and most
+  // combo boxes are never dropped down.
+  mutable std::unique_ptr<TSyntaxDropDownList> FDropDownList;
 };
 
 class TSyntaxComboBox : public TCustomSyntaxComboBox

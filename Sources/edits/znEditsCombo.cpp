@@ -136,18 +136,18 @@ void TIntTypeSelector::AcceptItem()
 // -- TCustomSyntaxComboBox
 
 TCustomSyntaxComboBox::TCustomSyntaxComboBox(QWidget* parent)
-  : TCustomBtnSyntaxEdit(parent), FDropDownList(std::make_unique<TSyntaxDropDownList>())
+  : TCustomBtnSyntaxEdit(parent)
 {
   TButtonProps* button = AddButton();
   button->SetGlyphKind(bgScrollDown);
   button->OnMouseDown = [this](TButtonProps*) { ToggleList(); };
-  FDropDownList->SetSyntMemo(this);
 }
 
 TCustomSyntaxComboBox::~TCustomSyntaxComboBox()
 {
   // The list goes first: it unhooks itself from this editor.
-  FDropDownList->SetSyntMemo(nullptr);
+  if (FDropDownList)
+    FDropDownList->SetSyntMemo(nullptr);
   FDropDownList.reset();
 }
 
@@ -155,27 +155,50 @@ void TCustomSyntaxComboBox::SetItems(const QStringList& value)
 {
   FItems = value;
   static const QRegularExpression space(QStringLiteral("\\s+"));
-  QStringList display;
-  display.reserve(value.size());
+  FDisplayItems.clear();
+  FDisplayItems.reserve(value.size());
   for (const QString& item : value) {
     QString shown = item;
     shown.replace(space, QStringLiteral(" "));
     while (shown.startsWith(u' '))
       shown.remove(0, 1);
-    display << shown;
+    FDisplayItems << shown;
   }
-  FDropDownList->Items() = FItems;
-  FDropDownList->DisplayItems() = display;
+  if (FDropDownList)
+    FillList();
 }
 
-bool TCustomSyntaxComboBox::IsDroppedDown() const { return FDropDownList->IsShown(); }
+void TCustomSyntaxComboBox::FillList() const
+{
+  FDropDownList->Items() = FItems;
+  FDropDownList->DisplayItems() = FDisplayItems;
+}
 
-void TCustomSyntaxComboBox::CloseUp() { FDropDownList->CloseUp(false); }
+TSyntaxDropDownList* TCustomSyntaxComboBox::DropDownList() const
+{
+  if (!FDropDownList) {
+    FDropDownList = std::make_unique<TSyntaxDropDownList>();
+    FillList();
+  }
+  return FDropDownList.get();
+}
+
+bool TCustomSyntaxComboBox::IsDroppedDown() const { return FDropDownList && FDropDownList->IsShown(); }
+
+void TCustomSyntaxComboBox::CloseUp()
+{
+  if (FDropDownList)
+    FDropDownList->CloseUp(false);
+}
 
 void TCustomSyntaxComboBox::DropDown()
 {
-  FDropDownList->SetDropRect(QRect(mapToGlobal(QPoint(0, 0)), size()));
-  FDropDownList->Open();
+  // Bound on first use: an editor tells its plug-ins of every change.
+  TSyntaxDropDownList* list = DropDownList();
+  if (list->SyntMemo() != this)
+    list->SetSyntMemo(this);
+  list->SetDropRect(QRect(mapToGlobal(QPoint(0, 0)), size()));
+  list->Open();
 }
 
 void TCustomSyntaxComboBox::ToggleList()
