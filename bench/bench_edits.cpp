@@ -30,6 +30,8 @@ BENCHMARK_TEMPLATE(BM_Create, TSyntaxEdit)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_Create, TSyntaxComboBox)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_Create, TSpinSyntaxEdit)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_Create, QLineEdit)->Unit(benchmark::kMicrosecond);
+// The editor control the edits are made of, for what the edits add to it.
+BENCHMARK_TEMPLATE(BM_Create, TSyntaxMemo)->Unit(benchmark::kMicrosecond);
 
 void BM_KeystrokeSyntaxEdit(benchmark::State& state)
 {
