@@ -14,11 +14,25 @@ namespace {
 
 using namespace zn;
 
+// The application the widgets need, made before the first of them.
+void EnsureApplication()
+{
+  static int argc = 1;
+  static char name[] = "bench_edits";
+  static char* argv[] = {name, nullptr};
+  if (QApplication::instance())
+    return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication app(argc, argv);
+}
+
 const QString kExpression = QStringLiteral("(?i)^\\s*(int|char)\\b\\w+{2,3}[a-z_]*?");
 
 // Creating and destroying one control of type T inside a dialog-like parent.
 template <class T> void BM_Create(benchmark::State& state)
 {
+  EnsureApplication();
   QWidget parent;
   for (auto _ : state) {
     auto* edit = new T(&parent);
@@ -35,6 +49,7 @@ BENCHMARK_TEMPLATE(BM_Create, TSyntaxMemo)->Unit(benchmark::kMicrosecond);
 
 void BM_KeystrokeSyntaxEdit(benchmark::State& state)
 {
+  EnsureApplication();
   TSyntaxComboBox edit;
   edit.resize(400, edit.height());
   edit.show();
@@ -64,6 +79,7 @@ BENCHMARK(BM_KeystrokeSyntaxEdit)->ArgName("lexer")->Arg(0)->Arg(1)->Unit(benchm
 
 void BM_KeystrokeLineEdit(benchmark::State& state)
 {
+  EnsureApplication();
   QLineEdit edit;
   edit.resize(400, edit.height());
   edit.show();
@@ -82,13 +98,4 @@ BENCHMARK(BM_KeystrokeLineEdit)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();

@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "2\t4\tUnknown\tsub-expression\t\\0\n"
                                "4\t7\tUnknown\t\tend\n"}));
 
-TEST(EditsLexers, CarryTheirNamesAndSpecialStyles)
+TEST(EditsLexers, CarryTheirNamesAndNamedStyles)
 {
   TSyntAnalyzer* re = SyntaxEditsRes().Lex_RegExpressions();
   EXPECT_EQ(re->LexerName(), QStringLiteral("Regular expressions"));
