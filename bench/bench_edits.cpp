@@ -14,7 +14,9 @@ namespace {
 
 using namespace zn;
 
-// The application the widgets need, made before the first of them.
+// The application the widgets need, made before the first of them. It
+// lives until the process ends: destroyed among the statics at exit it
+// would outlive parts of Qt it relies on.
 void EnsureApplication()
 {
   static int argc = 1;
@@ -24,7 +26,7 @@ void EnsureApplication()
     return;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
+  new QApplication(argc, argv);
 }
 
 const QString kExpression = QStringLiteral("(?i)^\\s*(int|char)\\b\\w+{2,3}[a-z_]*?");
