@@ -1,4 +1,6 @@
 #include "main.h"
+#include "mainEdits.h"
+#include "edits/znEdits.h"
 #include "mainTree.h"
 #include "ChildFrm.h"
 #include "EditFrm.h"
@@ -99,6 +101,7 @@ TSyntEditMain::TSyntEditMain(const TProgramFiles& files, QWidget* parent) : QMai
 {
   setObjectName(QStringLiteral("SyntEditMain"));
   CreateServices();
+  InstallProgramSearchBoxes();
 
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
@@ -337,28 +340,13 @@ void TSyntEditMain::CreateToolBars()
       main->addAction(Action(QLatin1String(name)));
   AddPrintCommands(main);
   main->addSeparator();
-  FZoomCombo = new QComboBox(main);
-  FZoomCombo->setObjectName(QStringLiteral("ZoomCombo"));
-  FZoomCombo->setEditable(true);
-  FZoomCombo->setInsertPolicy(QComboBox::NoInsert);
-  FZoomCombo->setMinimumContentsLength(6);
-  for (const char* zoom : {"50", "75", "100", "150", "200", "400"})
-    FZoomCombo->addItem(QLatin1String(zoom));
-  FZoomCombo->setEnabled(false);
-  FZoomCombo->setToolTip(QStringLiteral("Zoom"));
-  auto applyZoom = [this](const QString& text) {
+  FZoomCombo = NewZoomBox(main, [this](int zoom) {
     if (!FActiveEditor)
       return;
-    int digits = 0;
-    while (digits < text.size() && text[digits].isDigit())
-      ++digits;
-    if (digits >= 2)
-      FActiveEditor->SetZoom(text.left(digits).toInt());
-    FZoomCombo->setEditText(QString::number(FActiveEditor->Zoom()) + QStringLiteral(" %"));
-  };
-  connect(FZoomCombo, &QComboBox::activated, this, [this, applyZoom](int index) { applyZoom(FZoomCombo->itemText(index)); });
-  connect(FZoomCombo->lineEdit(), &QLineEdit::editingFinished, this,
-          [this, applyZoom] { applyZoom(FZoomCombo->currentText()); });
+    FActiveEditor->SetZoom(zoom);
+    FZoomCombo->SetValue(FActiveEditor->Zoom());
+  });
+  FZoomCombo->setEnabled(false);
   main->addWidget(FZoomCombo);
 
   auto* edit = new TznToolBar(QStringLiteral("Edit"), this);

@@ -32,6 +32,7 @@ class TMDIChild;
 class TPropsManager;
 class TSyntaxManager;
 class TSyntaxMemo;
+class TSpinSyntaxEdit;
 class TAutoCompletePopup;
 class TTemplatePopup;
 class TznSelCharPopup;
@@ -348,7 +349,7 @@ private:
   QMenu* FWindowMenu = nullptr;
   QMenu* FLexerMenu = nullptr;
   QMenu* FTabPopup = nullptr;
-  QComboBox* FZoomCombo = nullptr;
+  TSpinSyntaxEdit* FZoomCombo = nullptr;
   TLexerMenuBinder* FLexerMenuBinder = nullptr;
   TMainTree* FTreePanel = nullptr;
   TznActionList* FEditorActions = nullptr;

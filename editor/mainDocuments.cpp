@@ -5,6 +5,7 @@
 #include "editor/znSyntMemo.h"
 #include "input/znSyntMemoKeys.h"
 #include "main.h"
+#include "edits/znEdits.h"
 #include "platform/znErrors.h"
 #include "platform/znSafeFile.h"
 #include "services/znPropManager.h"
@@ -146,7 +147,7 @@ TEditorFrame* TSyntEditMain::NewDocument()
     // The zoom box follows a zoom made in the editor (Ctrl+wheel).
     editor->OnZoom = [this](TCustomSyntaxMemo* sender) {
       if (sender == FActiveEditor)
-        FZoomCombo->setEditText(QString::number(sender->Zoom()) + QStringLiteral(" %"));
+        FZoomCombo->SetValue(sender->Zoom());
     };
   }
   PlaceDocument(frame);
@@ -244,7 +245,7 @@ void TSyntEditMain::SetActiveEditor(TCustomSyntaxMemo* editor)
   }
   FZoomCombo->setEnabled(editor != nullptr);
   if (editor)
-    FZoomCombo->setEditText(QString::number(editor->Zoom()) + QStringLiteral(" %"));
+    FZoomCombo->SetValue(editor->Zoom());
 }
 
 void TSyntEditMain::DocumentTitleChanged(TEditorFrame* frame)

@@ -1,9 +1,11 @@
 #include "dialogs/znGoLineDlg.h"
+#include "edits/znEdits.h"
+#include "edits/znEditsRes.h"
+#include "input/znSyntMemoKeys.h"
 #include "platform/znErrors.h"
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QLineEdit>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -64,15 +66,14 @@ TznGotoLineDlg::TznGotoLineDlg(int LineCount, QWidget* parent) : QDialog(parent)
   setWindowTitle(QStringLiteral("Go to Line Number"));
   auto* layout = new QVBoxLayout(this);
   auto* label = new QLabel(QStringLiteral("&Enter new position:"), this);
-  FCombo = new QComboBox(this);
+  FCombo = new TSyntaxComboBox(this);
   FCombo->setObjectName(QStringLiteral("PositionCombo"));
-  FCombo->setEditable(true);
-  FCombo->setInsertPolicy(QComboBox::NoInsert);
-  FCombo->setCompleter(nullptr);
+  FCombo->SetKeyMapping(std::make_unique<TSyntMemoKeys>(SyntaxEditsRes().CtrlKeyMapping()));
+  FCombo->installEventFilter(this);
   label->setBuddy(FCombo);
+  // The list shows the newest first.
   const QStringList& history = History();
-  for (qsizetype i = history.size() - 1; i >= 0; --i)
-    FCombo->addItem(history[i]);
+  FCombo->SetItems(QStringList(history.rbegin(), history.rend()));
   auto* buttons = new QDialogButtonBox(this);
   buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
   buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
@@ -84,12 +85,28 @@ TznGotoLineDlg::TznGotoLineDlg(int LineCount, QWidget* parent) : QDialog(parent)
   FCombo->setFocus();
 }
 
-QString TznGotoLineDlg::PositionText() const { return FCombo->currentText(); }
+QString TznGotoLineDlg::PositionText() const { return FCombo->Text(); }
 
 void TznGotoLineDlg::SetPositionText(const QString& value)
 {
-  FCombo->setEditText(value);
-  FCombo->lineEdit()->selectAll();
+  FCombo->SetText(value);
+  FCombo->SelectAll();
+}
+
+bool TznGotoLineDlg::eventFilter(QObject* watched, QEvent* event)
+{
+  if (watched == FCombo && event->type() == QEvent::KeyPress && !FCombo->IsDroppedDown()) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      accept();
+      return true;
+    }
+    if (key == Qt::Key_Escape) {
+      reject();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TznGotoLineDlg::accept()

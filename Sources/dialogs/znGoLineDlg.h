@@ -5,9 +5,10 @@
 #include <QDialog>
 #include <QStringList>
 
-class QComboBox;
 
 namespace zn {
+
+class TSyntaxComboBox;
 
 constexpr int kGotoHistoryLimit = 20;
 
@@ -28,13 +29,17 @@ class TznGotoLineDlg : public QDialog
 public:
   TznGotoLineDlg(int LineCount, QWidget* parent = nullptr);
 
-  QComboBox* PositionCombo() const { return FCombo; }
+  TSyntaxComboBox* PositionCombo() const { return FCombo; }
   QString PositionText() const;
   void SetPositionText(const QString& value);
   void accept() override;
 
+protected:
+  // Enter in the box confirms and Esc cancels, as in a line edit.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-  QComboBox* FCombo = nullptr;
+  TSyntaxComboBox* FCombo = nullptr;
   int FLineCount;
 };
 

@@ -1,5 +1,6 @@
 #include "dialogs/znPageSetupDlg.h"
 #include "dialogs/znMarkLexer.h"
+#include "edits/znEdits.h"
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoGutter.h"
 #include "services/znPopupCtrl.h"
@@ -15,7 +16,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -92,7 +92,11 @@ TznPageSetupDlg::TznPageSetupDlg(QWidget* parent) : QDialog(parent)
   const char* captions[4] = {"&Left:", "&Right:", "&Top:", "&Bottom:"};
   const char* names[4] = {"MarginLeft", "MarginRight", "MarginTop", "MarginBottom"};
   for (int i = 0; i < 4; ++i) {
-    FMargins[size_t(i)] = new QLineEdit(margins);
+    auto* field = new TSpinSyntaxEdit(margins);
+    field->SetValueType(vtFloat);
+    field->SetUseMinValue(true);
+    field->SetMinValue(0);
+    FMargins[size_t(i)] = field;
     FMargins[size_t(i)]->setObjectName(QLatin1String(names[i]));
     marginForm->addRow(QString::fromLatin1(captions[i]), FMargins[size_t(i)]);
   }
@@ -196,9 +200,9 @@ QString TznPageSetupDlg::FormatMargin(double value)
 void TznPageSetupDlg::UnitsChanged(int index)
 {
   // The fields keep the same lengths in the new unit.
-  for (QLineEdit* field : FMargins)
-    if (const std::optional<double> v = ParseMargin(field->text()))
-      field->setText(FormatMargin(*v * InchesPer(FShownUnits) / InchesPer(index)));
+  for (TSpinSyntaxEdit* field : FMargins)
+    if (const std::optional<double> v = ParseMargin(field->Text()))
+      field->SetText(FormatMargin(*v * InchesPer(FShownUnits) / InchesPer(index)));
   FShownUnits = index;
 }
 
@@ -220,7 +224,7 @@ void TznPageSetupDlg::LoadFrom(const TznSyntPrinter& printer)
   }
   const double values[4] = {printer.MarginLeft(), printer.MarginRight(), printer.MarginTop(), printer.MarginBottom()};
   for (int i = 0; i < 4; ++i)
-    FMargins[size_t(i)]->setText(FormatMargin(values[i]));
+    FMargins[size_t(i)]->SetText(FormatMargin(values[i]));
   FOrientation->setCurrentIndex(printer.Orientation());
   FColors->setCurrentIndex(printer.ColorMode());
   FLineNumbers->setCurrentIndex(printer.LineNumbersPos());
@@ -263,8 +267,8 @@ void TznPageSetupDlg::StoreTo(TznSyntPrinter& printer) const
   printer.SetUnits(TPrintUnits(FUnits->currentIndex()));
   // Values that do not parse were refused by Validate; margins inside the
   // unprintable area are ignored by the printer.
-  const std::optional<double> v[4] = {ParseMargin(FMargins[0]->text()), ParseMargin(FMargins[1]->text()),
-                                      ParseMargin(FMargins[2]->text()), ParseMargin(FMargins[3]->text())};
+  const std::optional<double> v[4] = {ParseMargin(FMargins[0]->Text()), ParseMargin(FMargins[1]->Text()),
+                                      ParseMargin(FMargins[2]->Text()), ParseMargin(FMargins[3]->Text())};
   if (v[0])
     printer.SetMarginLeft(*v[0]);
   if (v[1])
@@ -295,11 +299,11 @@ void TznPageSetupDlg::StoreTo(TznSyntPrinter& printer) const
 
 bool TznPageSetupDlg::Validate()
 {
-  for (QLineEdit* field : FMargins)
-    if (!ParseMargin(field->text())) {
+  for (TSpinSyntaxEdit* field : FMargins)
+    if (!ParseMargin(field->Text())) {
       MessageDlg(QStringLiteral("Invalid value"), mtError, mbOK, QStringLiteral("Error"));
       field->setFocus();
-      field->selectAll();
+      field->SelectAll();
       return false;
     }
   return true;

@@ -10,10 +10,11 @@
 
 class QCheckBox;
 class QComboBox;
-class QLineEdit;
 class QPushButton;
 
 namespace zn {
+
+class TSpinSyntaxEdit;
 
 class TAutoCompletePopup;
 class TSyntAnalyzer;
@@ -34,7 +35,7 @@ public:
   void accept() override;
 
   // The four margin fields: left, right, top, bottom.
-  QLineEdit* Margin(int side) const { return FMargins[size_t(side)]; }
+  TSpinSyntaxEdit* Margin(int side) const { return FMargins[size_t(side)]; }
   QComboBox* UnitsBox() const { return FUnits; }
   QComboBox* OrientationBox() const { return FOrientation; }
   QComboBox* ColorsBox() const { return FColors; }
@@ -56,7 +57,7 @@ private:
   void UnitsChanged(int index);
   static QString FormatMargin(double value);
 
-  std::array<QLineEdit*, 4> FMargins{};
+  std::array<TSpinSyntaxEdit*, 4> FMargins{};
   QComboBox* FUnits = nullptr;
   QComboBox* FOrientation = nullptr;
   QComboBox* FColors = nullptr;

@@ -4,13 +4,11 @@
 #include "regex/znZRegExpr.h"
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -19,33 +17,11 @@ namespace zn {
 
 namespace {
 
-QComboBox* SearchCombo(QWidget* parent, const char* name)
-{
-  auto* combo = new QComboBox(parent);
-  combo->setObjectName(QLatin1String(name));
-  combo->setEditable(true);
-  combo->setInsertPolicy(QComboBox::NoInsert);
-  combo->setMinimumContentsLength(28);
-  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  // Texts of several lines stay as they are; the combo's own completion
-  // would replace them with a history entry.
-  combo->setCompleter(nullptr);
-  return combo;
-}
-
 QCheckBox* OptionCheck(const QString& caption, QWidget* parent, QVBoxLayout* layout)
 {
   auto* box = new QCheckBox(caption, parent);
   layout->addWidget(box);
   return box;
-}
-
-void SetItems(QComboBox* combo, const QStringList& items)
-{
-  const QString text = combo->currentText();
-  combo->clear();
-  combo->addItems(items);
-  combo->setEditText(text);
 }
 
 } // namespace
@@ -58,17 +34,17 @@ TSyntFindForm::TSyntFindForm(TKind Kind, QWidget* parent) : QDialog(parent), FKi
 
   auto* texts = new QGridLayout;
   auto* findLabel = new QLabel(QStringLiteral("&Text to find:"), this);
-  FFindCombo = SearchCombo(this, "FindCombo");
-  findLabel->setBuddy(FFindCombo);
+  FFindBox = NewSearchTextBox(this, QStringLiteral("FindCombo"));
+  findLabel->setBuddy(FFindBox->Widget());
   texts->addWidget(findLabel, 0, 0);
-  texts->addWidget(FFindCombo, 0, 1);
+  texts->addWidget(FFindBox->Widget(), 0, 1);
   if (Kind == fkReplace) {
     auto* replaceLabel = new QLabel(QStringLiteral("&Replace with:"), this);
-    FReplaceCombo = SearchCombo(this, "ReplaceCombo");
-    replaceLabel->setBuddy(FReplaceCombo);
+    FReplaceBox = NewSearchTextBox(this, QStringLiteral("ReplaceCombo"));
+    replaceLabel->setBuddy(FReplaceBox->Widget());
     texts->addWidget(replaceLabel, 1, 0);
-    texts->addWidget(FReplaceCombo, 1, 1);
-    FReplaceCombo->lineEdit()->installEventFilter(this);
+    texts->addWidget(FReplaceBox->Widget(), 1, 1);
+    FReplaceBox->KeyTarget()->installEventFilter(this);
   }
   texts->setColumnStretch(1, 1);
   top->addLayout(texts);
@@ -84,7 +60,9 @@ TSyntFindForm::TSyntFindForm(TKind Kind, QWidget* parent) : QDialog(parent), FKi
     FTemplate = OptionCheck(QStringLiteral("Replace &with template"), options, optionList);
     FTemplate->setEnabled(false);
     connect(FRegExpr, &QCheckBox::toggled, FTemplate, &QWidget::setEnabled);
+    connect(FTemplate, &QCheckBox::toggled, this, &TSyntFindForm::UpdateSyntax);
   }
+  connect(FRegExpr, &QCheckBox::toggled, this, &TSyntFindForm::UpdateSyntax);
   optionList->addStretch();
   groups->addWidget(options, 0, 0);
   groups->addWidget(RadioGroup(QStringLiteral("Direction"), QStringLiteral("Forwar&d"), QStringLiteral("&Backward"),
@@ -117,10 +95,10 @@ TSyntFindForm::TSyntFindForm(TKind Kind, QWidget* parent) : QDialog(parent), FKi
     FSearchAll->hide();
   }
 
-  FFindCombo->lineEdit()->installEventFilter(this);
-  connect(FFindCombo, &QComboBox::editTextChanged, this, &TSyntFindForm::UpdateButtons);
+  FFindBox->KeyTarget()->installEventFilter(this);
+  FFindBox->OnTextChanged = [this] { UpdateButtons(); };
   UpdateButtons();
-  FFindCombo->setFocus();
+  FFindBox->Widget()->setFocus();
 }
 
 QGroupBox* TSyntFindForm::RadioGroup(const QString& title, const QString& first, const QString& second,
@@ -140,9 +118,16 @@ QGroupBox* TSyntFindForm::RadioGroup(const QString& title, const QString& first,
   return box;
 }
 
+void TSyntFindForm::UpdateSyntax()
+{
+  FFindBox->SetSyntax(FRegExpr->isChecked() ? sbRegularExpression : sbPlain);
+  if (FReplaceBox)
+    FReplaceBox->SetSyntax(FTemplate->isChecked() && FTemplate->isEnabled() ? sbTemplate : sbPlain);
+}
+
 void TSyntFindForm::UpdateButtons()
 {
-  const bool any = !FFindCombo->currentText().isEmpty();
+  const bool any = !FFindBox->Text().isEmpty();
   FOk->setEnabled(any);
   FSearchAll->setEnabled(any);
 }
@@ -186,28 +171,28 @@ void TSyntFindForm::SetOptions(TSearchOptions value)
   FOrigin->button(value.testFlag(ftEntireScope) ? 1 : 0)->setChecked(true);
 }
 
-QString TSyntFindForm::SearchText() const { return FFindCombo->currentText(); }
+QString TSyntFindForm::SearchText() const { return FFindBox->Text(); }
 
 void TSyntFindForm::SetSearchText(const QString& value)
 {
-  FFindCombo->setEditText(value);
-  FFindCombo->lineEdit()->selectAll();
+  FFindBox->SetText(value);
+  FFindBox->SelectAll();
 }
 
-QString TSyntFindForm::ReplaceWith() const { return FReplaceCombo ? FReplaceCombo->currentText() : QString(); }
+QString TSyntFindForm::ReplaceWith() const { return FReplaceBox ? FReplaceBox->Text() : QString(); }
 
 void TSyntFindForm::SetReplaceWith(const QString& value)
 {
-  if (FReplaceCombo)
-    FReplaceCombo->setEditText(value);
+  if (FReplaceBox)
+    FReplaceBox->SetText(value);
 }
 
-void TSyntFindForm::SetHistory(const QStringList& history) { SetItems(FFindCombo, history); }
+void TSyntFindForm::SetHistory(const QStringList& history) { FFindBox->SetItems(history); }
 
 void TSyntFindForm::SetReplaceHistory(const QStringList& history)
 {
-  if (FReplaceCombo)
-    SetItems(FReplaceCombo, history);
+  if (FReplaceBox)
+    FReplaceBox->SetItems(history);
 }
 
 void TSyntFindForm::done(int result)
@@ -226,7 +211,7 @@ void TSyntFindForm::done(int result)
         TznRegExpr(text).Compile();
       } catch (const Exception& error) {
         MessageDlg(ErrorTextWithPosition(error), mtError, mbOK);
-        FFindCombo->setFocus();
+        FFindBox->Widget()->setFocus();
         return;
       }
     }
@@ -241,10 +226,12 @@ bool TSyntFindForm::eventFilter(QObject* watched, QEvent* event)
   if (event->type() != QEvent::KeyPress)
     return QDialog::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
-  auto* edit = qobject_cast<QLineEdit*>(watched);
+  TSearchTextBox* box = watched == FFindBox->KeyTarget()                      ? FFindBox
+                        : FReplaceBox && watched == FReplaceBox->KeyTarget() ? FReplaceBox
+                                                                              : nullptr;
   const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-  if (edit && enter && key->modifiers().testFlag(Qt::ControlModifier)) {
-    edit->insert(FLineBreak);
+  if (box && enter && key->modifiers().testFlag(Qt::ControlModifier)) {
+    box->InsertText(FLineBreak);
     return true;
   }
   if (enter) {

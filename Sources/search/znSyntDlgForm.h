@@ -3,11 +3,11 @@
 // origin, and the buttons. The replace kind adds the replacement box and
 // its two options; the tree kind hides the scope and "Search &All".
 #include "search/znSyntDlg.h"
+#include "search/znSyntDlgBox.h"
 #include <QDialog>
 
 class QButtonGroup;
 class QCheckBox;
-class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -25,9 +25,9 @@ public:
   explicit TSyntFindForm(TKind Kind, QWidget* parent = nullptr);
 
   TKind Kind() const { return FKind; }
-  QComboBox* FindCombo() const { return FFindCombo; }
+  TSearchTextBox* FindBox() const { return FFindBox; }
   // Null unless the form replaces.
-  QComboBox* ReplaceCombo() const { return FReplaceCombo; }
+  TSearchTextBox* ReplaceBox() const { return FReplaceBox; }
   QPushButton* OkButton() const { return FOk; }
   QPushButton* CancelButton() const { return FCancel; }
   QPushButton* SearchAllButton() const { return FSearchAll; }
@@ -53,11 +53,15 @@ protected:
 private:
   QGroupBox* RadioGroup(const QString& title, const QString& first, const QString& second, QButtonGroup*& group);
   void UpdateButtons();
+  // The boxes highlight expressions and templates while their options
+  // are on.
+  void UpdateSyntax();
 
   TKind FKind;
   QString FLineBreak = QStringLiteral("\r\n");
-  QComboBox* FFindCombo = nullptr;
-  QComboBox* FReplaceCombo = nullptr;
+  // Children of the form.
+  TSearchTextBox* FFindBox = nullptr;
+  TSearchTextBox* FReplaceBox = nullptr;
   QCheckBox* FCase = nullptr;
   QCheckBox* FWholeWord = nullptr;
   QCheckBox* FRegExpr = nullptr;

@@ -1,6 +1,7 @@
 // The go-to-line dialog: reading positions, the history, the real dialog
 // driven with keys, and command 564 through it.
 #include "dialogs/znGoLineDlg.h"
+#include "edits/znEdits.h"
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoCompanions.h"
 #include "platform/znErrors.h"
@@ -59,10 +60,10 @@ TEST(GotoHistory, KeepsTheLastTwentyAndMovesRepeatsToTheTop)
 
   // The dialog offers them newest first.
   TznGotoLineDlg dialog(100);
-  ASSERT_EQ(dialog.PositionCombo()->count(), kGotoHistoryLimit);
-  EXPECT_EQ(dialog.PositionCombo()->itemText(0), QStringLiteral("5"));
-  EXPECT_EQ(dialog.PositionCombo()->itemText(1), QStringLiteral("21"));
-  EXPECT_EQ(dialog.PositionCombo()->itemText(kGotoHistoryLimit - 1), QStringLiteral("2"));
+  ASSERT_EQ(dialog.PositionCombo()->Items().size(), kGotoHistoryLimit);
+  EXPECT_EQ(dialog.PositionCombo()->Items()[0], QStringLiteral("5"));
+  EXPECT_EQ(dialog.PositionCombo()->Items()[1], QStringLiteral("21"));
+  EXPECT_EQ(dialog.PositionCombo()->Items()[kGotoHistoryLimit - 1], QStringLiteral("2"));
   ClearGotoLineHistory();
 }
 
@@ -88,13 +89,13 @@ void TypeIntoDialog(const QStringList& entries)
   QTimer::singleShot(0, [entries] {
     auto* dialog = qobject_cast<TznGotoLineDlg*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
-    QLineEdit* edit = dialog->PositionCombo()->lineEdit();
+    TSyntaxComboBox* edit = dialog->PositionCombo();
     for (const QString& entry : entries) {
       if (entry == QLatin1String("<esc>")) {
         QTest::keyClick(edit, Qt::Key_Escape);
         return;
       }
-      edit->selectAll();
+      edit->SelectAll();
       QTest::keyClicks(edit, entry);
       QTest::keyClick(edit, Qt::Key_Return);
     }

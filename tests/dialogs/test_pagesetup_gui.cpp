@@ -2,6 +2,7 @@
 // the unit converts the margins, and a margin that is no number keeps the
 // dialog open with "Invalid value".
 #include "dialogs/znPageSetupDlg.h"
+#include "edits/znEdits.h"
 #include "editor/znCmdConst.h"
 #include "editor/znSyntMemo.h"
 #include "services/znPopupCtrl.h"
@@ -38,8 +39,8 @@ TEST(PageSetupDialog, CarriesEverySettingThrough)
 
   TznPageSetupDlg dialog;
   dialog.LoadFrom(source);
-  EXPECT_EQ(dialog.Margin(0)->text(), QStringLiteral("20"));
-  EXPECT_EQ(dialog.Margin(2)->text(), QLocale().toString(15.5));
+  EXPECT_EQ(dialog.Margin(0)->Text(), QStringLiteral("20"));
+  EXPECT_EQ(dialog.Margin(2)->Text(), QLocale().toString(15.5));
   EXPECT_EQ(dialog.UnitsBox()->currentText(), QStringLiteral("mm"));
   // Without the back-colour option the page prints transparent.
   EXPECT_TRUE(dialog.Option(3)->isChecked());
@@ -130,8 +131,8 @@ TEST(PageSetupDialog, ChangingTheUnitConvertsTheMargins)
   for (const Case c : {Case{puMM, "25.4", "12.7"}, Case{puCM, "2.54", "1.27"}, Case{puThousandthsOfInches, "1000", "500"},
                        Case{puInch, "1", "0.5"}}) {
     dialog.UnitsBox()->setCurrentIndex(c.Units);
-    EXPECT_EQ(dialog.Margin(0)->text(), QLocale().toString(QLocale::c().toDouble(QLatin1String(c.Left)))) << c.Units;
-    EXPECT_EQ(dialog.Margin(1)->text(), QLocale().toString(QLocale::c().toDouble(QLatin1String(c.Right)))) << c.Units;
+    EXPECT_EQ(dialog.Margin(0)->Text(), QLocale().toString(QLocale::c().toDouble(QLatin1String(c.Left)))) << c.Units;
+    EXPECT_EQ(dialog.Margin(1)->Text(), QLocale().toString(QLocale::c().toDouble(QLatin1String(c.Right)))) << c.Units;
   }
 }
 
@@ -145,14 +146,14 @@ TEST(PageSetupDialog, AMarginThatIsNoNumberKeepsTheDialogOpen)
   TznSyntPrinter printer;
   TznPageSetupDlg dialog;
   dialog.LoadFrom(printer);
-  dialog.Margin(2)->setText(QStringLiteral("1,2,3x"));
+  dialog.Margin(2)->SetText(QStringLiteral("1,2,3x"));
   dialog.accept();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Text, QStringLiteral("Invalid value"));
   EXPECT_EQ(shown[0].Caption, QStringLiteral("Error"));
   EXPECT_NE(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(dialog.focusWidget(), dialog.Margin(2));
-  dialog.Margin(2)->setText(QStringLiteral("1"));
+  dialog.Margin(2)->SetText(QStringLiteral("1"));
   dialog.accept();
   EXPECT_EQ(shown.size(), 1u);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);

@@ -1,4 +1,5 @@
 #include "EditFrm.h"
+#include "edits/znEdits.h"
 #include "editor/znCmdConst.h"
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoGutter.h"
@@ -431,17 +432,25 @@ TEST(DocumentSet, TheZoomBoxFollowsTheEditorsZoom)
   f.Window->show();
   TEditorFrame* frame = f.ModifiedDocument(QStringLiteral("x"));
   f.Window->SetActiveEditor(frame->EditorMaster());
-  auto* zoom = f.Window->findChild<QComboBox*>(QStringLiteral("ZoomCombo"));
+  auto* zoom = f.Window->findChild<TSpinSyntaxEdit*>(QStringLiteral("ZoomCombo"));
   ASSERT_NE(zoom, nullptr);
   int told = 0;
   frame->EditorSlave()->OnZoom = [&](TCustomSyntaxMemo*) { ++told; };
   frame->EditorMaster()->SetZoom(150);
-  EXPECT_EQ(zoom->currentText(), QStringLiteral("150 %"));
+  EXPECT_EQ(zoom->Text(), QStringLiteral("150"));
   frame->EditorSlave()->SetZoom(200);
   EXPECT_EQ(told, 1) << "OnZoom fires once per change";
   frame->EditorSlave()->SetZoom(200);
   EXPECT_EQ(told, 1) << "no change, no event";
-  EXPECT_EQ(zoom->currentText(), QStringLiteral("150 %")) << "the slave is not the active editor";
+  EXPECT_EQ(zoom->Text(), QStringLiteral("150")) << "the slave is not the active editor";
+  // Stepping the box zooms the active editor; the box keeps the limits.
+  zoom->Increase();
+  EXPECT_EQ(frame->EditorMaster()->Zoom(), 160);
+  zoom->ReplaceAll(QStringLiteral("5000"));
+  zoom->setFocus();
+  QTest::keyClick(zoom, Qt::Key_Return);
+  EXPECT_EQ(zoom->Text(), QStringLiteral("999"));
+  EXPECT_EQ(frame->EditorMaster()->Zoom(), 999);
 }
 
 // Every editor's context menu has the bookmark submenus: each item shows

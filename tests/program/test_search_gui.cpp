@@ -2,6 +2,7 @@
 // default mapping, the not-found message, the settings the finders keep,
 // and the incremental search's status panel.
 #include "dialogs/znGoLineDlg.h"
+#include "edits/znEdits.h"
 #include "search/znSyntDlg.h"
 #include "search/znSyntDlgForm.h"
 #include "znProgramTestKit.h"
@@ -44,8 +45,10 @@ void TypeIntoModal(const QString& text)
   QTimer::singleShot(0, [text] {
     auto* form = qobject_cast<TForm*>(QApplication::activeModalWidget());
     ASSERT_NE(form, nullptr);
-    QLineEdit* edit = form->template findChild<QComboBox*>()->lineEdit();
-    edit->selectAll();
+    // The program's forms type into syntax combo boxes.
+    auto* edit = form->template findChild<TSyntaxComboBox*>();
+    ASSERT_NE(edit, nullptr);
+    edit->SelectAll();
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
   });

@@ -413,9 +413,9 @@ TEST_F(SearchMemo, TheFindFormIsDrivenByKeys)
   Find.History() = {QStringLiteral("older")};
   OnModal([](TSyntFindForm& form) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Find Text"));
-    EXPECT_EQ(form.FindCombo()->count(), 1);
-    QLineEdit* edit = form.FindCombo()->lineEdit();
-    edit->clear();
+    EXPECT_EQ(form.FindBox()->Items().size(), 1);
+    QWidget* edit = form.FindBox()->KeyTarget();
+    form.FindBox()->SetText({});
     EXPECT_FALSE(form.OkButton()->isEnabled());
     QTest::keyClicks(edit, QStringLiteral("two"));
     EXPECT_TRUE(form.OkButton()->isEnabled());
@@ -431,7 +431,7 @@ TEST_F(SearchMemo, TheFindFormIsDrivenByKeys)
   // Ctrl+Enter puts the text's own line break into the search text; Esc
   // cancels and leaves everything as it was.
   OnModal([](TSyntFindForm& form) {
-    QLineEdit* edit = form.FindCombo()->lineEdit();
+    QWidget* edit = form.FindBox()->KeyTarget();
     QTest::keyClick(edit, Qt::Key_End);
     QTest::keyClick(edit, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(form.SearchText(), QStringLiteral("two\r\n"));
@@ -451,15 +451,15 @@ TEST_F(SearchMemo, TheReplaceFormRefusesAnInvalidExpressionAndReplacesAll)
     EXPECT_FALSE(form.OptionBox(ftReplaceTemplate)->isEnabled());
     form.OptionBox(ftRegularExpr)->setChecked(true);
     EXPECT_TRUE(form.OptionBox(ftReplaceTemplate)->isEnabled());
-    QTest::keyClicks(form.FindCombo()->lineEdit(), QStringLiteral("c(at"));
-    QTest::keyClicks(form.ReplaceCombo()->lineEdit(), QStringLiteral("dog"));
+    QTest::keyClicks(form.FindBox()->KeyTarget(), QStringLiteral("c(at"));
+    QTest::keyClicks(form.ReplaceBox()->KeyTarget(), QStringLiteral("dog"));
     form.SearchAllButton()->click();
     // The engine's complaint with where it found the fault, and the form
     // is still open.
     ASSERT_EQ(Messages.Texts.size(), 1);
     EXPECT_TRUE(Messages.Texts[0].endsWith(QStringLiteral("(at position 5)"))) << Messages.Texts[0].toStdString();
     EXPECT_TRUE(form.isVisible());
-    form.FindCombo()->lineEdit()->setText(QStringLiteral("c(at)"));
+    form.FindBox()->SetText(QStringLiteral("c(at)"));
     form.SetOptions(form.Options() | ftEntireScope);
     form.SearchAllButton()->click();
   });
