@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScreen>
@@ -524,16 +523,98 @@ void TSyntMemoPopup::PopupAt(TPoint P)
   Popup(QRect(at, QSize(10, height)));
 }
 
+// -- the list box
+
+QVariant TznPopupListModel::data(const QModelIndex& index, int role) const
+{
+  if (!index.isValid() || index.row() >= FCount)
+    return QVariant();
+  if (role == Qt::DisplayRole)
+    return FText ? FText(index.row()) : QString();
+  if (role == Qt::SizeHintRole) {
+    const auto* box = qobject_cast<const TznPopupListBox*>(QObject::parent());
+    return QSize(1, box ? box->RowHeight() : 15);
+  }
+  return QVariant();
+}
+
+void TznPopupListModel::SetRows(int count, std::function<QString(int)> text)
+{
+  Q_ASSERT(count >= 0);
+  beginResetModel();
+  FCount = count;
+  FText = std::move(text);
+  endResetModel();
+}
+
+TznPopupListBox::TznPopupListBox() : FModel(this)
+{
+  setModel(&FModel);
+  setUniformItemSizes(true);
+  setLayoutMode(QListView::SinglePass);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
+}
+
+int TznPopupListBox::currentRow() const
+{
+  const QModelIndex current = currentIndex();
+  return current.isValid() ? current.row() : -1;
+}
+
+void TznPopupListBox::setCurrentRow(int row)
+{
+  if (row < 0 || row >= count()) {
+    selectionModel()->clear();
+    return;
+  }
+  setCurrentIndex(FModel.index(row));
+}
+
+QString TznPopupListBox::RowText(int row) const
+{
+  return FModel.data(FModel.index(row), Qt::DisplayRole).toString();
+}
+
+void TznPopupListBox::SetRows(int count, std::function<QString(int)> text, bool select)
+{
+  FModel.SetRows(count, std::move(text));
+  if (select && count > 0)
+    setCurrentRow(0);
+  else
+    emit currentRowChanged(-1);
+}
+
+void TznPopupListBox::SetRowHeight(int value)
+{
+  if (value < 1 || value == FRowHeight)
+    return;
+  FRowHeight = value;
+  // The view keeps the size of its first row: it must ask again.
+  doItemsLayout();
+}
+
+int TznPopupListBox::TopRow() const
+{
+  return verticalScrollBar()->value();
+}
+
+void TznPopupListBox::SetTopRow(int row)
+{
+  verticalScrollBar()->setValue(std::clamp(row, 0, std::max(count() - 1, 0)));
+}
+
 // -- TSyntMemoPopupList
 
-TSyntMemoPopupList::TSyntMemoPopupList(TComponent* owner) : TSyntMemoPopup(owner), FList(new QListWidget)
+TSyntMemoPopupList::TSyntMemoPopupList(TComponent* owner) : TSyntMemoPopup(owner), FList(new TznPopupListBox)
 {
   FList->setFrameShape(QFrame::NoFrame);
-  FList->setUniformItemSizes(true);
   FList->setMouseTracking(true);
-  FList->setSelectionMode(QAbstractItemView::SingleSelection);
   SetInnerControl(FList);
-  connect(FList, &QListWidget::currentRowChanged, this, [this] { PostChange(); });
+  connect(FList, &TznPopupListBox::currentRowChanged, this, [this] { PostChange(); });
 }
 
 void TSyntMemoPopupList::SetDropDownCount(int value)
@@ -565,9 +646,7 @@ bool TSyntMemoPopupList::EditorKey(QKeyEvent* key)
 bool TSyntMemoPopupList::EditorWheel(QWheelEvent* wheel)
 {
   // One row per notch, upward when the wheel turns away from the user.
-  QScrollBar* bar = FList->verticalScrollBar();
-  const int rows = wheel->angleDelta().y() / 120;
-  bar->setValue(std::clamp(bar->value() - rows, 0, std::max(FList->count() - 1, 0)));
+  FList->SetTopRow(FList->TopRow() - wheel->angleDelta().y() / 120);
   return true;
 }
 
@@ -577,7 +656,7 @@ bool TSyntMemoPopupList::InnerEvent(QObject*, QEvent* event)
   case QEvent::MouseButtonRelease: {
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::LeftButton && !FOnlyDblClick) {
-      FList->setCurrentRow(FList->indexAt(mouse->position().toPoint()).row());
+      FList->setCurrentRow(FList->RowAt(mouse->position().toPoint()));
       CloseUp(FList->viewport()->rect().contains(mouse->position().toPoint()));
       return true;
     }
@@ -588,7 +667,7 @@ bool TSyntMemoPopupList::InnerEvent(QObject*, QEvent* event)
     return true;
   case QEvent::MouseMove:
     if (FAutoSelect) {
-      const int row = FList->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).row();
+      const int row = FList->RowAt(static_cast<QMouseEvent*>(event)->position().toPoint());
       if (row >= 0 && row != FList->currentRow())
         FList->setCurrentRow(row);
     }

@@ -14,14 +14,15 @@
 #include "editor/znSyntMemoPlugins.h"
 #include "platform/znPersistent.h"
 #include <QFlags>
+#include <QAbstractListModel>
 #include <QFrame>
+#include <QListView>
 #include <QPointer>
 #include <QRect>
 #include <functional>
 #include <memory>
 #include <vector>
 
-class QListWidget;
 class QTimer;
 class QKeyEvent;
 
@@ -199,6 +200,64 @@ private:
   int FMinMaxWidth = 150;
 };
 
+// The rows of a list popup: a row count and a function that answers a
+// row's text, so that a long list costs no widget or item per row.
+class TznPopupListModel : public QAbstractListModel
+{
+public:
+  using QAbstractListModel::QAbstractListModel;
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : FCount; }
+  QVariant data(const QModelIndex& index, int role) const override;
+  // Replaces every row.
+  void SetRows(int count, std::function<QString(int Row)> text);
+
+private:
+  int FCount = 0;
+  std::function<QString(int)> FText;
+};
+
+// The list box of a list popup. Its rows are all as high as RowHeight.
+class TznPopupListBox : public QListView
+{
+  Q_OBJECT
+
+public:
+  TznPopupListBox();
+
+  int count() const { return FModel.rowCount(); }
+  int currentRow() const;
+  // -1 clears the current row.
+  void setCurrentRow(int row);
+  QString RowText(int row) const;
+  // A row's text the way list widgets hand it out: list->item(i)->text().
+  struct TRow
+  {
+    QString Text;
+    bool Valid = false;
+    QString text() const { return Text; }
+    const TRow* operator->() const { return this; }
+    explicit operator bool() const { return Valid; }
+  };
+  TRow item(int row) const { return TRow{RowText(row), row >= 0 && row < count()}; }
+  TRow currentItem() const { return item(currentRow()); }
+  int RowAt(const QPoint& point) const { return indexAt(point).row(); }
+  // Replaces the rows; the first becomes current when select is set and
+  // there is one.
+  void SetRows(int count, std::function<QString(int Row)> text, bool select);
+  int RowHeight() const { return FRowHeight; }
+  void SetRowHeight(int value);
+  int TopRow() const;
+  void SetTopRow(int row);
+
+signals:
+  void currentRowChanged(int row);
+
+private:
+  TznPopupListModel FModel;
+  int FRowHeight = 15;
+};
+
 // A popup that answers one editor command.
 class TSyntMemoPopup : public TPopupControl, public ICommandHandler
 {
@@ -230,7 +289,7 @@ class TSyntMemoPopupList : public TSyntMemoPopup
 public:
   explicit TSyntMemoPopupList(TComponent* owner = nullptr);
 
-  QListWidget* List() const { return FList; }
+  TznPopupListBox* List() const { return FList; }
   int DropDownCount() const { return FDropDownCount; }
   // 0 to 100 (0: 8 rows); raises "Invalid drop-down count" otherwise.
   void SetDropDownCount(int value);
@@ -249,7 +308,7 @@ protected:
   bool InnerEvent(QObject* watched, QEvent* event) override;
 
 private:
-  QListWidget* FList;
+  TznPopupListBox* FList;
   int FDropDownCount = 0;
   bool FOnlyDblClick = false;
   bool FAutoSelect = true;
@@ -316,6 +375,7 @@ private:
   // The templates on offer in list order (own, extern source, lexer).
   std::vector<TCodeTemplates*> Sources(bool withExtern) const;
   void FillList(const QString& filter);
+  QString RowText(const TCodeTemplate& tmpl) const;
   void TypeAhead(QChar c);
 
   std::unique_ptr<TCodeTemplates> FTemplates;
@@ -323,7 +383,7 @@ private:
   TCodeTemplateOptions FOptions = {ctIncludeOwn, ctIncludeLexer, ctEnableSearch, ctDisplayShortCut,
                                    ctDisplayDesc, ctShowCodeHint};
   TCodeTemplateSort FSortType = ctsNone;
-  // The rows' templates, by the index each row carries.
+  // The rows' templates, in row order.
   std::vector<QPointer<TCodeTemplate>> FRows;
   // Type-ahead: at most 32 characters, emptied after a 4000 ms pause.
   QString FTyped;
@@ -388,14 +448,37 @@ enum TAutoCompleteOption : uint8_t {
 };
 Q_DECLARE_FLAGS(TAutoCompleteOptions, TAutoCompleteOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TAutoCompleteOptions)
+enum TAutoCompleteSort : uint8_t {
+  asNone, asItems, asDisplayItems, asDisplayText, asItems_Desc, asDisplayItems_Desc, asDisplayText_Desc
+};
 
 // Whether an item passes the filter, both already in the case they are
 // compared in; an empty filter lets every item pass.
 bool AutoCompleteItemPasses(TAutoCompleteFilter type, QStringView item, QStringView filter);
 
+// A display text without its pieces enclosed in slashes ("//" stands for
+// one slash; a slash without a closing one drops the rest).
+QString DisplayTextWithoutSlashPieces(const QString& display);
+
+class TWideStringList;
+class TznRegExpr;
+
+// Sorts items with their display items by sort: the keys are the items,
+// the display items or their texts without slash pieces (each followed by
+// the items beyond the display items), compared by the locale ignoring
+// case, or by sortKeys when given; the _Desc kinds walk the sorted keys
+// backward.
+void SortAutoCompleteItems(TAutoCompleteSort sort, QStringList& items, QStringList& display,
+                           const std::function<void(TWideStringList& Index)>& sortKeys = {});
+
 // The completion list for the word before the caret (command 700): its
 // items filtered by what was typed since the word's start, accepting
-// replaces the word. Rows show the items as plain text.
+// replaces the word. Rows show the display items (or the items).
+//
+// Filtering keeps only a vector of the visible item indexes: no row costs
+// a widget, rows are measured when they are shown (and the longest one for
+// the width), and a caret move that leaves the filter text as it was does
+// not touch the list.
 class TAutoCompletePopup : public TSyntMemoPopupList, public ICaretClient, public ITextChangeClient
 {
   Q_OBJECT
@@ -406,6 +489,7 @@ public:
   using TItemEvent = std::function<void(TAutoCompletePopup* Sender, QString& Item)>;
 
   explicit TAutoCompletePopup(TComponent* owner = nullptr);
+  ~TAutoCompletePopup() override;
 
   QStringList& Items() { return FItems; }
   QStringList& DisplayItems() { return FDisplayItems; }
@@ -413,15 +497,42 @@ public:
   void SetOptions(TAutoCompleteOptions v) { FOptions = v; }
   TAutoCompleteFilter FilterType() const { return FFilterType; }
   void SetFilterType(TAutoCompleteFilter value);
+  TAutoCompleteSort SortType() const { return FSortType; }
+  void SetSortType(TAutoCompleteSort value);
   TPoint StartPos() const { return FStartPos; }
   // Typing StartString opens the list by itself after Delay milliseconds,
   // unless the caret left the place in between.
   const QString& StartString() const { return FStartString; }
   void SetStartString(const QString& value) { FStartString = value; }
+  // A regular expression that opens the list like StartString when the
+  // text before the end of a change matches it; empty: none. One that does
+  // not compile raises ERegExprError with the engine's message and leaves
+  // the expression as it was.
+  const QString& StartExpr() const { return FStartExprText; }
+  void SetStartExpr(const QString& value);
+  // Automatic opening on triggers; the command works regardless.
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool v) { FEnabled = v; }
   int Delay() const;
   void SetDelay(int ms);
   // The source indexes of the items in view, in row order.
   const std::vector<int>& VisibleItems() const { return FVisible; }
+
+  // Rows: with FixedItemHeight every row is ItemHeight high, otherwise as
+  // high as a rendered line + 2. With AutoSize the popup fits its rows;
+  // otherwise it keeps Width and Height, with IntegralHeight cut to whole
+  // rows.
+  bool FixedItemHeight() const { return FFixedItemHeight; }
+  void SetFixedItemHeight(bool v) { FFixedItemHeight = v; }
+  int ItemHeight() const { return FItemHeight; }
+  // At least 1.
+  void SetItemHeight(int v) { FItemHeight = std::max(v, 1); }
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool v) { FAutoSize = v; }
+  bool IntegralHeight() const { return FIntegralHeight; }
+  void SetIntegralHeight(bool v) { FIntegralHeight = v; }
+  // The height of one row as the list draws it now.
+  int RowHeight() const;
 
   TGetListEvent OnGetAutoCompleteList;
   TItemEvent OnBeforeComplete;
@@ -429,6 +540,23 @@ public:
   // Decides about the characters a word is made of (a letter, a digit or
   // "_" unless it says otherwise).
   std::function<void(TAutoCompletePopup* Sender, QChar C, bool& IsWord)> OnCheckChar;
+  // May move the start of the word.
+  std::function<void(TAutoCompletePopup* Sender, TPoint& StartPos)> OnDefineStartPos;
+  // Sees each typed character while the list is shown; a Key set to 0
+  // swallows it.
+  std::function<void(TAutoCompletePopup* Sender, QChar& Key)> OnKeyPress;
+  // Decides whether an item passes (the item and the filter in the case
+  // they are compared in, the display item as it is or empty).
+  std::function<void(TAutoCompletePopup* Sender, const QString& Item, const QString& DisplayItem,
+                     const QString& Filter, bool& Accept)>
+    OnFilter;
+  // May change the filter text or its validity.
+  std::function<void(TAutoCompletePopup* Sender, QString& Filter, bool& Accept)> OnGetFilterString;
+  // Sorts the key list (each key's object is its item index) instead of
+  // the locale order.
+  std::function<void(TAutoCompletePopup* Sender, TWideStringList& Index)> OnSortItems;
+  // The row accepted, before the word is replaced.
+  std::function<void(TAutoCompletePopup* Sender, int Item)> OnAcceptListItem;
 
   bool IsWordChar(QChar c) const;
 
@@ -438,6 +566,8 @@ public:
   void SetImages(const std::vector<QImage>* value) { FRowProps.Images = value; }
   bool DrawsFormatted() const;
   const THintProps& RowProps() const { return FRowProps; }
+  // The text row shows.
+  QString RowText(int row) const;
 
   bool Execute() override;
   bool CaretMoved() override;
@@ -449,31 +579,68 @@ protected:
   void AcceptItem() override;
 
 private:
+  // A filter text with the items it lets pass.
+  struct TFilterStep
+  {
+    QString Filter;
+    std::vector<int> Visible;
+  };
+
   bool ShowList();
   TPoint WordStart(TPoint P) const;
   // The text typed since the start position; false when the caret left
   // the word.
   bool FilterString(QString& filter) const;
+  // Sorts and forgets what was measured and filtered when the items, the
+  // display items or the sort changed since the last time; true then.
+  bool PrepareItems();
   bool ApplyFilter();
-  // The width of row i's text, measured again only when the items, the
-  // display items or the font changed.
+  void FilterInto(const QString& filter, const std::vector<int>* from, std::vector<int>& out);
+  const QString& Compared(int item);
+  const QString& DisplayOf(int item) const;
+  // The width of item's text, measured once per change of the lists or
+  // the font.
   int RowTextWidth(int item);
+  // The widest of the first rows and the longest visible text.
+  int EstimatedWidth(int rows);
+  int LineHeight() const;
 
   QStringList FItems;
-  // FWidths holds the rows' widths while FMeasuredItems and
-  // FMeasuredDisplay still share the data of the lists they were copied
-  // from: any change of a list detaches the two.
-  QStringList FMeasuredItems;
-  QStringList FMeasuredDisplay;
+  QStringList FDisplayItems;
+  // The lists as last prepared: while FPreparedItems and FPreparedDisplay
+  // share the data of FItems and FDisplayItems, nothing was changed since,
+  // and FLowered, FWidths and FSteps belong to them (any change of a list
+  // detaches it from its copy).
+  QStringList FPreparedItems;
+  QStringList FPreparedDisplay;
+  TAutoCompleteSort FPreparedSort = asNone;
+  bool FSortChanged = true;
+  std::vector<QString> FLowered;
+  std::vector<char> FLoweredDone;
   QFont FMeasuredFont;
   bool FMeasuredFormatted = false;
   std::vector<int> FWidths;
-  QStringList FDisplayItems;
+  // The filters applied since the list opened, each a prefix of the next,
+  // with their results: typing a character filters the last result,
+  // deleting one goes back to an earlier one. Empty while OnFilter is set.
+  std::vector<TFilterStep> FSteps;
+  TAutoCompleteOptions FStepsOptions;
+  TAutoCompleteFilter FStepsFilterType = afCmpStart;
+  // The filter text of the rows in view (valid only while shown).
+  QString FShownFilter;
   TAutoCompleteOptions FOptions = {aoFormatted, aoWithColumns, aoExactClose, aoShowEmpty};
   TAutoCompleteFilter FFilterType = afCmpStart;
+  TAutoCompleteSort FSortType = asNone;
   TPoint FStartPos;
   std::vector<int> FVisible;
   QString FStartString;
+  QString FStartExprText;
+  std::unique_ptr<TznRegExpr> FStartExpr;
+  bool FEnabled = true;
+  bool FFixedItemHeight = false;
+  int FItemHeight = 15;
+  bool FAutoSize = false;
+  bool FIntegralHeight = false;
   THintProps FRowProps;
   // Runs between a typed trigger and the automatic opening; FEnd is the
   // text position after the last change, where the caret must still be.

@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -189,8 +188,7 @@ protected:
   }
   QString CurrentRow() const
   {
-    const QListWidgetItem* item = Templates->List()->currentItem();
-    return item ? item->text() : QString();
+    return Templates->List()->RowText(Templates->List()->currentRow());
   }
 
   std::unique_ptr<QWidget> Window;
@@ -300,8 +298,8 @@ TEST_F(Popups, FilteredListKeepsTheWordSelected)
   Memo->ExecCommand(smCodeTemplate);
   ASSERT_TRUE(Templates->IsShown());
   ASSERT_EQ(Templates->List()->count(), 3);
-  EXPECT_EQ(Templates->List()->item(0)->text(), QStringLiteral("for loop"));
-  EXPECT_EQ(Templates->List()->item(2)->text(), QStringLiteral("while loop"));
+  EXPECT_EQ(Templates->List()->RowText(0), QStringLiteral("for loop"));
+  EXPECT_EQ(Templates->List()->RowText(2), QStringLiteral("while loop"));
   QTest::keyClick(Memo, Qt::Key_End);
   QTest::keyClick(Memo, Qt::Key_Return);
   EXPECT_EQ(Memo->Text(), QStringLiteral("while ()"));
@@ -528,6 +526,7 @@ protected:
     Popups::SetUp();
     Complete = std::make_unique<TAutoCompletePopup>();
     Complete->SetSyntMemo(Memo);
+    Complete->SetAutoSize(true);
     Complete->Items() << QStringLiteral("TextLength") << QStringLiteral("TextStart") << QStringLiteral("Top");
   }
   void TearDown() override
@@ -539,7 +538,7 @@ protected:
   {
     QStringList rows;
     for (int i = 0; i < Complete->List()->count(); ++i)
-      rows << Complete->List()->item(i)->text();
+      rows << Complete->List()->RowText(i);
     return rows;
   }
   std::unique_ptr<TAutoCompletePopup> Complete;
