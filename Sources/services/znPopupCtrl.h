@@ -13,6 +13,7 @@
 #include "editor/znSyntMemoGutter.h"
 #include "editor/znSyntMemoPlugins.h"
 #include "platform/znPersistent.h"
+#include "services/znPopupCtrlExpand.h"
 #include <QFlags>
 #include <QAbstractListModel>
 #include <QFrame>
@@ -33,6 +34,7 @@ class TSyntAnalyzer;
 class TCodeTemplate;
 class TCodeTemplates;
 class TPopupControl;
+class TznRegExpr;
 
 enum TLayoutSide : uint8_t { lsLeft, lsTop, lsRight, lsBottom };
 
@@ -323,18 +325,6 @@ Q_DECLARE_FLAGS(TCodeTemplateOptions, TCodeTemplateOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCodeTemplateOptions)
 enum TCodeTemplateSort : uint8_t { ctsNone, ctsName, ctsDescription };
 
-// A template's code made ready for insertion: lines after the first
-// indented by Indent spaces, the caret mark and the marker places found
-// and removed; no final line break.
-struct TExpandedTemplate
-{
-  QString Text;
-  int CaretMark = -1;
-  std::vector<int> Markers;
-};
-TExpandedTemplate ExpandTemplate(const QStringList& code, bool advanced, int indent,
-                                 const std::function<QString()>& pasteText);
-
 class TTemplatePopup : public TSyntMemoPopupList
 {
   Q_OBJECT
@@ -441,36 +431,6 @@ private:
   bool FAutoSelect = true;
 };
 
-enum TAutoCompleteFilter : uint8_t { afNone, afCmpStart, afCmpSubStr, afCharSeq };
-enum TAutoCompleteOption : uint8_t {
-  aoFormatted = 1 << 0, aoWithColumns = 1 << 1, aoExactClose = 1 << 2, aoCaseSensitive = 1 << 3,
-  aoResetOnInput = 1 << 4, aoShowEmpty = 1 << 5
-};
-Q_DECLARE_FLAGS(TAutoCompleteOptions, TAutoCompleteOption)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TAutoCompleteOptions)
-enum TAutoCompleteSort : uint8_t {
-  asNone, asItems, asDisplayItems, asDisplayText, asItems_Desc, asDisplayItems_Desc, asDisplayText_Desc
-};
-
-// Whether an item passes the filter, both already in the case they are
-// compared in; an empty filter lets every item pass.
-bool AutoCompleteItemPasses(TAutoCompleteFilter type, QStringView item, QStringView filter);
-
-// A display text without its pieces enclosed in slashes ("//" stands for
-// one slash; a slash without a closing one drops the rest).
-QString DisplayTextWithoutSlashPieces(const QString& display);
-
-class TWideStringList;
-class TznRegExpr;
-
-// Sorts items with their display items by sort: the keys are the items,
-// the display items or their texts without slash pieces (each followed by
-// the items beyond the display items), compared by the locale ignoring
-// case, or by sortKeys when given; the _Desc kinds walk the sorted keys
-// backward.
-void SortAutoCompleteItems(TAutoCompleteSort sort, QStringList& items, QStringList& display,
-                           const std::function<void(TWideStringList& Index)>& sortKeys = {});
-
 // The completion list for the word before the caret (command 700): its
 // items filtered by what was typed since the word's start, accepting
 // replaces the word. Rows show the display items (or the items).
@@ -504,8 +464,10 @@ public:
   // unless the caret left the place in between.
   const QString& StartString() const { return FStartString; }
   void SetStartString(const QString& value) { FStartString = value; }
-  // A regular expression that opens the list like StartString when the
-  // text before the end of a change matches it; empty: none. One that does
+  // A regular expression that opens the list like StartString when it
+  // matches backward from the end of a change (its elements are read
+  // leftward from the last character typed: ">-" finds a typed "->");
+  // empty: none. One that does
   // not compile raises ERegExprError with the engine's message and leaves
   // the expression as it was.
   const QString& StartExpr() const { return FStartExprText; }

@@ -18,32 +18,6 @@
 
 namespace zn {
 
-bool AutoCompleteItemPasses(TAutoCompleteFilter type, QStringView item, QStringView filter)
-{
-  if (filter.isEmpty())
-    return true;
-  switch (type) {
-  case afNone:
-    return true;
-  case afCmpStart:
-    return item.startsWith(filter);
-  case afCmpSubStr:
-    return item.contains(filter);
-  case afCharSeq: {
-    // Each character after the place where the previous one was found.
-    qsizetype at = 0;
-    for (const QChar c : filter) {
-      at = item.indexOf(c, at);
-      if (at < 0)
-        return false;
-      ++at;
-    }
-    return true;
-  }
-  }
-  return false;
-}
-
 namespace {
 
 // Rows whose display text carries formatting codes, drawn by the formatted
@@ -77,60 +51,6 @@ private:
 };
 
 } // namespace
-
-QString DisplayTextWithoutSlashPieces(const QString& display)
-{
-  QString result;
-  result.reserve(display.size());
-  for (qsizetype i = 0; i < display.size(); ++i) {
-    if (display[i] != u'/') {
-      result += display[i];
-      continue;
-    }
-    const qsizetype close = display.indexOf(u'/', i + 1);
-    if (close < 0)
-      break;
-    if (close == i + 1)
-      result += u'/';
-    i = close;
-  }
-  return result;
-}
-
-void SortAutoCompleteItems(TAutoCompleteSort sort, QStringList& items, QStringList& display,
-                           const std::function<void(TWideStringList&)>& sortKeys)
-{
-  if (sort == asNone)
-    return;
-  const qsizetype count = std::max(items.size(), display.size());
-  const bool byItems = sort == asItems || sort == asItems_Desc;
-  const bool byText = sort == asDisplayText || sort == asDisplayText_Desc;
-  TWideStringList keys;
-  keys.SetCapacity(int(count));
-  for (qsizetype i = 0; i < count; ++i) {
-    QString key = byItems || i >= display.size() ? items.value(i) : display.at(i);
-    if (byText && i < display.size())
-      key = DisplayTextWithoutSlashPieces(key);
-    // The object carries the item's index, not an object.
-    keys.AddObject(key, reinterpret_cast<QObject*>(quintptr(i)));
-  }
-  if (sortKeys)
-    sortKeys(keys);
-  else
-    keys.Sort();
-  const bool descending = sort >= asItems_Desc;
-  QStringList newItems;
-  QStringList newDisplay;
-  newItems.reserve(keys.GetCount());
-  newDisplay.reserve(keys.GetCount());
-  for (int n = 0; n < keys.GetCount(); ++n) {
-    const qsizetype k = qsizetype(quintptr(keys.GetObject(descending ? keys.GetCount() - 1 - n : n)));
-    newItems << items.value(k);
-    newDisplay << (k < display.size() ? display.at(k) : items.value(k));
-  }
-  items = std::move(newItems);
-  display = std::move(newDisplay);
-}
 
 bool TAutoCompletePopup::DrawsFormatted() const
 {

@@ -33,66 +33,7 @@ bool StartsWithAsciiCase(const QString& text, const QString& prefix)
   return true;
 }
 
-// The tag of an advanced template at i, ignoring case; 0: none.
-enum TTemplateTag { ttNone, ttCaret, ttPaste, ttMarker };
-TTemplateTag TagAt(const QString& text, qsizetype i, qsizetype& length)
-{
-  static const struct { const char* name; TTemplateTag tag; } tags[] = {
-    {"<caret>", ttCaret}, {"<paste>", ttPaste}, {"<marker>", ttMarker}};
-  for (const auto& t : tags) {
-    const QLatin1String name(t.name);
-    if (QStringView(text).mid(i, name.size()).compare(name, Qt::CaseInsensitive) == 0) {
-      length = name.size();
-      return t.tag;
-    }
-  }
-  return ttNone;
-}
-
 } // namespace
-
-TExpandedTemplate ExpandTemplate(const QStringList& code, bool advanced, int indent,
-                                 const std::function<QString()>& pasteText)
-{
-  QString source;
-  const QString pad(std::max(indent, 0), QLatin1Char(' '));
-  for (qsizetype i = 0; i < code.size(); ++i) {
-    if (i > 0)
-      source += pad;
-    source += code[i];
-    source += QLatin1String("\r\n");
-  }
-  TExpandedTemplate result;
-  if (advanced) {
-    // One pass that copies the text and drops the tags: linear in the
-    // template's length however many tags it holds.
-    result.Text.reserve(source.size());
-    for (qsizetype i = 0; i < source.size();) {
-      qsizetype length = 0;
-      const TTemplateTag tag = source[i] == QLatin1Char('<') ? TagAt(source, i, length) : ttNone;
-      if (tag == ttNone || (tag == ttCaret && result.CaretMark >= 0)) {
-        result.Text += source[i++];
-        continue;
-      }
-      i += length;
-      if (tag == ttCaret)
-        result.CaretMark = int(result.Text.size());
-      else if (tag == ttMarker)
-        result.Markers.push_back(int(result.Text.size()));
-      else if (pasteText)
-        result.Text += pasteText();
-    }
-  } else {
-    result.Text = source;
-    if (const qsizetype bar = result.Text.indexOf(QLatin1Char('|')); bar >= 0) {
-      result.Text.remove(bar, 1);
-      result.CaretMark = int(bar);
-    }
-  }
-  if (result.Text.size() > 2)
-    result.Text.chop(2);
-  return result;
-}
 
 // A row: the description in the regular font and the name in bold.
 class TTemplateRowDelegate : public QStyledItemDelegate

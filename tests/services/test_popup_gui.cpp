@@ -7,6 +7,7 @@
 #include "editor/znSyntMemoMarkers.h"
 #include "../syntax/znTestLexer.h"
 #include "platform/znException.h"
+#include "regex/znZRegExpr.h"
 #include "services/znPopupCtrl.h"
 #include "syntax/znSyntAnal.h"
 #include "syntax/znSyntAnalRules.h"
@@ -676,4 +677,236 @@ TEST_F(Completion, ItemsFromTheEventAndAMillionOfThem)
                                  "w999996", "w999997", "w999998", "w999999"}));
 }
 
+
+TEST(AutoCompleteSort, KeysAndDirections)
+{
+  struct Case
+  {
+    TAutoCompleteSort Sort;
+    QStringList Items, Display, SortedItems, SortedDisplay;
+  };
+  const Case cases[] = {
+    {asItems, {"b", "C", "a"}, {"B", "c", "A"}, {"a", "b", "C"}, {"A", "B", "c"}},
+    {asItems_Desc, {"b", "C", "a"}, {"B", "c", "A"}, {"C", "b", "a"}, {"c", "B", "A"}},
+    // Fewer display items: the items beyond them are their own keys and
+    // show themselves.
+    {asDisplayItems, {"x1", "x2", "x3"}, {"z", "a"}, {"x2", "x3", "x1"}, {"a", "x3", "z"}},
+    {asDisplayItems_Desc, {"x1", "x2", "x3"}, {"z", "a"}, {"x1", "x3", "x2"}, {"z", "x3", "a"}},
+    // Slash pieces do not count; a backslash code does.
+    {asDisplayText, {"1", "2", "3"}, {"/z/Bold", "Cherry", "Apple"}, {"3", "1", "2"},
+     {"Apple", "/z/Bold", "Cherry"}},
+    {asDisplayText_Desc, {"1", "2"}, {"/zz/Apple", "Bold"}, {"2", "1"}, {"Bold", "/zz/Apple"}},
+    {asNone, {"b", "a"}, {}, {"b", "a"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.Sort));
+    QStringList items = c.Items;
+    QStringList display = c.Display;
+    SortAutoCompleteItems(c.Sort, items, display);
+    EXPECT_EQ(items, c.SortedItems);
+    EXPECT_EQ(display, c.SortedDisplay);
+  }
+  const struct { const char* In; const char* Out; } pieces[] = {
+    {"/b/Bold", "Bold"}, {"a//b", "a/b"}, {"x/open", "x"}, {"\\S1\\Bold", "\\S1\\Bold"}, {"/1/a/2/b", "ab"},
+  };
+  for (const auto& p : pieces)
+    EXPECT_EQ(DisplayTextWithoutSlashPieces(QString::fromLatin1(p.In)), QString::fromLatin1(p.Out)) << p.In;
+}
+
+TEST_F(Completion, SortTypeOrdersTheRowsAndTheOwnSortIsAsked)
+{
+  Complete->Items() = QStringList{"beta", "Alpha", "gamma"};
+  Complete->SetSortType(asItems_Desc);
+  Type(QStringLiteral(" "), 1);
+  Memo->ExecCommand(smAutoComplete);
+  ASSERT_TRUE(Complete->IsShown());
+  EXPECT_EQ(Rows(), (QStringList{"gamma", "beta", "Alpha"}));
+  Complete->CloseUp(false);
+  // The owner's sort: by length, longest first after the walk backward.
+  Complete->OnSortItems = [](TAutoCompletePopup*, TWideStringList& keys) {
+    for (int i = 0; i < keys.GetCount(); ++i)
+      for (int k = i + 1; k < keys.GetCount(); ++k)
+        if (keys.Get(k).size() < keys.Get(i).size())
+          keys.Exchange(i, k);
+  };
+  Complete->SetSortType(asItems);
+  // Sorting filled the display items with the items: new items need new
+  // display items.
+  Complete->Items() = QStringList{"ccc", "a", "bb"};
+  Complete->DisplayItems().clear();
+  Memo->ExecCommand(smAutoComplete);
+  EXPECT_EQ(Rows(), (QStringList{"a", "bb", "ccc"}));
+}
+
+// Typing and deleting characters gives the rows a fresh filtering of all
+// items gives, for every kind of filter and case.
+TEST_F(Completion, StepwiseFilteringAgreesWithAFullOne)
+{
+  QStringList items;
+  for (const char* w : {"TextLength", "textStart", "Context", "CaretEnd", "EnCase", "tExT", "xtt", "Tea"})
+    items << QString::fromLatin1(w);
+  Complete->Items() = items;
+  Complete->SetOptions(Complete->Options() & ~TAutoCompleteOptions(aoExactClose));
+  const QString typed = QStringLiteral("text");
+  for (const TAutoCompleteFilter type : {afCmpStart, afCmpSubStr, afCharSeq, afNone})
+    for (const bool caseSensitive : {false, true}) {
+      SCOPED_TRACE(testing::Message() << int(type) << caseSensitive);
+      Complete->SetFilterType(type);
+      TAutoCompleteOptions options = Complete->Options();
+      options.setFlag(aoCaseSensitive, caseSensitive);
+      Complete->SetOptions(options);
+      Type(QStringLiteral(" "), 1);
+      Memo->ExecCommand(smAutoComplete);
+      ASSERT_TRUE(Complete->IsShown());
+      const auto expected = [&](const QString& filter) {
+        QStringList rows;
+        const QString f = caseSensitive ? filter : filter.toLower();
+        for (const QString& item : items)
+          if (AutoCompleteItemPasses(type, caseSensitive ? item : item.toLower(), f))
+            rows << item;
+        return rows;
+      };
+      for (int n = 1; n <= typed.size(); ++n) {
+        QTest::keyClick(Memo, typed[n - 1].toLatin1());
+        EXPECT_EQ(Rows(), expected(typed.left(n))) << n;
+      }
+      for (int n = typed.size() - 1; n >= 0; --n) {
+        QTest::keyClick(Memo, Qt::Key_Backspace);
+        EXPECT_EQ(Rows(), expected(typed.left(n))) << n;
+      }
+      Complete->CloseUp(false);
+    }
+}
+
+TEST_F(Completion, StartExpressionOpensTheListAndABadOneIsRefused)
+{
+  Complete->Items() = QStringList{"first", "second"};
+  Complete->SetDelay(10);
+  try {
+    Complete->SetStartExpr(QStringLiteral("(->"));
+    ADD_FAILURE() << "an expression that does not compile was taken";
+  } catch (const ERegExprError& e) {
+    EXPECT_FALSE(QString::fromUtf8(e.what()).isEmpty());
+  }
+  EXPECT_TRUE(Complete->StartExpr().isEmpty());
+  // Read leftward from the end of the change: ">-" is a typed "->".
+  Complete->SetStartExpr(QStringLiteral(">-|::"));
+  // The bad one leaves the good one in place.
+  EXPECT_THROW(Complete->SetStartExpr(QStringLiteral("[a")), ERegExprError);
+  EXPECT_EQ(Complete->StartExpr(), QStringLiteral(">-|::"));
+  struct Case { const char* Typed; bool Enabled; bool Shown; };
+  for (const Case c : {Case{"p->", true, true}, Case{"a::", true, true}, Case{"p-", true, false},
+                       Case{"p>", true, false}, Case{"p->", false, false}}) {
+    Complete->SetEnabled(c.Enabled);
+    Memo->SetText(QString());
+    QTest::keyClicks(Memo, QString::fromLatin1(c.Typed));
+    QTest::qWait(60);
+    for (int i = 0; c.Shown && i < 40 && !Complete->IsShown(); ++i)
+      QTest::qWait(50);
+    EXPECT_EQ(Complete->IsShown(), c.Shown) << c.Typed << c.Enabled;
+    if (Complete->IsShown()) {
+      EXPECT_EQ(Rows(), (QStringList{"first", "second"}));
+    }
+    Complete->CloseUp(false);
+  }
+}
+
+// The container's size: fitted to the rows with AutoSize (fixed or line
+// high rows), else Width x Height, with IntegralHeight cut to whole rows.
+TEST_F(Completion, RowHeightsAndSizing)
+{
+  Complete->Items() = QStringList{"TextLength", "TextStart", "Top", "Tab", "Tie"};
+  struct Case { const char* Name; bool AutoSize; bool Fixed; int ItemHeight; bool Integral; int Rows; };
+  const Case cases[] = {
+    {"fitted, fixed rows", true, true, 20, false, 3},
+    {"fitted, fixed rows, all", true, true, 11, false, 8},
+    {"fitted, line-high rows", true, false, 20, false, 3},
+    {"kept size", false, true, 20, false, 0},
+    {"kept size, whole rows", false, true, 20, true, 0},
+  };
+  const int frame = 2 * Complete->Container()->frameWidth();
+  const int lineHigh = QFontMetrics(Complete->List()->font()).height() + 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Complete->SetAutoSize(c.AutoSize);
+    Complete->SetFixedItemHeight(c.Fixed);
+    Complete->SetItemHeight(c.ItemHeight);
+    Complete->SetIntegralHeight(c.Integral);
+    Complete->SetDropDownCount(c.Rows);
+    Complete->SetWidth(200);
+    Complete->SetHeight(150);
+    Type(QStringLiteral("T"), 1);
+    Memo->ExecCommand(smAutoComplete);
+    ASSERT_TRUE(Complete->IsShown());
+    const int row = c.Fixed ? c.ItemHeight : lineHigh;
+    EXPECT_EQ(Complete->RowHeight(), row);
+    EXPECT_EQ(Complete->List()->sizeHintForRow(0), row);
+    const QSize size = Complete->Container()->size();
+    if (c.AutoSize) {
+      const int rows = std::min(Complete->VisibleRows(), 5);
+      EXPECT_EQ(size.height(), rows * row + 2 + frame);
+    } else if (c.Integral) {
+      EXPECT_EQ(size, QSize(200, (150 - frame) / row * row + frame));
+    } else {
+      EXPECT_EQ(size, QSize(200, 150));
+    }
+    Complete->CloseUp(false);
+  }
+}
+
+TEST_F(Completion, KeyFilterAndStartEvents)
+{
+  Complete->Items() = QStringList{"TextLength", "TextStart", "Top"};
+  // Swallowing "q"; "!" seen as the word character "x" does not accept
+  // (the editor still gets the "!").
+  Complete->OnKeyPress = [](TAutoCompletePopup*, QChar& key) {
+    if (key == u'q')
+      key = QChar(0);
+    else if (key == u'!')
+      key = u'x';
+  };
+  Type(QStringLiteral("Te"), 2);
+  Memo->ExecCommand(smAutoComplete);
+  ASSERT_TRUE(Complete->IsShown());
+  QTest::keyClick(Memo, 'q');
+  EXPECT_EQ(Memo->Text(), QStringLiteral("Te"));
+  EXPECT_TRUE(Complete->IsShown());
+  QTest::keyClick(Memo, '!');
+  EXPECT_EQ(Memo->Text(), QStringLiteral("Te!"));
+  Complete->CloseUp(false);
+  Complete->OnKeyPress = nullptr;
+
+  // OnFilter takes away every item with an "L", OnGetFilterString drops
+  // the first character typed.
+  Complete->OnFilter = [](TAutoCompletePopup*, const QString& item, const QString&, const QString&, bool& accept) {
+    if (item.contains(u'l'))
+      accept = false;
+  };
+  Type(QStringLiteral("Te"), 2);
+  Memo->ExecCommand(smAutoComplete);
+  EXPECT_EQ(Rows(), (QStringList{"TextStart"}));
+  Complete->CloseUp(false);
+  Complete->OnFilter = nullptr;
+  Complete->OnGetFilterString = [](TAutoCompletePopup*, QString& filter, bool&) { filter = filter.mid(1); };
+  Type(QStringLiteral("xTo"), 3);
+  Memo->ExecCommand(smAutoComplete);
+  EXPECT_EQ(Rows(), (QStringList{"Top"}));
+  Complete->CloseUp(false);
+  Complete->OnGetFilterString = [](TAutoCompletePopup*, QString&, bool& accept) { accept = false; };
+  Memo->ExecCommand(smAutoComplete);
+  EXPECT_FALSE(Complete->IsShown());
+  Complete->OnGetFilterString = nullptr;
+
+  // The word starts at column 2 at the earliest: only "To" is replaced.
+  Complete->OnDefineStartPos = [](TAutoCompletePopup*, TPoint& start) { start.X = std::max(start.X, 2); };
+  int accepted = -1;
+  Complete->OnAcceptListItem = [&](TAutoCompletePopup*, int row) { accepted = row; };
+  Type(QStringLiteral("xxTo"), 4);
+  Memo->ExecCommand(smAutoComplete);
+  EXPECT_EQ(Complete->StartPos().X, 2);
+  EXPECT_EQ(Rows(), (QStringList{"Top"}));
+  QTest::keyClick(Memo, Qt::Key_Return);
+  EXPECT_EQ(accepted, 0);
+  EXPECT_EQ(Memo->Text(), QStringLiteral("xxTop"));
+}
 } // namespace
