@@ -13,7 +13,6 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace zn {
@@ -135,9 +134,106 @@ TznPopupContainer::TznPopupContainer()
   setFocusPolicy(Qt::NoFocus);
   setFrameStyle(QFrame::Box | QFrame::Plain);
   setLineWidth(1);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
+  // The sizing frame shows its cursor when the mouse passes over it.
+  setMouseTracking(true);
+}
+
+void TznPopupContainer::SetSizable(bool value)
+{
+  FSizable = value;
+  setLineWidth(value ? kSizingFrame : 1);
+  Arrange();
+}
+
+void TznPopupContainer::SetContent(const TznControlCollection* controls, QWidget* inner)
+{
+  FControls = controls;
+  FInner = inner;
+  Arrange();
+}
+
+void TznPopupContainer::resizeEvent(QResizeEvent* event)
+{
+  QFrame::resizeEvent(event);
+  Arrange();
+}
+
+void TznPopupContainer::Arrange()
+{
+  QRect r = contentsRect();
+  for (const TAlign side : {alTop, alBottom, alLeft, alRight})
+    for (int i = 0; FControls && i < FControls->Count(); ++i) {
+      const TznControlItem* item = FControls->Items(i);
+      QWidget* control = item->Control();
+      if (!control || item->Align() != side || control->isHidden())
+        continue;
+      const QSize hint = control->sizeHint().expandedTo(QSize(1, 1));
+      switch (side) {
+      case alTop:
+        control->setGeometry(r.left(), r.top(), r.width(), hint.height());
+        r.setTop(r.top() + hint.height());
+        break;
+      case alBottom:
+        control->setGeometry(r.left(), r.bottom() + 1 - hint.height(), r.width(), hint.height());
+        r.setBottom(r.bottom() - hint.height());
+        break;
+      case alLeft:
+        control->setGeometry(r.left(), r.top(), hint.width(), r.height());
+        r.setLeft(r.left() + hint.width());
+        break;
+      default:
+        control->setGeometry(r.right() + 1 - hint.width(), r.top(), hint.width(), r.height());
+        r.setRight(r.right() - hint.width());
+        break;
+      }
+    }
+  if (FInner)
+    FInner->setGeometry(r);
+  for (int i = 0; FControls && i < FControls->Count(); ++i)
+    if (QWidget* control = FControls->Items(i)->Control(); control && FControls->Items(i)->Align() == alClient) {
+      control->setGeometry(r);
+      control->raise();
+    }
+}
+
+int TznPopupContainer::EdgesAt(const QPoint& point) const
+{
+  if (!FSizable)
+    return 0;
+  const int frame = frameWidth();
+  return (point.x() >= width() - frame ? 1 : 0) | (point.y() >= height() - frame ? 2 : 0);
+}
+
+void TznPopupContainer::mousePressEvent(QMouseEvent* event)
+{
+  FDragEdges = event->button() == Qt::LeftButton ? EdgesAt(event->position().toPoint()) : 0;
+  FDragStart = event->globalPosition().toPoint();
+  FDragSize = size();
+  QFrame::mousePressEvent(event);
+}
+
+void TznPopupContainer::mouseMoveEvent(QMouseEvent* event)
+{
+  if (!FDragEdges) {
+    static const Qt::CursorShape shapes[] = {Qt::ArrowCursor, Qt::SizeHorCursor, Qt::SizeVerCursor,
+                                             Qt::SizeFDiagCursor};
+    setCursor(shapes[EdgesAt(event->position().toPoint())]);
+    QFrame::mouseMoveEvent(event);
+    return;
+  }
+  const QPoint moved = event->globalPosition().toPoint() - FDragStart;
+  const int minimum = 2 * frameWidth() + 10;
+  resize(std::max(minimum, FDragSize.width() + (FDragEdges & 1 ? moved.x() : 0)),
+         std::max(minimum, FDragSize.height() + (FDragEdges & 2 ? moved.y() : 0)));
+}
+
+void TznPopupContainer::mouseReleaseEvent(QMouseEvent* event)
+{
+  const bool dragged = FDragEdges != 0;
+  FDragEdges = 0;
+  QFrame::mouseReleaseEvent(event);
+  if (dragged && OnUserResize)
+    OnUserResize();
 }
 
 TznToolHint::TznToolHint(TPopupControl& owner)
@@ -222,7 +318,52 @@ TPopupControl::TPopupControl(TComponent* owner)
   : TSyntMemoPlugin(owner), FContainer(std::make_unique<TznPopupContainer>())
 {
   FToolHint = std::make_unique<TznToolHint>(*this);
+  FControls = std::make_unique<TznControlCollection>(*this);
   Monitors = ScreenMonitors;
+  // The size the user gave stays the popup's size.
+  FContainer->OnUserResize = [this] {
+    FWidth = FContainer->width();
+    FHeight = FContainer->height();
+    FToolHint->UpdatePlacement();
+  };
+}
+
+void TPopupControl::ControlsChanged()
+{
+  FContainer->SetContent(FControls.get(), FInner);
+  UpdatePosition();
+}
+
+void TPopupControl::SetShadow(bool value)
+{
+  if (value == FShadow)
+    return;
+  CloseUp(false);
+  FShadow = value;
+  FContainer->setWindowFlag(Qt::NoDropShadowWindowHint, !value);
+}
+
+void TPopupControl::SetSizable(bool value)
+{
+  FContainer->SetSizable(value);
+  UpdatePosition();
+}
+
+QSize TPopupControl::ExtraControlsSize() const
+{
+  QSize extra(0, 0);
+  for (int i = 0; i < FControls->Count(); ++i) {
+    const TznControlItem* item = FControls->Items(i);
+    const QWidget* control = item->Control();
+    if (!control || control->isHidden())
+      continue;
+    const QSize hint = control->sizeHint().expandedTo(QSize(1, 1));
+    if (item->Align() == alTop || item->Align() == alBottom)
+      extra.rheight() += hint.height();
+    else if (item->Align() == alLeft || item->Align() == alRight)
+      extra.rwidth() += hint.width();
+  }
+  return extra;
 }
 
 TPopupControl::~TPopupControl()
@@ -237,7 +378,9 @@ void TPopupControl::SetInnerControl(QWidget* inner)
   inner->setFocusPolicy(Qt::NoFocus);
   // The popup sizes itself; the control's own minimum must not enlarge it.
   inner->setMinimumSize(1, 1);
-  FContainer->layout()->addWidget(inner);
+  inner->setParent(FContainer.get());
+  inner->show();
+  FContainer->SetContent(FControls.get(), inner);
 }
 
 bool TPopupControl::IsShown() const
@@ -262,7 +405,7 @@ bool TPopupControl::PlaceAround(const QRect& anchor, QRect& popupRect)
   const int frame = 2 * FContainer->frameWidth();
   const auto preferred = [&](int largest) {
     const QSize s = GetPreferredSize(largest);
-    return s.width() > 0 && s.height() > 0 ? s + QSize(frame, frame) : QSize();
+    return s.width() > 0 && s.height() > 0 ? s + ExtraControlsSize() + QSize(frame, frame) : QSize();
   };
   if (!PlacePopupAround(anchor, Monitors(), PrimaryScreenSize(), FLayoutSide, FMinMaxWidth, Constraints, preferred,
                         popupRect))
@@ -436,7 +579,12 @@ void TPopupControl::Hook(bool on)
   FInner->installEventFilter(this);
   if (auto* area = qobject_cast<QAbstractScrollArea*>(FInner))
     area->viewport()->installEventFilter(this);
-  auto* watcher = new TPopupClickWatcher(*this, [this](QObject* w) { return !InsidePopup(w) && !WatchesEditor(w); });
+  auto* watcher = new TPopupClickWatcher(*this, [this](QObject* w) {
+    if (WatchesEditor(w))
+      return false;
+    const TznControlItem* item = FControls->ItemOf(qobject_cast<QWidget*>(w));
+    return item ? item->CloseOnClick() : !InsidePopup(w);
+  });
   watcher->setParent(this);
   FClickWatcher = watcher;
   qApp->installEventFilter(watcher);

@@ -56,11 +56,97 @@ bool PlacePopupAround(const QRect& anchor, const std::vector<QRect>& monitors, c
                       TLayoutSide side, int minMaxWidth, const TPopupConstraints& constraints,
                       const std::function<QSize(int LargestWidth)>& preferred, QRect& out);
 
-// The container window: a thin border, no caption, never activated.
+// Where an extra control of a popup stands in the container.
+enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+// An extra control inside a popup's container: a label ("QLabel"), a
+// panel ("QFrame"), a status bar ("QStatusBar") or a tool bar
+// ("QToolBar"), created from its class name and owned by the item.
+class TznControlItem : public TCollectionItem
+{
+  Q_OBJECT
+
+public:
+  Q_INVOKABLE explicit TznControlItem(zn::TCollection* collection = nullptr);
+  ~TznControlItem() override;
+
+  const QString& ControlClass() const { return FControlClass; }
+  // Creates the control of that class in place of the current one; an
+  // empty name removes it. A name that is not registered raises "Popup
+  // control class %s is not registered" and leaves the item without a
+  // control.
+  void SetControlClass(const QString& value);
+  QWidget* Control() const { return FControl.get(); }
+  TAlign Align() const { return FAlign; }
+  void SetAlign(TAlign value);
+  // A click on the control closes the popup without accepting.
+  bool CloseOnClick() const { return FCloseOnClick; }
+  void SetCloseOnClick(bool v) { FCloseOnClick = v; }
+  // The class name and the alignment ("QLabel (Bottom)"), "[None]"
+  // without a control.
+  QString DisplayName() const override;
+
+private:
+  QString FControlClass;
+  std::unique_ptr<QWidget> FControl;
+  TAlign FAlign = alNone;
+  bool FCloseOnClick = true;
+};
+
+class TznControlCollection : public TCollection
+{
+  Q_OBJECT
+
+public:
+  explicit TznControlCollection(TPopupControl& owner);
+  TznControlItem* Items(int index) const { return ItemAs<TznControlItem>(index); }
+  TznControlItem* Add() { return static_cast<TznControlItem*>(TCollection::Add()); }
+  TPopupControl& Popup() const { return FPopup; }
+  // The item whose control is widget or holds it, null when none.
+  TznControlItem* ItemOf(const QWidget* widget) const;
+
+protected:
+  void Update(TCollectionItem* item) override;
+
+private:
+  TPopupControl& FPopup;
+};
+
+// The container window: a thin border (a wider one that the user can drag
+// when Sizable), no caption, never activated. Its extra controls stand on
+// their sides around the inner control.
 class TznPopupContainer : public QFrame
 {
 public:
   TznPopupContainer();
+
+  bool Sizable() const { return FSizable; }
+  void SetSizable(bool value);
+  // The controls it holds: the inner control and the extra controls
+  // around it (either may be null).
+  void SetContent(const TznControlCollection* controls, QWidget* inner);
+  // Lays out the extra controls and the inner control again.
+  void Arrange();
+  // Called after the user resized the container.
+  std::function<void()> OnUserResize;
+  static constexpr int kSizingFrame = 4;
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+  // The edges a point of the sizing frame drags: 1 right, 2 bottom.
+  int EdgesAt(const QPoint& point) const;
+
+  const TznControlCollection* FControls = nullptr;
+  QWidget* FInner = nullptr;
+  bool FSizable = false;
+  int FDragEdges = 0;
+  QPoint FDragStart;
+  QSize FDragSize;
 };
 
 // A hint window beside a shown popup.
@@ -139,6 +225,17 @@ public:
   bool Closing() const { return FClosing; }
   TznPopupContainer* Container() const { return FContainer.get(); }
   TznToolHint* ToolHint() const { return FToolHint.get(); }
+  TznControlCollection* Controls() const { return FControls.get(); }
+  // Lays the container out again after a change of the extra controls.
+  void ControlsChanged();
+  // The container drops a shadow where the window system draws one; a
+  // change re-creates the container's window (closing the popup).
+  bool Shadow() const { return FShadow; }
+  void SetShadow(bool value);
+  // The container has a frame the user can drag to resize the popup
+  // (which then keeps that size as Width and Height).
+  bool Sizable() const { return FContainer->Sizable(); }
+  void SetSizable(bool value);
   QWidget* InnerControl() const { return FInner; }
   QRect AnchorRect() const { return FAnchor; }
 
@@ -186,8 +283,13 @@ private:
   bool WatchesEditor(QObject* watched) const;
   bool InsidePopup(QObject* watched) const;
 
+  // The space the visible extra controls take beside the inner control.
+  QSize ExtraControlsSize() const;
+
   std::unique_ptr<TznPopupContainer> FContainer;
   std::unique_ptr<TznToolHint> FToolHint;
+  std::unique_ptr<TznControlCollection> FControls;
+  bool FShadow = true;
   QWidget* FInner = nullptr;
   // The windows the filters sit on; set exactly while shown.
   QPointer<QWidget> FHookedEditor;

@@ -61,6 +61,7 @@ bool TAutoCompletePopup::DrawsFormatted() const
 TAutoCompletePopup::TAutoCompletePopup(TComponent* owner) : TSyntMemoPopupList(owner)
 {
   SetCommandID(smAutoComplete);
+  SetSizable(true);
   List()->setItemDelegate(new TFormattedRowDelegate(*this));
   FTimer = new QTimer(this);
   FTimer->setSingleShot(true);

@@ -14,7 +14,9 @@
 #include "text/znMemoStrings.h"
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -908,5 +910,108 @@ TEST_F(Completion, KeyFilterAndStartEvents)
   QTest::keyClick(Memo, Qt::Key_Return);
   EXPECT_EQ(accepted, 0);
   EXPECT_EQ(Memo->Text(), QStringLiteral("xxTop"));
+}
+
+// Extra controls stand on their sides and add their size to the
+// popup's; a click on one closes only with CloseOnClick.
+TEST_F(Popups, ExtraControlsAroundTheList)
+{
+  Type(QStringLiteral("x "), 2);
+  Templates->PopupAt(Memo->CaretPos());
+  ASSERT_TRUE(Templates->IsShown());
+  const QSize bare = Templates->Container()->size();
+  Templates->CloseUp(false);
+
+  TznControlItem* top = Templates->Controls()->Add();
+  EXPECT_EQ(top->DisplayName(), QStringLiteral("[None]"));
+  top->SetControlClass(QStringLiteral("QLabel"));
+  top->SetAlign(alTop);
+  static_cast<QLabel*>(top->Control())->setText(QStringLiteral("Templates"));
+  TznControlItem* bottom = Templates->Controls()->Add();
+  bottom->SetControlClass(QStringLiteral("QStatusBar"));
+  bottom->SetAlign(alBottom);
+  bottom->SetCloseOnClick(false);
+  EXPECT_EQ(top->DisplayName(), QStringLiteral("QLabel (Top)"));
+  EXPECT_EQ(bottom->DisplayName(), QStringLiteral("QStatusBar (Bottom)"));
+  TznControlItem* wrong = Templates->Controls()->Add();
+  try {
+    wrong->SetControlClass(QStringLiteral("QPushButton"));
+    ADD_FAILURE() << "an unregistered class was taken";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Popup control class QPushButton is not registered");
+  }
+  EXPECT_EQ(wrong->Control(), nullptr);
+  EXPECT_EQ(wrong->DisplayName(), QStringLiteral("[None]"));
+
+  Templates->PopupAt(Memo->CaretPos());
+  ASSERT_TRUE(Templates->IsShown());
+  const int topHeight = top->Control()->sizeHint().height();
+  const int bottomHeight = bottom->Control()->sizeHint().height();
+  EXPECT_EQ(Templates->Container()->size(), bare + QSize(0, topHeight + bottomHeight));
+  const QRect list = Templates->List()->geometry();
+  EXPECT_EQ(top->Control()->geometry().bottom() + 1, list.top());
+  EXPECT_EQ(bottom->Control()->geometry().top(), list.bottom() + 1);
+  EXPECT_EQ(top->Control()->width(), list.width());
+
+  QTest::mouseClick(bottom->Control(), Qt::LeftButton);
+  EXPECT_TRUE(Templates->IsShown()) << "the status bar does not close";
+  QTest::mouseClick(top->Control(), Qt::LeftButton);
+  EXPECT_FALSE(Templates->IsShown()) << "the label closes";
+  EXPECT_EQ(Memo->Text(), QStringLiteral("x ")) << "without accepting";
+
+  Templates->Controls()->Clear();
+  Templates->PopupAt(Memo->CaretPos());
+  EXPECT_EQ(Templates->Container()->size(), bare);
+}
+
+TEST_F(Popups, ShadowRecreatesTheContainer)
+{
+  EXPECT_TRUE(Templates->Shadow());
+  EXPECT_FALSE(Templates->Container()->windowFlags().testFlag(Qt::NoDropShadowWindowHint));
+  Templates->PopupAt(Memo->CaretPos());
+  ASSERT_TRUE(Templates->IsShown());
+  Templates->SetShadow(false);
+  EXPECT_FALSE(Templates->IsShown());
+  EXPECT_TRUE(Templates->Container()->windowFlags().testFlag(Qt::NoDropShadowWindowHint));
+  EXPECT_TRUE(Templates->Container()->windowFlags().testFlag(Qt::ToolTip));
+  Templates->PopupAt(Memo->CaretPos());
+  EXPECT_TRUE(Templates->IsShown());
+  EXPECT_TRUE(Memo->hasFocus());
+}
+
+// The completion list has a sizing frame: dragging its bottom right
+// corner resizes it, and without AutoSize it opens again at that size.
+TEST_F(Completion, SizableFrameKeepsTheSizeTheUserGave)
+{
+  EXPECT_TRUE(Complete->Sizable());
+  EXPECT_FALSE(Templates->Sizable());
+  EXPECT_EQ(Complete->Container()->frameWidth(), TznPopupContainer::kSizingFrame);
+  Complete->SetAutoSize(false);
+  Type(QStringLiteral("T"), 1);
+  Memo->ExecCommand(smAutoComplete);
+  ASSERT_TRUE(Complete->IsShown());
+  TznPopupContainer* box = Complete->Container();
+  ASSERT_EQ(box->size(), QSize(200, 200));
+  const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, box->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &event);
+  };
+  const QPoint corner(box->width() - 2, box->height() - 2);
+  send(QEvent::MouseButtonPress, corner, Qt::LeftButton);
+  send(QEvent::MouseMove, corner + QPoint(40, 25), Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, corner + QPoint(40, 25), Qt::NoButton);
+  EXPECT_EQ(box->size(), QSize(240, 225));
+  EXPECT_EQ(Complete->Width(), 240);
+  EXPECT_EQ(Complete->Height(), 225);
+  EXPECT_TRUE(Complete->IsShown());
+  // Inside the frame a press drags nothing.
+  send(QEvent::MouseButtonPress, QPoint(50, 50), Qt::LeftButton);
+  send(QEvent::MouseMove, QPoint(90, 90), Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, QPoint(90, 90), Qt::NoButton);
+  EXPECT_EQ(box->size(), QSize(240, 225));
+  Complete->CloseUp(false);
+  Memo->ExecCommand(smAutoComplete);
+  EXPECT_EQ(box->size(), QSize(240, 225));
 }
 } // namespace
