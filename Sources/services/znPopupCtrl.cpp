@@ -141,7 +141,12 @@ TznPopupContainer::TznPopupContainer()
 void TznPopupContainer::SetSizable(bool value)
 {
   FSizable = value;
-  setLineWidth(value ? kSizingFrame : 1);
+  // A window's sizing frame: a raised edge around a band of the window's
+  // colour, kSizingFrame wide in all.
+  setFrameStyle(QFrame::Box | (value ? QFrame::Raised : QFrame::Plain));
+  setLineWidth(1);
+  setMidLineWidth(value ? kSizingFrame - 2 : 0);
+  Q_ASSERT(frameWidth() == (value ? kSizingFrame : 1));
   Arrange();
 }
 

@@ -330,8 +330,11 @@ QSize TAutoCompletePopup::GetPreferredSize(int LargestWidth)
     return QSize(std::max(Width() - frame, 1), height);
   }
   const int rows = std::min(VisibleRows(), count);
-  // The row's own padding on both sides.
+  // The row's own padding on both sides; plain rows are drawn by the
+  // style, with its text margins.
   int width = EstimatedWidth(rows) + 4;
+  if (!DrawsFormatted())
+    width += 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
   if (count > rows)
     width += list->verticalScrollBar()->sizeHint().width();
   width = std::min(std::max(width, 50), std::max(LargestWidth, 50));
