@@ -696,6 +696,8 @@ private:
   TAutoCompleteFilter FFilterType = afCmpStart;
   TAutoCompleteSort FSortType = asNone;
   TPoint FStartPos;
+  // The item indexes in view, in row order. Invariant after every size
+  // query: the list box has exactly one row per entry.
   std::vector<int> FVisible;
   QString FStartString;
   QString FStartExprText;

@@ -310,17 +310,24 @@ QSize TAutoCompletePopup::GetPreferredSize(int LargestWidth)
   const bool changed = PrepareItems();
   if (FItems.isEmpty()) {
     FVisible.clear();
+    List()->SetRows(0, {}, false);
     return QSize(0, 0);
   }
   std::vector<int> before = std::move(FVisible);
-  if (!ApplyFilter())
-    return QSize(0, 0);
-  FilterString(FShownFilter);
   TznPopupListBox* list = List();
+  if (!ApplyFilter()) {
+    // The rows stand for the visible items, also when there are none.
+    FVisible.clear();
+    if (list->count() > 0)
+      list->SetRows(0, {}, false);
+    return QSize(0, 0);
+  }
+  FilterString(FShownFilter);
   list->SetRowHeight(RowHeight());
   if (changed || FVisible != before || list->count() != int(FVisible.size()))
     list->SetRows(int(FVisible.size()), [this](int row) { return RowText(row); }, true);
   const int count = int(FVisible.size());
+  Q_ASSERT(list->count() == count);
   const int rowHeight = list->RowHeight();
   if (!FAutoSize) {
     const int frame = 2 * Container()->frameWidth();

@@ -1,7 +1,9 @@
 // Template expansion, the completion filters and the sorting of completion
 // items: text work without windows.
 #include "services/znPopupCtrlExpand.h"
+#include "text/znStrUtils.h"
 #include "text/znWideStringList.h"
+#include <QCollator>
 #include <algorithm>
 
 namespace zn {
@@ -114,34 +116,78 @@ QString DisplayTextWithoutSlashPieces(const QString& display)
   return result;
 }
 
+namespace {
+
+// The key of each item for a sort kind: the item, its display item, or the
+// display item without its slash pieces.
+QStringList SortKeys(TAutoCompleteSort sort, const QStringList& items, const QStringList& display)
+{
+  const qsizetype count = std::max(items.size(), display.size());
+  const bool byItems = sort == asItems || sort == asItems_Desc;
+  const bool byText = sort == asDisplayText || sort == asDisplayText_Desc;
+  QStringList keys;
+  keys.reserve(count);
+  for (qsizetype i = 0; i < count; ++i) {
+    if (byItems || i >= display.size())
+      keys << items.value(i);
+    else
+      keys << (byText ? DisplayTextWithoutSlashPieces(display.at(i)) : display.at(i));
+  }
+  return keys;
+}
+
+// The item indexes in the order of their keys: the order a string list
+// sorts them in (the locale's, ignoring case), found through collation
+// keys made once per item, so that a long list costs one key per item and
+// cheap comparisons.
+std::vector<qsizetype> LocaleOrder(const QStringList& keys)
+{
+  const TWideStringList list;
+  const QCollator& collator = SharedCollator(list.Locale(), list.CaseSensitive());
+  std::vector<QCollatorSortKey> sortKeys;
+  sortKeys.reserve(size_t(keys.size()));
+  for (const QString& key : keys)
+    sortKeys.push_back(collator.sortKey(key));
+  std::vector<qsizetype> order(size_t(keys.size()));
+  for (size_t i = 0; i < order.size(); ++i)
+    order[i] = qsizetype(i);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](qsizetype a, qsizetype b) { return sortKeys[size_t(a)].compare(sortKeys[size_t(b)]) < 0; });
+  return order;
+}
+
+// The order the owner's sort leaves a key list in; each key's object
+// carries its item's index.
+std::vector<qsizetype> OwnOrder(const QStringList& keys, const std::function<void(TWideStringList&)>& sortKeys)
+{
+  TWideStringList list;
+  list.SetCapacity(int(keys.size()));
+  for (qsizetype i = 0; i < keys.size(); ++i)
+    list.AddObject(keys.at(i), reinterpret_cast<QObject*>(quintptr(i)));
+  sortKeys(list);
+  std::vector<qsizetype> order;
+  order.reserve(size_t(list.GetCount()));
+  for (int n = 0; n < list.GetCount(); ++n)
+    order.push_back(qsizetype(quintptr(list.GetObject(n))));
+  return order;
+}
+
+} // namespace
+
 void SortAutoCompleteItems(TAutoCompleteSort sort, QStringList& items, QStringList& display,
                            const std::function<void(TWideStringList&)>& sortKeys)
 {
   if (sort == asNone)
     return;
-  const qsizetype count = std::max(items.size(), display.size());
-  const bool byItems = sort == asItems || sort == asItems_Desc;
-  const bool byText = sort == asDisplayText || sort == asDisplayText_Desc;
-  TWideStringList keys;
-  keys.SetCapacity(int(count));
-  for (qsizetype i = 0; i < count; ++i) {
-    QString key = byItems || i >= display.size() ? items.value(i) : display.at(i);
-    if (byText && i < display.size())
-      key = DisplayTextWithoutSlashPieces(key);
-    // The object carries the item's index, not an object.
-    keys.AddObject(key, reinterpret_cast<QObject*>(quintptr(i)));
-  }
-  if (sortKeys)
-    sortKeys(keys);
-  else
-    keys.Sort();
+  const QStringList keys = SortKeys(sort, items, display);
+  const std::vector<qsizetype> order = sortKeys ? OwnOrder(keys, sortKeys) : LocaleOrder(keys);
   const bool descending = sort >= asItems_Desc;
   QStringList newItems;
   QStringList newDisplay;
-  newItems.reserve(keys.GetCount());
-  newDisplay.reserve(keys.GetCount());
-  for (int n = 0; n < keys.GetCount(); ++n) {
-    const qsizetype k = qsizetype(quintptr(keys.GetObject(descending ? keys.GetCount() - 1 - n : n)));
+  newItems.reserve(qsizetype(order.size()));
+  newDisplay.reserve(qsizetype(order.size()));
+  for (size_t n = 0; n < order.size(); ++n) {
+    const qsizetype k = order[descending ? order.size() - 1 - n : n];
     newItems << items.value(k);
     newDisplay << (k < display.size() ? display.at(k) : items.value(k));
   }

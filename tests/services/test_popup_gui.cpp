@@ -675,8 +675,29 @@ TEST_F(Completion, ItemsFromTheEventAndAMillionOfThem)
   Type(QStringLiteral("w99999"), 6);
   Memo->ExecCommand(smAutoComplete);
   ASSERT_TRUE(Complete->IsShown());
-  EXPECT_EQ(Rows(), (QStringList{"w99999", "w999990", "w999991", "w999992", "w999993", "w999994", "w999995",
-                                 "w999996", "w999997", "w999998", "w999999"}));
+  const QStringList rows{"w99999", "w999990", "w999991", "w999992", "w999993", "w999994", "w999995",
+                         "w999996", "w999997", "w999998", "w999999"};
+  EXPECT_EQ(Rows(), rows);
+  // Deleting a character widens the filter, typing it again narrows it.
+  QTest::keyClick(Memo, Qt::Key_Backspace);
+  ASSERT_TRUE(Complete->IsShown());
+  EXPECT_EQ(Complete->List()->count(), 1 + 10 + 100);
+  EXPECT_EQ(Complete->List()->RowText(1), QStringLiteral("w99990"));
+  QTest::keyClick(Memo, '9');
+  EXPECT_EQ(Rows(), rows);
+  // A whole item typed closes the list.
+  QTest::keyClick(Memo, '7');
+  EXPECT_FALSE(Complete->IsShown());
+  EXPECT_EQ(Complete->List()->count(), 0);
+  QTest::keyClick(Memo, Qt::Key_Backspace);
+  Complete->CloseUp(false);
+  // Sorted, in reverse: the same rows the other way round.
+  Complete->SetSortType(asItems_Desc);
+  Memo->ExecCommand(smAutoComplete);
+  ASSERT_TRUE(Complete->IsShown());
+  EXPECT_EQ(Complete->Items().size(), 1000000);
+  QStringList reversed(rows.rbegin(), rows.rend());
+  EXPECT_EQ(Rows(), reversed);
 }
 
 
