@@ -686,7 +686,7 @@ QVariant TznPopupListModel::data(const QModelIndex& index, int role) const
     return FText ? FText(index.row()) : QString();
   if (role == Qt::SizeHintRole) {
     const auto* box = qobject_cast<const TznPopupListBox*>(QObject::parent());
-    return QSize(1, box ? box->RowHeight() : 15);
+    return QSize(box ? std::max(box->RowWidth(), 1) : 1, box ? box->RowHeight() : 15);
   }
   return QVariant();
 }
@@ -708,6 +708,7 @@ TznPopupListBox::TznPopupListBox() : FModel(this)
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
 }
@@ -747,6 +748,16 @@ void TznPopupListBox::SetRowHeight(int value)
     return;
   FRowHeight = value;
   // The view keeps the size of its first row: it must ask again.
+  doItemsLayout();
+}
+
+void TznPopupListBox::SetRowWidth(int value)
+{
+  value = std::max(value, 0);
+  if (value == FRowWidth)
+    return;
+  FRowWidth = value;
+  setHorizontalScrollBarPolicy(value > 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   doItemsLayout();
 }
 

@@ -351,6 +351,10 @@ public:
   void SetRows(int count, std::function<QString(int Row)> text, bool select);
   int RowHeight() const { return FRowHeight; }
   void SetRowHeight(int value);
+  // How wide the rows are for scrolling: 0 lets them be as wide as the
+  // view (no horizontal scrolling).
+  int RowWidth() const { return FRowWidth; }
+  void SetRowWidth(int value);
   int TopRow() const;
   void SetTopRow(int row);
 
@@ -360,6 +364,7 @@ signals:
 private:
   TznPopupListModel FModel;
   int FRowHeight = 15;
+  int FRowWidth = 0;
 };
 
 // A popup that answers one editor command.
@@ -595,6 +600,10 @@ public:
   void SetAutoSize(bool v) { FAutoSize = v; }
   bool IntegralHeight() const { return FIntegralHeight; }
   void SetIntegralHeight(bool v) { FIntegralHeight = v; }
+  // With AutoSize, the list scrolls horizontally over the width of its
+  // texts when the popup is narrower.
+  bool HorzScroll() const { return FHorzScroll; }
+  void SetHorzScroll(bool v) { FHorzScroll = v; }
   // The height of one row as the list draws it now.
   int RowHeight() const;
 
@@ -707,6 +716,7 @@ private:
   int FItemHeight = 15;
   bool FAutoSize = false;
   bool FIntegralHeight = false;
+  bool FHorzScroll = false;
   THintProps FRowProps;
   // Runs between a typed trigger and the automatic opening; FEnd is the
   // text position after the last change, where the caret must still be.

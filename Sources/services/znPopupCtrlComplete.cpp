@@ -330,6 +330,7 @@ QSize TAutoCompletePopup::GetPreferredSize(int LargestWidth)
   Q_ASSERT(list->count() == count);
   const int rowHeight = list->RowHeight();
   if (!FAutoSize) {
+    list->SetRowWidth(0);
     const int frame = 2 * Container()->frameWidth();
     int height = std::max(Height() - frame, 1);
     if (FIntegralHeight)
@@ -342,6 +343,7 @@ QSize TAutoCompletePopup::GetPreferredSize(int LargestWidth)
   int width = EstimatedWidth(rows) + 4;
   if (!DrawsFormatted())
     width += 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+  list->SetRowWidth(FHorzScroll ? width : 0);
   if (count > rows)
     width += list->verticalScrollBar()->sizeHint().width();
   width = std::min(std::max(width, 50), std::max(LargestWidth, 50));

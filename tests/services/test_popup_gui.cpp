@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -1035,4 +1036,25 @@ TEST_F(Completion, SizableFrameKeepsTheSizeTheUserGave)
   Memo->ExecCommand(smAutoComplete);
   EXPECT_EQ(box->size(), QSize(240, 225));
 }
+// A popup held narrower than its texts scrolls them sideways only with
+// HorzScroll.
+TEST_F(Completion, HorzScrollOverTheTextsWidth)
+{
+  Complete->Items() = QStringList{"TextLengthOfAVeryLongIdentifierIndeed", "TextStart"};
+  Complete->Constraints.MaxWidth = 80;
+  Type(QStringLiteral("Te"), 2);
+  for (const bool scroll : {false, true}) {
+    SCOPED_TRACE(scroll);
+    Complete->SetHorzScroll(scroll);
+    Memo->ExecCommand(smAutoComplete);
+    ASSERT_TRUE(Complete->IsShown());
+    EXPECT_EQ(Complete->Container()->width(), 80);
+    QScrollBar* bar = Complete->List()->horizontalScrollBar();
+    EXPECT_EQ(bar->maximum() > 0, scroll) << bar->maximum();
+    const int textWidth = QFontMetrics(Complete->List()->font()).horizontalAdvance(Complete->Items().first());
+    EXPECT_EQ(Complete->List()->RowWidth() >= textWidth, scroll);
+    Complete->CloseUp(false);
+  }
+}
+
 } // namespace
