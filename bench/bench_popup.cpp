@@ -37,6 +37,7 @@ struct Fixture
     memo.resize(800, 600);
     memo.show();
     popup.SetSyntMemo(&memo);
+    popup.SetAutoSize(true);
     popup.Items() = Words();
   }
   void Start(const QString& word)

@@ -112,6 +112,8 @@ void TSyntEditMain::CreatePopups()
   FCompletion->setParent(this);
   FCompletion->setObjectName(QStringLiteral("AutoCompletePopup1"));
   FCompletion->SetDropDownCount(12);
+  FCompletion->SetAutoSize(true);
+  FCompletion->SetIntegralHeight(true);
   // The document's words are plain text: no formatting codes to read.
   FCompletion->SetOptions(FCompletion->Options() & ~TAutoCompleteOptions(aoFormatted));
   FCompletion->OnGetAutoCompleteList = [](TAutoCompletePopup* sender, TPoint start, QStringList& list, QStringList&) {

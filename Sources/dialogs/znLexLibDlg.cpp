@@ -1,7 +1,9 @@
 #include "dialogs/znLexLibDlg.h"
+#include "dialogs/znCodeTemplDlg.h"
 #include "platform/znErrors.h"
 #include "platform/znException.h"
 #include "services/znLocalizer.h"
+#include "syntax/znSyntAnalRules.h"
 #include "syntax/znSyntManager.h"
 #include "text/gui/znClipboardText.h"
 #include <QAction>
@@ -14,6 +16,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QStyle>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -462,17 +465,25 @@ bool TLexerLibraryDlg::eventFilter(QObject* watched, QEvent* event)
 
 // ---- the read-only lexer view
 
-TSyntLexerDlg::TSyntLexerDlg(TSyntAnalyzer* lexer, QWidget* parent) : QDialog(parent)
+TSyntLexerDlg::TSyntLexerDlg(TSyntAnalyzer* lexer, QWidget* parent)
+  : QDialog(parent), FLexer(lexer), FTemplates(std::make_unique<TCodeTemplates>())
 {
   Q_ASSERT(lexer);
   setObjectName(QStringLiteral("SyntLexerDlg"));
   setWindowTitle(lexer->LexerName());
   setSizeGripEnabled(true);
   auto* layout = new QVBoxLayout(this);
-  FTree = new QTreeWidget(this);
+  FPages = new QTabWidget(this);
+  layout->addWidget(FPages);
+  FTree = new QTreeWidget(FPages);
   FTree->setObjectName(QStringLiteral("PropertyTree"));
   FTree->setHeaderLabels({QStringLiteral("Property"), QStringLiteral("Value")});
-  layout->addWidget(FTree);
+  FPages->addTab(FTree, QStringLiteral("Lexer"));
+  FTemplates->Assign(*lexer->CodeTemplates());
+  FTemplatesFrame = new TSyntCodeTemplFrame(FPages);
+  FTemplatesFrame->setObjectName(QStringLiteral("CodeTemplatesFrame"));
+  FTemplatesFrame->SetTemplates(FTemplates.get());
+  FPages->addTab(FTemplatesFrame, QStringLiteral("Code templates"));
 
   auto* common = new QTreeWidgetItem(FTree, {QStringLiteral("Common")});
   new QTreeWidgetItem(common, {QStringLiteral("Name"), lexer->LexerName()});
@@ -496,6 +507,19 @@ TSyntLexerDlg::TSyntLexerDlg(TSyntAnalyzer* lexer, QWidget* parent) : QDialog(pa
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
   resize(520, 460);
+}
+
+TSyntLexerDlg::~TSyntLexerDlg()
+{
+  // The frame refers to the copy: it goes first.
+  delete FTemplatesFrame;
+}
+
+void TSyntLexerDlg::accept()
+{
+  FTemplatesFrame->StoreCode();
+  FLexer->CodeTemplates()->Assign(*FTemplates);
+  QDialog::accept();
 }
 
 void InstallLexerLibraryDialog()

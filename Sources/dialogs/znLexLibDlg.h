@@ -5,15 +5,19 @@
 // the library itself; there is nothing to cancel.
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QAction;
+class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace zn {
 
+class TCodeTemplates;
 class TSyntAnalyzer;
 class TSyntaxManager;
+class TSyntCodeTemplFrame;
 
 class TLexerLibraryDlg : public QDialog
 {
@@ -80,7 +84,9 @@ private:
 // is installed, a lexer's Customize show a read-only view of the lexer.
 void InstallLexerLibraryDialog();
 
-// The read-only view of one lexer: its settings, styles and rules.
+// The read-only view of one lexer: its settings, styles and rules; and a
+// page that edits a copy of the lexer's code templates, assigned back to
+// the lexer on OK.
 class TSyntLexerDlg : public QDialog
 {
   Q_OBJECT
@@ -89,14 +95,23 @@ class TSyntLexerDlg : public QDialog
   Q_PROPERTY(QStringList GroupCaptions READ GroupCaptions WRITE SetGroupCaptions STORED false)
 public:
   explicit TSyntLexerDlg(TSyntAnalyzer* lexer, QWidget* parent = nullptr);
+  ~TSyntLexerDlg() override;
   QStringList ColumnCaptions() const;
   void SetColumnCaptions(const QStringList& value);
   QStringList GroupCaptions() const;
   void SetGroupCaptions(const QStringList& value);
   QTreeWidget* Tree() const { return FTree; }
+  QTabWidget* Pages() const { return FPages; }
+  TSyntCodeTemplFrame* TemplatesFrame() const { return FTemplatesFrame; }
+
+  void accept() override;
 
 private:
+  TSyntAnalyzer* FLexer;
+  QTabWidget* FPages;
   QTreeWidget* FTree;
+  std::unique_ptr<TCodeTemplates> FTemplates;
+  TSyntCodeTemplFrame* FTemplatesFrame;
 };
 
 } // namespace zn

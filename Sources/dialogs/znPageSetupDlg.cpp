@@ -157,6 +157,8 @@ TznPageSetupDlg::TznPageSetupDlg(QWidget* parent) : QDialog(parent)
         isWord = true;
     };
     list->SetStartString(QStringLiteral("#"));
+    list->SetAutoSize(true);
+    list->SetIntegralHeight(true);
     list->SetSyntMemo(i == 0 ? FHeader : FFooter);
     FFieldLists[i] = list;
   }

@@ -9,12 +9,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace zn {
@@ -136,9 +134,111 @@ TznPopupContainer::TznPopupContainer()
   setFocusPolicy(Qt::NoFocus);
   setFrameStyle(QFrame::Box | QFrame::Plain);
   setLineWidth(1);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
+  // The sizing frame shows its cursor when the mouse passes over it.
+  setMouseTracking(true);
+}
+
+void TznPopupContainer::SetSizable(bool value)
+{
+  FSizable = value;
+  // A window's sizing frame: a raised edge around a band of the window's
+  // colour, kSizingFrame wide in all.
+  setFrameStyle(QFrame::Box | (value ? QFrame::Raised : QFrame::Plain));
+  setLineWidth(1);
+  setMidLineWidth(value ? kSizingFrame - 2 : 0);
+  Q_ASSERT(frameWidth() == (value ? kSizingFrame : 1));
+  Arrange();
+}
+
+void TznPopupContainer::SetContent(const TznControlCollection* controls, QWidget* inner)
+{
+  FControls = controls;
+  FInner = inner;
+  Arrange();
+}
+
+void TznPopupContainer::resizeEvent(QResizeEvent* event)
+{
+  QFrame::resizeEvent(event);
+  Arrange();
+}
+
+void TznPopupContainer::Arrange()
+{
+  QRect r = contentsRect();
+  for (const TAlign side : {alTop, alBottom, alLeft, alRight})
+    for (int i = 0; FControls && i < FControls->Count(); ++i) {
+      const TznControlItem* item = FControls->Items(i);
+      QWidget* control = item->Control();
+      if (!control || item->Align() != side || control->isHidden())
+        continue;
+      const QSize hint = control->sizeHint().expandedTo(QSize(1, 1));
+      switch (side) {
+      case alTop:
+        control->setGeometry(r.left(), r.top(), r.width(), hint.height());
+        r.setTop(r.top() + hint.height());
+        break;
+      case alBottom:
+        control->setGeometry(r.left(), r.bottom() + 1 - hint.height(), r.width(), hint.height());
+        r.setBottom(r.bottom() - hint.height());
+        break;
+      case alLeft:
+        control->setGeometry(r.left(), r.top(), hint.width(), r.height());
+        r.setLeft(r.left() + hint.width());
+        break;
+      default:
+        control->setGeometry(r.right() + 1 - hint.width(), r.top(), hint.width(), r.height());
+        r.setRight(r.right() - hint.width());
+        break;
+      }
+    }
+  if (FInner)
+    FInner->setGeometry(r);
+  for (int i = 0; FControls && i < FControls->Count(); ++i)
+    if (QWidget* control = FControls->Items(i)->Control(); control && FControls->Items(i)->Align() == alClient) {
+      control->setGeometry(r);
+      control->raise();
+    }
+}
+
+int TznPopupContainer::EdgesAt(const QPoint& point) const
+{
+  if (!FSizable)
+    return 0;
+  const int frame = frameWidth();
+  return (point.x() >= width() - frame ? 1 : 0) | (point.y() >= height() - frame ? 2 : 0);
+}
+
+void TznPopupContainer::mousePressEvent(QMouseEvent* event)
+{
+  FDragEdges = event->button() == Qt::LeftButton ? EdgesAt(event->position().toPoint()) : 0;
+  FDragStart = event->globalPosition().toPoint();
+  FDragSize = size();
+  QFrame::mousePressEvent(event);
+}
+
+void TznPopupContainer::mouseMoveEvent(QMouseEvent* event)
+{
+  if (!FDragEdges) {
+    static const Qt::CursorShape shapes[] = {Qt::ArrowCursor, Qt::SizeHorCursor, Qt::SizeVerCursor,
+                                             Qt::SizeFDiagCursor};
+    setCursor(shapes[EdgesAt(event->position().toPoint())]);
+    QFrame::mouseMoveEvent(event);
+    return;
+  }
+  const QPoint moved = event->globalPosition().toPoint() - FDragStart;
+  const int minimum = 2 * frameWidth() + 10;
+  resize(std::max(minimum, FDragSize.width() + (FDragEdges & 1 ? moved.x() : 0)),
+         std::max(minimum, FDragSize.height() + (FDragEdges & 2 ? moved.y() : 0)));
+}
+
+void TznPopupContainer::mouseReleaseEvent(QMouseEvent* event)
+{
+  const bool dragged = FDragEdges != 0;
+  FDragEdges = 0;
+  QFrame::mouseReleaseEvent(event);
+  if (dragged && OnUserResize)
+    OnUserResize();
 }
 
 TznToolHint::TznToolHint(TPopupControl& owner)
@@ -223,7 +323,52 @@ TPopupControl::TPopupControl(TComponent* owner)
   : TSyntMemoPlugin(owner), FContainer(std::make_unique<TznPopupContainer>())
 {
   FToolHint = std::make_unique<TznToolHint>(*this);
+  FControls = std::make_unique<TznControlCollection>(*this);
   Monitors = ScreenMonitors;
+  // The size the user gave stays the popup's size.
+  FContainer->OnUserResize = [this] {
+    FWidth = FContainer->width();
+    FHeight = FContainer->height();
+    FToolHint->UpdatePlacement();
+  };
+}
+
+void TPopupControl::ControlsChanged()
+{
+  FContainer->SetContent(FControls.get(), FInner);
+  UpdatePosition();
+}
+
+void TPopupControl::SetShadow(bool value)
+{
+  if (value == FShadow)
+    return;
+  CloseUp(false);
+  FShadow = value;
+  FContainer->setWindowFlag(Qt::NoDropShadowWindowHint, !value);
+}
+
+void TPopupControl::SetSizable(bool value)
+{
+  FContainer->SetSizable(value);
+  UpdatePosition();
+}
+
+QSize TPopupControl::ExtraControlsSize() const
+{
+  QSize extra(0, 0);
+  for (int i = 0; i < FControls->Count(); ++i) {
+    const TznControlItem* item = FControls->Items(i);
+    const QWidget* control = item->Control();
+    if (!control || control->isHidden())
+      continue;
+    const QSize hint = control->sizeHint().expandedTo(QSize(1, 1));
+    if (item->Align() == alTop || item->Align() == alBottom)
+      extra.rheight() += hint.height();
+    else if (item->Align() == alLeft || item->Align() == alRight)
+      extra.rwidth() += hint.width();
+  }
+  return extra;
 }
 
 TPopupControl::~TPopupControl()
@@ -238,7 +383,9 @@ void TPopupControl::SetInnerControl(QWidget* inner)
   inner->setFocusPolicy(Qt::NoFocus);
   // The popup sizes itself; the control's own minimum must not enlarge it.
   inner->setMinimumSize(1, 1);
-  FContainer->layout()->addWidget(inner);
+  inner->setParent(FContainer.get());
+  inner->show();
+  FContainer->SetContent(FControls.get(), inner);
 }
 
 bool TPopupControl::IsShown() const
@@ -263,7 +410,7 @@ bool TPopupControl::PlaceAround(const QRect& anchor, QRect& popupRect)
   const int frame = 2 * FContainer->frameWidth();
   const auto preferred = [&](int largest) {
     const QSize s = GetPreferredSize(largest);
-    return s.width() > 0 && s.height() > 0 ? s + QSize(frame, frame) : QSize();
+    return s.width() > 0 && s.height() > 0 ? s + ExtraControlsSize() + QSize(frame, frame) : QSize();
   };
   if (!PlacePopupAround(anchor, Monitors(), PrimaryScreenSize(), FLayoutSide, FMinMaxWidth, Constraints, preferred,
                         popupRect))
@@ -437,7 +584,12 @@ void TPopupControl::Hook(bool on)
   FInner->installEventFilter(this);
   if (auto* area = qobject_cast<QAbstractScrollArea*>(FInner))
     area->viewport()->installEventFilter(this);
-  auto* watcher = new TPopupClickWatcher(*this, [this](QObject* w) { return !InsidePopup(w) && !WatchesEditor(w); });
+  auto* watcher = new TPopupClickWatcher(*this, [this](QObject* w) {
+    if (WatchesEditor(w))
+      return false;
+    const TznControlItem* item = FControls->ItemOf(qobject_cast<QWidget*>(w));
+    return item ? item->CloseOnClick() : !InsidePopup(w);
+  });
   watcher->setParent(this);
   FClickWatcher = watcher;
   qApp->installEventFilter(watcher);
@@ -524,16 +676,109 @@ void TSyntMemoPopup::PopupAt(TPoint P)
   Popup(QRect(at, QSize(10, height)));
 }
 
+// -- the list box
+
+QVariant TznPopupListModel::data(const QModelIndex& index, int role) const
+{
+  if (!index.isValid() || index.row() >= FCount)
+    return QVariant();
+  if (role == Qt::DisplayRole)
+    return FText ? FText(index.row()) : QString();
+  if (role == Qt::SizeHintRole) {
+    const auto* box = qobject_cast<const TznPopupListBox*>(QObject::parent());
+    return QSize(box ? std::max(box->RowWidth(), 1) : 1, box ? box->RowHeight() : 15);
+  }
+  return QVariant();
+}
+
+void TznPopupListModel::SetRows(int count, std::function<QString(int)> text)
+{
+  Q_ASSERT(count >= 0);
+  beginResetModel();
+  FCount = count;
+  FText = std::move(text);
+  endResetModel();
+}
+
+TznPopupListBox::TznPopupListBox() : FModel(this)
+{
+  setModel(&FModel);
+  setUniformItemSizes(true);
+  setLayoutMode(QListView::SinglePass);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
+}
+
+int TznPopupListBox::currentRow() const
+{
+  const QModelIndex current = currentIndex();
+  return current.isValid() ? current.row() : -1;
+}
+
+void TznPopupListBox::setCurrentRow(int row)
+{
+  if (row < 0 || row >= count()) {
+    selectionModel()->clear();
+    return;
+  }
+  setCurrentIndex(FModel.index(row));
+}
+
+QString TznPopupListBox::RowText(int row) const
+{
+  return FModel.data(FModel.index(row), Qt::DisplayRole).toString();
+}
+
+void TznPopupListBox::SetRows(int count, std::function<QString(int)> text, bool select)
+{
+  FModel.SetRows(count, std::move(text));
+  if (select && count > 0)
+    setCurrentRow(0);
+  else
+    emit currentRowChanged(-1);
+}
+
+void TznPopupListBox::SetRowHeight(int value)
+{
+  if (value < 1 || value == FRowHeight)
+    return;
+  FRowHeight = value;
+  // The view keeps the size of its first row: it must ask again.
+  doItemsLayout();
+}
+
+void TznPopupListBox::SetRowWidth(int value)
+{
+  value = std::max(value, 0);
+  if (value == FRowWidth)
+    return;
+  FRowWidth = value;
+  setHorizontalScrollBarPolicy(value > 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  doItemsLayout();
+}
+
+int TznPopupListBox::TopRow() const
+{
+  return verticalScrollBar()->value();
+}
+
+void TznPopupListBox::SetTopRow(int row)
+{
+  verticalScrollBar()->setValue(std::clamp(row, 0, std::max(count() - 1, 0)));
+}
+
 // -- TSyntMemoPopupList
 
-TSyntMemoPopupList::TSyntMemoPopupList(TComponent* owner) : TSyntMemoPopup(owner), FList(new QListWidget)
+TSyntMemoPopupList::TSyntMemoPopupList(TComponent* owner) : TSyntMemoPopup(owner), FList(new TznPopupListBox)
 {
   FList->setFrameShape(QFrame::NoFrame);
-  FList->setUniformItemSizes(true);
   FList->setMouseTracking(true);
-  FList->setSelectionMode(QAbstractItemView::SingleSelection);
   SetInnerControl(FList);
-  connect(FList, &QListWidget::currentRowChanged, this, [this] { PostChange(); });
+  connect(FList, &TznPopupListBox::currentRowChanged, this, [this] { PostChange(); });
 }
 
 void TSyntMemoPopupList::SetDropDownCount(int value)
@@ -565,9 +810,7 @@ bool TSyntMemoPopupList::EditorKey(QKeyEvent* key)
 bool TSyntMemoPopupList::EditorWheel(QWheelEvent* wheel)
 {
   // One row per notch, upward when the wheel turns away from the user.
-  QScrollBar* bar = FList->verticalScrollBar();
-  const int rows = wheel->angleDelta().y() / 120;
-  bar->setValue(std::clamp(bar->value() - rows, 0, std::max(FList->count() - 1, 0)));
+  FList->SetTopRow(FList->TopRow() - wheel->angleDelta().y() / 120);
   return true;
 }
 
@@ -577,7 +820,7 @@ bool TSyntMemoPopupList::InnerEvent(QObject*, QEvent* event)
   case QEvent::MouseButtonRelease: {
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::LeftButton && !FOnlyDblClick) {
-      FList->setCurrentRow(FList->indexAt(mouse->position().toPoint()).row());
+      FList->setCurrentRow(FList->RowAt(mouse->position().toPoint()));
       CloseUp(FList->viewport()->rect().contains(mouse->position().toPoint()));
       return true;
     }
@@ -588,7 +831,7 @@ bool TSyntMemoPopupList::InnerEvent(QObject*, QEvent* event)
     return true;
   case QEvent::MouseMove:
     if (FAutoSelect) {
-      const int row = FList->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).row();
+      const int row = FList->RowAt(static_cast<QMouseEvent*>(event)->position().toPoint());
       if (row >= 0 && row != FList->currentRow())
         FList->setCurrentRow(row);
     }

@@ -13,15 +13,17 @@
 #include "editor/znSyntMemoGutter.h"
 #include "editor/znSyntMemoPlugins.h"
 #include "platform/znPersistent.h"
+#include "services/znPopupCtrlExpand.h"
 #include <QFlags>
+#include <QAbstractListModel>
 #include <QFrame>
+#include <QListView>
 #include <QPointer>
 #include <QRect>
 #include <functional>
 #include <memory>
 #include <vector>
 
-class QListWidget;
 class QTimer;
 class QKeyEvent;
 
@@ -32,6 +34,7 @@ class TSyntAnalyzer;
 class TCodeTemplate;
 class TCodeTemplates;
 class TPopupControl;
+class TznRegExpr;
 
 enum TLayoutSide : uint8_t { lsLeft, lsTop, lsRight, lsBottom };
 
@@ -53,11 +56,97 @@ bool PlacePopupAround(const QRect& anchor, const std::vector<QRect>& monitors, c
                       TLayoutSide side, int minMaxWidth, const TPopupConstraints& constraints,
                       const std::function<QSize(int LargestWidth)>& preferred, QRect& out);
 
-// The container window: a thin border, no caption, never activated.
+// Where an extra control of a popup stands in the container.
+enum TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+// An extra control inside a popup's container: a label ("QLabel"), a
+// panel ("QFrame"), a status bar ("QStatusBar") or a tool bar
+// ("QToolBar"), created from its class name and owned by the item.
+class TznControlItem : public TCollectionItem
+{
+  Q_OBJECT
+
+public:
+  Q_INVOKABLE explicit TznControlItem(zn::TCollection* collection = nullptr);
+  ~TznControlItem() override;
+
+  const QString& ControlClass() const { return FControlClass; }
+  // Creates the control of that class in place of the current one; an
+  // empty name removes it. A name that is not registered raises "Popup
+  // control class %s is not registered" and leaves the item without a
+  // control.
+  void SetControlClass(const QString& value);
+  QWidget* Control() const { return FControl.get(); }
+  TAlign Align() const { return FAlign; }
+  void SetAlign(TAlign value);
+  // A click on the control closes the popup without accepting.
+  bool CloseOnClick() const { return FCloseOnClick; }
+  void SetCloseOnClick(bool v) { FCloseOnClick = v; }
+  // The class name and the alignment ("QLabel (Bottom)"), "[None]"
+  // without a control.
+  QString DisplayName() const override;
+
+private:
+  QString FControlClass;
+  std::unique_ptr<QWidget> FControl;
+  TAlign FAlign = alNone;
+  bool FCloseOnClick = true;
+};
+
+class TznControlCollection : public TCollection
+{
+  Q_OBJECT
+
+public:
+  explicit TznControlCollection(TPopupControl& owner);
+  TznControlItem* Items(int index) const { return ItemAs<TznControlItem>(index); }
+  TznControlItem* Add() { return static_cast<TznControlItem*>(TCollection::Add()); }
+  TPopupControl& Popup() const { return FPopup; }
+  // The item whose control is widget or holds it, null when none.
+  TznControlItem* ItemOf(const QWidget* widget) const;
+
+protected:
+  void Update(TCollectionItem* item) override;
+
+private:
+  TPopupControl& FPopup;
+};
+
+// The container window: a thin border (a wider one that the user can drag
+// when Sizable), no caption, never activated. Its extra controls stand on
+// their sides around the inner control.
 class TznPopupContainer : public QFrame
 {
 public:
   TznPopupContainer();
+
+  bool Sizable() const { return FSizable; }
+  void SetSizable(bool value);
+  // The controls it holds: the inner control and the extra controls
+  // around it (either may be null).
+  void SetContent(const TznControlCollection* controls, QWidget* inner);
+  // Lays out the extra controls and the inner control again.
+  void Arrange();
+  // Called after the user resized the container.
+  std::function<void()> OnUserResize;
+  static constexpr int kSizingFrame = 4;
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+  // The edges a point of the sizing frame drags: 1 right, 2 bottom.
+  int EdgesAt(const QPoint& point) const;
+
+  const TznControlCollection* FControls = nullptr;
+  QWidget* FInner = nullptr;
+  bool FSizable = false;
+  int FDragEdges = 0;
+  QPoint FDragStart;
+  QSize FDragSize;
 };
 
 // A hint window beside a shown popup.
@@ -136,6 +225,17 @@ public:
   bool Closing() const { return FClosing; }
   TznPopupContainer* Container() const { return FContainer.get(); }
   TznToolHint* ToolHint() const { return FToolHint.get(); }
+  TznControlCollection* Controls() const { return FControls.get(); }
+  // Lays the container out again after a change of the extra controls.
+  void ControlsChanged();
+  // The container drops a shadow where the window system draws one; a
+  // change re-creates the container's window (closing the popup).
+  bool Shadow() const { return FShadow; }
+  void SetShadow(bool value);
+  // The container has a frame the user can drag to resize the popup
+  // (which then keeps that size as Width and Height).
+  bool Sizable() const { return FContainer->Sizable(); }
+  void SetSizable(bool value);
   QWidget* InnerControl() const { return FInner; }
   QRect AnchorRect() const { return FAnchor; }
 
@@ -183,8 +283,13 @@ private:
   bool WatchesEditor(QObject* watched) const;
   bool InsidePopup(QObject* watched) const;
 
+  // The space the visible extra controls take beside the inner control.
+  QSize ExtraControlsSize() const;
+
   std::unique_ptr<TznPopupContainer> FContainer;
   std::unique_ptr<TznToolHint> FToolHint;
+  std::unique_ptr<TznControlCollection> FControls;
+  bool FShadow = true;
   QWidget* FInner = nullptr;
   // The windows the filters sit on; set exactly while shown.
   QPointer<QWidget> FHookedEditor;
@@ -197,6 +302,69 @@ private:
   int FHeight = 200;
   TLayoutSide FLayoutSide = lsBottom;
   int FMinMaxWidth = 150;
+};
+
+// The rows of a list popup: a row count and a function that answers a
+// row's text, so that a long list costs no widget or item per row.
+class TznPopupListModel : public QAbstractListModel
+{
+public:
+  using QAbstractListModel::QAbstractListModel;
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : FCount; }
+  QVariant data(const QModelIndex& index, int role) const override;
+  // Replaces every row.
+  void SetRows(int count, std::function<QString(int Row)> text);
+
+private:
+  int FCount = 0;
+  std::function<QString(int)> FText;
+};
+
+// The list box of a list popup. Its rows are all as high as RowHeight.
+class TznPopupListBox : public QListView
+{
+  Q_OBJECT
+
+public:
+  TznPopupListBox();
+
+  int count() const { return FModel.rowCount(); }
+  int currentRow() const;
+  // -1 clears the current row.
+  void setCurrentRow(int row);
+  QString RowText(int row) const;
+  // A row's text the way list widgets hand it out: list->item(i)->text().
+  struct TRow
+  {
+    QString Text;
+    bool Valid = false;
+    QString text() const { return Text; }
+    const TRow* operator->() const { return this; }
+    explicit operator bool() const { return Valid; }
+  };
+  TRow item(int row) const { return TRow{RowText(row), row >= 0 && row < count()}; }
+  TRow currentItem() const { return item(currentRow()); }
+  int RowAt(const QPoint& point) const { return indexAt(point).row(); }
+  // Replaces the rows; the first becomes current when select is set and
+  // there is one.
+  void SetRows(int count, std::function<QString(int Row)> text, bool select);
+  int RowHeight() const { return FRowHeight; }
+  void SetRowHeight(int value);
+  // How wide the rows are for scrolling: 0 lets them be as wide as the
+  // view (no horizontal scrolling).
+  int RowWidth() const { return FRowWidth; }
+  void SetRowWidth(int value);
+  int TopRow() const;
+  void SetTopRow(int row);
+
+signals:
+  void currentRowChanged(int row);
+
+private:
+  TznPopupListModel FModel;
+  int FRowHeight = 15;
+  int FRowWidth = 0;
 };
 
 // A popup that answers one editor command.
@@ -230,7 +398,7 @@ class TSyntMemoPopupList : public TSyntMemoPopup
 public:
   explicit TSyntMemoPopupList(TComponent* owner = nullptr);
 
-  QListWidget* List() const { return FList; }
+  TznPopupListBox* List() const { return FList; }
   int DropDownCount() const { return FDropDownCount; }
   // 0 to 100 (0: 8 rows); raises "Invalid drop-down count" otherwise.
   void SetDropDownCount(int value);
@@ -249,7 +417,7 @@ protected:
   bool InnerEvent(QObject* watched, QEvent* event) override;
 
 private:
-  QListWidget* FList;
+  TznPopupListBox* FList;
   int FDropDownCount = 0;
   bool FOnlyDblClick = false;
   bool FAutoSelect = true;
@@ -263,18 +431,6 @@ enum TCodeTemplateOption : uint16_t {
 Q_DECLARE_FLAGS(TCodeTemplateOptions, TCodeTemplateOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TCodeTemplateOptions)
 enum TCodeTemplateSort : uint8_t { ctsNone, ctsName, ctsDescription };
-
-// A template's code made ready for insertion: lines after the first
-// indented by Indent spaces, the caret mark and the marker places found
-// and removed; no final line break.
-struct TExpandedTemplate
-{
-  QString Text;
-  int CaretMark = -1;
-  std::vector<int> Markers;
-};
-TExpandedTemplate ExpandTemplate(const QStringList& code, bool advanced, int indent,
-                                 const std::function<QString()>& pasteText);
 
 class TTemplatePopup : public TSyntMemoPopupList
 {
@@ -316,6 +472,7 @@ private:
   // The templates on offer in list order (own, extern source, lexer).
   std::vector<TCodeTemplates*> Sources(bool withExtern) const;
   void FillList(const QString& filter);
+  QString RowText(const TCodeTemplate& tmpl) const;
   void TypeAhead(QChar c);
 
   std::unique_ptr<TCodeTemplates> FTemplates;
@@ -323,7 +480,7 @@ private:
   TCodeTemplateOptions FOptions = {ctIncludeOwn, ctIncludeLexer, ctEnableSearch, ctDisplayShortCut,
                                    ctDisplayDesc, ctShowCodeHint};
   TCodeTemplateSort FSortType = ctsNone;
-  // The rows' templates, by the index each row carries.
+  // The rows' templates, in row order.
   std::vector<QPointer<TCodeTemplate>> FRows;
   // Type-ahead: at most 32 characters, emptied after a 4000 ms pause.
   QString FTyped;
@@ -381,21 +538,14 @@ private:
   bool FAutoSelect = true;
 };
 
-enum TAutoCompleteFilter : uint8_t { afNone, afCmpStart, afCmpSubStr, afCharSeq };
-enum TAutoCompleteOption : uint8_t {
-  aoFormatted = 1 << 0, aoWithColumns = 1 << 1, aoExactClose = 1 << 2, aoCaseSensitive = 1 << 3,
-  aoResetOnInput = 1 << 4, aoShowEmpty = 1 << 5
-};
-Q_DECLARE_FLAGS(TAutoCompleteOptions, TAutoCompleteOption)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TAutoCompleteOptions)
-
-// Whether an item passes the filter, both already in the case they are
-// compared in; an empty filter lets every item pass.
-bool AutoCompleteItemPasses(TAutoCompleteFilter type, QStringView item, QStringView filter);
-
 // The completion list for the word before the caret (command 700): its
 // items filtered by what was typed since the word's start, accepting
-// replaces the word. Rows show the items as plain text.
+// replaces the word. Rows show the display items (or the items).
+//
+// Filtering keeps only a vector of the visible item indexes: no row costs
+// a widget, rows are measured when they are shown (and the longest one for
+// the width), and a caret move that leaves the filter text as it was does
+// not touch the list.
 class TAutoCompletePopup : public TSyntMemoPopupList, public ICaretClient, public ITextChangeClient
 {
   Q_OBJECT
@@ -406,6 +556,7 @@ public:
   using TItemEvent = std::function<void(TAutoCompletePopup* Sender, QString& Item)>;
 
   explicit TAutoCompletePopup(TComponent* owner = nullptr);
+  ~TAutoCompletePopup() override;
 
   QStringList& Items() { return FItems; }
   QStringList& DisplayItems() { return FDisplayItems; }
@@ -413,15 +564,48 @@ public:
   void SetOptions(TAutoCompleteOptions v) { FOptions = v; }
   TAutoCompleteFilter FilterType() const { return FFilterType; }
   void SetFilterType(TAutoCompleteFilter value);
+  TAutoCompleteSort SortType() const { return FSortType; }
+  void SetSortType(TAutoCompleteSort value);
   TPoint StartPos() const { return FStartPos; }
   // Typing StartString opens the list by itself after Delay milliseconds,
   // unless the caret left the place in between.
   const QString& StartString() const { return FStartString; }
   void SetStartString(const QString& value) { FStartString = value; }
+  // A regular expression that opens the list like StartString when it
+  // matches backward from the end of a change (its elements are read
+  // leftward from the last character typed: ">-" finds a typed "->");
+  // empty: none. One that does
+  // not compile raises ERegExprError with the engine's message and leaves
+  // the expression as it was.
+  const QString& StartExpr() const { return FStartExprText; }
+  void SetStartExpr(const QString& value);
+  // Automatic opening on triggers; the command works regardless.
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool v) { FEnabled = v; }
   int Delay() const;
   void SetDelay(int ms);
   // The source indexes of the items in view, in row order.
   const std::vector<int>& VisibleItems() const { return FVisible; }
+
+  // Rows: with FixedItemHeight every row is ItemHeight high, otherwise as
+  // high as a rendered line + 2. With AutoSize the popup fits its rows;
+  // otherwise it keeps Width and Height, with IntegralHeight cut to whole
+  // rows.
+  bool FixedItemHeight() const { return FFixedItemHeight; }
+  void SetFixedItemHeight(bool v) { FFixedItemHeight = v; }
+  int ItemHeight() const { return FItemHeight; }
+  // At least 1.
+  void SetItemHeight(int v) { FItemHeight = std::max(v, 1); }
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool v) { FAutoSize = v; }
+  bool IntegralHeight() const { return FIntegralHeight; }
+  void SetIntegralHeight(bool v) { FIntegralHeight = v; }
+  // With AutoSize, the list scrolls horizontally over the width of its
+  // texts when the popup is narrower.
+  bool HorzScroll() const { return FHorzScroll; }
+  void SetHorzScroll(bool v) { FHorzScroll = v; }
+  // The height of one row as the list draws it now.
+  int RowHeight() const;
 
   TGetListEvent OnGetAutoCompleteList;
   TItemEvent OnBeforeComplete;
@@ -429,6 +613,23 @@ public:
   // Decides about the characters a word is made of (a letter, a digit or
   // "_" unless it says otherwise).
   std::function<void(TAutoCompletePopup* Sender, QChar C, bool& IsWord)> OnCheckChar;
+  // May move the start of the word.
+  std::function<void(TAutoCompletePopup* Sender, TPoint& StartPos)> OnDefineStartPos;
+  // Sees each typed character while the list is shown; a Key set to 0
+  // swallows it.
+  std::function<void(TAutoCompletePopup* Sender, QChar& Key)> OnKeyPress;
+  // Decides whether an item passes (the item and the filter in the case
+  // they are compared in, the display item as it is or empty).
+  std::function<void(TAutoCompletePopup* Sender, const QString& Item, const QString& DisplayItem,
+                     const QString& Filter, bool& Accept)>
+    OnFilter;
+  // May change the filter text or its validity.
+  std::function<void(TAutoCompletePopup* Sender, QString& Filter, bool& Accept)> OnGetFilterString;
+  // Sorts the key list (each key's object is its item index) instead of
+  // the locale order.
+  std::function<void(TAutoCompletePopup* Sender, TWideStringList& Index)> OnSortItems;
+  // The row accepted, before the word is replaced.
+  std::function<void(TAutoCompletePopup* Sender, int Item)> OnAcceptListItem;
 
   bool IsWordChar(QChar c) const;
 
@@ -438,6 +639,8 @@ public:
   void SetImages(const std::vector<QImage>* value) { FRowProps.Images = value; }
   bool DrawsFormatted() const;
   const THintProps& RowProps() const { return FRowProps; }
+  // The text row shows.
+  QString RowText(int row) const;
 
   bool Execute() override;
   bool CaretMoved() override;
@@ -449,31 +652,71 @@ protected:
   void AcceptItem() override;
 
 private:
+  // A filter text with the items it lets pass.
+  struct TFilterStep
+  {
+    QString Filter;
+    std::vector<int> Visible;
+  };
+
   bool ShowList();
   TPoint WordStart(TPoint P) const;
   // The text typed since the start position; false when the caret left
   // the word.
   bool FilterString(QString& filter) const;
+  // Sorts and forgets what was measured and filtered when the items, the
+  // display items or the sort changed since the last time; true then.
+  bool PrepareItems();
   bool ApplyFilter();
-  // The width of row i's text, measured again only when the items, the
-  // display items or the font changed.
+  void FilterInto(const QString& filter, const std::vector<int>* from, std::vector<int>& out);
+  const QString& Compared(int item);
+  const QString& DisplayOf(int item) const;
+  // The width of item's text, measured once per change of the lists or
+  // the font.
   int RowTextWidth(int item);
+  // The widest of the first rows and the longest visible text.
+  int EstimatedWidth(int rows);
+  int LineHeight() const;
 
   QStringList FItems;
-  // FWidths holds the rows' widths while FMeasuredItems and
-  // FMeasuredDisplay still share the data of the lists they were copied
-  // from: any change of a list detaches the two.
-  QStringList FMeasuredItems;
-  QStringList FMeasuredDisplay;
+  QStringList FDisplayItems;
+  // The lists as last prepared: while FPreparedItems and FPreparedDisplay
+  // share the data of FItems and FDisplayItems, nothing was changed since,
+  // and FLowered, FWidths and FSteps belong to them (any change of a list
+  // detaches it from its copy).
+  QStringList FPreparedItems;
+  QStringList FPreparedDisplay;
+  TAutoCompleteSort FPreparedSort = asNone;
+  bool FSortChanged = true;
+  std::vector<QString> FLowered;
+  std::vector<char> FLoweredDone;
   QFont FMeasuredFont;
   bool FMeasuredFormatted = false;
   std::vector<int> FWidths;
-  QStringList FDisplayItems;
+  // The filters applied since the list opened, each a prefix of the next,
+  // with their results: typing a character filters the last result,
+  // deleting one goes back to an earlier one. Empty while OnFilter is set.
+  std::vector<TFilterStep> FSteps;
+  TAutoCompleteOptions FStepsOptions;
+  TAutoCompleteFilter FStepsFilterType = afCmpStart;
+  // The filter text of the rows in view (valid only while shown).
+  QString FShownFilter;
   TAutoCompleteOptions FOptions = {aoFormatted, aoWithColumns, aoExactClose, aoShowEmpty};
   TAutoCompleteFilter FFilterType = afCmpStart;
+  TAutoCompleteSort FSortType = asNone;
   TPoint FStartPos;
+  // The item indexes in view, in row order. Invariant after every size
+  // query: the list box has exactly one row per entry.
   std::vector<int> FVisible;
   QString FStartString;
+  QString FStartExprText;
+  std::unique_ptr<TznRegExpr> FStartExpr;
+  bool FEnabled = true;
+  bool FFixedItemHeight = false;
+  int FItemHeight = 15;
+  bool FAutoSize = false;
+  bool FIntegralHeight = false;
+  bool FHorzScroll = false;
   THintProps FRowProps;
   // Runs between a typed trigger and the automatic opening; FEnd is the
   // text position after the last change, where the caret must still be.

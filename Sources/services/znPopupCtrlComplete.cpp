@@ -2,13 +2,14 @@
 // refilters through the caret notice, a separator or Enter accepts and the
 // accepted item replaces the whole word.
 #include "editor/znCmdConst.h"
+#include "regex/znZRegExpr.h"
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoHints.h"
 #include "services/znPopupCtrl.h"
 #include "text/znMemoStrings.h"
 #include "text/znUnicode.h"
 #include <QKeyEvent>
-#include <QListWidget>
+#include "text/znWideStringList.h"
 #include <QScrollBar>
 #include <QPainter>
 #include <QStyle>
@@ -16,32 +17,6 @@
 #include <QTimer>
 
 namespace zn {
-
-bool AutoCompleteItemPasses(TAutoCompleteFilter type, QStringView item, QStringView filter)
-{
-  if (filter.isEmpty())
-    return true;
-  switch (type) {
-  case afNone:
-    return true;
-  case afCmpStart:
-    return item.startsWith(filter);
-  case afCmpSubStr:
-    return item.contains(filter);
-  case afCharSeq: {
-    // Each character after the place where the previous one was found.
-    qsizetype at = 0;
-    for (const QChar c : filter) {
-      at = item.indexOf(c, at);
-      if (at < 0)
-        return false;
-      ++at;
-    }
-    return true;
-  }
-  }
-  return false;
-}
 
 namespace {
 
@@ -61,7 +36,7 @@ public:
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette& pal = option.palette;
     painter->fillRect(option.rect, selected ? pal.highlight() : pal.base());
-    const QRect r = option.rect.adjusted(2, 0, -2, 0);
+    const QRect r = option.rect.adjusted(1, 1, -1, -1);
     const QString text = index.data(Qt::DisplayRole).toString();
     const QSize size = FormattedHintRenderer().Measure(text, option.font, FPopup.RowProps());
     painter->save();
@@ -86,6 +61,7 @@ bool TAutoCompletePopup::DrawsFormatted() const
 TAutoCompletePopup::TAutoCompletePopup(TComponent* owner) : TSyntMemoPopupList(owner)
 {
   SetCommandID(smAutoComplete);
+  SetSizable(true);
   List()->setItemDelegate(new TFormattedRowDelegate(*this));
   FTimer = new QTimer(this);
   FTimer->setSingleShot(true);
@@ -97,11 +73,14 @@ TAutoCompletePopup::TAutoCompletePopup(TComponent* owner) : TSyntMemoPopupList(o
   });
 }
 
+TAutoCompletePopup::~TAutoCompletePopup() = default;
+
 // Opens the list for the remembered start position.
 bool TAutoCompletePopup::ShowList()
 {
   if (OnGetAutoCompleteList)
     OnGetAutoCompleteList(this, FStartPos, FItems, FDisplayItems);
+  FSteps.clear();
   PopupAt(FStartPos);
   return IsShown();
 }
@@ -112,6 +91,27 @@ void TAutoCompletePopup::SetFilterType(TAutoCompleteFilter value)
     return;
   FFilterType = value;
   UpdatePosition();
+}
+
+void TAutoCompletePopup::SetSortType(TAutoCompleteSort value)
+{
+  if (value == FSortType)
+    return;
+  FSortType = value;
+  FSortChanged = true;
+}
+
+void TAutoCompletePopup::SetStartExpr(const QString& value)
+{
+  if (value.isEmpty()) {
+    FStartExpr.reset();
+    FStartExprText.clear();
+    return;
+  }
+  auto expr = std::make_unique<TznRegExpr>(value);
+  expr->Compile();
+  FStartExpr = std::move(expr);
+  FStartExprText = value;
 }
 
 bool TAutoCompletePopup::IsWordChar(QChar c) const
@@ -125,12 +125,16 @@ bool TAutoCompletePopup::IsWordChar(QChar c) const
 TPoint TAutoCompletePopup::WordStart(TPoint P) const
 {
   TCustomSyntaxMemo* memo = SyntMemo();
-  if (!memo || memo->LineCount() == 0 || P.Y < 0 || P.Y >= memo->LineCount())
+  if (!memo || memo->LineCount() == 0)
     return TPoint{};
-  const QString line = memo->Lines().Get(P.Y);
-  if (P.X <= line.size())
-    while (P.X > 0 && IsWordChar(line[P.X - 1]))
-      --P.X;
+  if (P.Y >= 0 && P.Y < memo->LineCount()) {
+    const QString line = memo->Lines().Get(P.Y);
+    if (P.X <= line.size())
+      while (P.X > 0 && IsWordChar(line[P.X - 1]))
+        --P.X;
+  }
+  if (OnDefineStartPos)
+    OnDefineStartPos(const_cast<TAutoCompletePopup*>(this), P);
   return P;
 }
 
@@ -138,28 +142,110 @@ bool TAutoCompletePopup::FilterString(QString& filter) const
 {
   TCustomSyntaxMemo* memo = SyntMemo();
   const TPoint caret = memo ? memo->CaretPos() : TPoint{};
-  if (!memo || caret.Y != FStartPos.Y || caret.X < FStartPos.X || caret.Y >= memo->LineCount())
+  if (!memo || caret.Y != FStartPos.Y || caret.X < FStartPos.X || caret.Y >= memo->LineCount()
+      || FStartPos.X < 0)
     return false;
-  filter = memo->Lines().Get(caret.Y).mid(FStartPos.X, caret.X - FStartPos.X);
-  if (filter.size() != caret.X - FStartPos.X)
+  const QString line = memo->Lines().Get(caret.Y);
+  filter = FStartPos.X < line.size() ? line.mid(FStartPos.X, caret.X - FStartPos.X) : QString();
+  bool valid = filter.size() == caret.X - FStartPos.X;
+  for (qsizetype i = 0; valid && i < filter.size(); ++i)
+    valid = IsWordChar(filter[i]);
+  if (OnGetFilterString)
+    OnGetFilterString(const_cast<TAutoCompletePopup*>(this), filter, valid);
+  return valid;
+}
+
+bool TAutoCompletePopup::PrepareItems()
+{
+  if (!FSortChanged && FPreparedSort == FSortType && FPreparedItems.isSharedWith(FItems)
+      && FPreparedDisplay.isSharedWith(FDisplayItems) && FPreparedItems.size() == FItems.size()
+      && FPreparedDisplay.size() == FDisplayItems.size())
     return false;
-  for (const QChar c : filter)
-    if (!IsWordChar(c))
-      return false;
+  if (FSortType != asNone)
+    SortAutoCompleteItems(FSortType, FItems, FDisplayItems, OnSortItems ? [this](TWideStringList& keys) {
+      OnSortItems(this, keys);
+    } : std::function<void(TWideStringList&)>());
+  FSortChanged = false;
+  FPreparedSort = FSortType;
+  FPreparedItems = FItems;
+  FPreparedDisplay = FDisplayItems;
+  FLowered.assign(size_t(FItems.size()), QString());
+  FLoweredDone.assign(size_t(FItems.size()), 0);
+  FWidths.assign(size_t(FItems.size()), -1);
+  FSteps.clear();
+  FVisible.clear();
   return true;
+}
+
+const QString& TAutoCompletePopup::Compared(int item)
+{
+  if (FOptions & aoCaseSensitive)
+    return FItems.at(item);
+  // Lowered once per change of the items, when first compared.
+  if (!FLoweredDone[size_t(item)]) {
+    FLowered[size_t(item)] = FItems.at(item).toLower();
+    FLoweredDone[size_t(item)] = 1;
+  }
+  return FLowered[size_t(item)];
+}
+
+const QString& TAutoCompletePopup::DisplayOf(int item) const
+{
+  return item < FDisplayItems.size() ? FDisplayItems.at(item) : FItems.at(item);
+}
+
+QString TAutoCompletePopup::RowText(int row) const
+{
+  if (row < 0 || size_t(row) >= FVisible.size() || FVisible[size_t(row)] >= FItems.size())
+    return QString();
+  return DisplayOf(FVisible[size_t(row)]);
+}
+
+void TAutoCompletePopup::FilterInto(const QString& filter, const std::vector<int>* from, std::vector<int>& out)
+{
+  out.clear();
+  const auto take = [&](int i) {
+    const QString& item = Compared(i);
+    bool accept = AutoCompleteItemPasses(FFilterType, item, filter);
+    if (OnFilter)
+      OnFilter(this, item, i < FDisplayItems.size() ? FDisplayItems.at(i) : QString(), filter, accept);
+    if (accept)
+      out.push_back(i);
+  };
+  if (from)
+    for (const int i : *from)
+      take(i);
+  else
+    for (int i = 0; i < FItems.size(); ++i)
+      take(i);
 }
 
 bool TAutoCompletePopup::ApplyFilter()
 {
-  FVisible.clear();
   QString typed;
-  if (!FilterString(typed))
+  if (!FilterString(typed)) {
+    FVisible.clear();
     return false;
+  }
   const bool caseSensitive = FOptions & aoCaseSensitive;
   const QString filter = caseSensitive ? typed : typed.toLower();
-  for (int i = 0; i < FItems.size(); ++i)
-    if (AutoCompleteItemPasses(FFilterType, caseSensitive ? FItems.at(i) : FItems.at(i).toLower(), filter))
-      FVisible.push_back(i);
+  // Every filter kind lets through only items that passed each prefix of
+  // the filter, so a longer filter needs to look at the last result only.
+  if (OnFilter || FStepsOptions != FOptions || FStepsFilterType != FFilterType)
+    FSteps.clear();
+  FStepsOptions = FOptions;
+  FStepsFilterType = FFilterType;
+  while (!FSteps.empty() && !filter.startsWith(FSteps.back().Filter))
+    FSteps.pop_back();
+  if (!FSteps.empty() && FSteps.back().Filter == filter) {
+    FVisible = FSteps.back().Visible;
+  } else {
+    std::vector<int> result;
+    FilterInto(filter, FSteps.empty() || FFilterType == afNone ? nullptr : &FSteps.back().Visible, result);
+    FVisible = result;
+    if (!OnFilter)
+      FSteps.push_back(TFilterStep{filter, std::move(result)});
+  }
   if (FVisible.empty() && !(FOptions & aoShowEmpty))
     return false;
   // The word is complete already.
@@ -172,56 +258,106 @@ bool TAutoCompletePopup::ApplyFilter()
 int TAutoCompletePopup::RowTextWidth(int item)
 {
   const QFont& font = List()->font();
-  if (!FMeasuredItems.isSharedWith(FItems) || !FMeasuredDisplay.isSharedWith(FDisplayItems)
-      || FMeasuredItems.size() != FItems.size() || FMeasuredDisplay.size() != FDisplayItems.size()
-      || FMeasuredFont != font || FMeasuredFormatted != DrawsFormatted()) {
-    FMeasuredItems = FItems;
-    FMeasuredDisplay = FDisplayItems;
+  if (FMeasuredFont != font || FMeasuredFormatted != DrawsFormatted()) {
     FMeasuredFont = font;
     FMeasuredFormatted = DrawsFormatted();
     FWidths.assign(size_t(FItems.size()), -1);
   }
   int& width = FWidths[size_t(item)];
   if (width < 0) {
-    const QString& text = item < FDisplayItems.size() ? FDisplayItems.at(item) : FItems.at(item);
+    const QString& text = DisplayOf(item);
     width = DrawsFormatted() ? FormattedHintRenderer().Measure(text, font, FRowProps).width()
                              : QFontMetrics(font).horizontalAdvance(text);
   }
   return width;
 }
 
+int TAutoCompletePopup::EstimatedWidth(int rows)
+{
+  int width = 0;
+  for (int row = 0; row < rows && size_t(row) < FVisible.size(); ++row)
+    width = std::max(width, RowTextWidth(FVisible[size_t(row)]));
+  // The texts are not all measured: the one with the most characters
+  // stands for the rest.
+  int longest = -1;
+  qsizetype longestSize = -1;
+  for (const int i : FVisible)
+    if (const qsizetype n = DisplayOf(i).size(); n > longestSize) {
+      longestSize = n;
+      longest = i;
+    }
+  if (longest >= 0)
+    width = std::max(width, RowTextWidth(longest));
+  return width;
+}
+
+int TAutoCompletePopup::LineHeight() const
+{
+  const QFont& font = List()->font();
+  int height = QFontMetrics(font).height();
+  if (DrawsFormatted() && !FVisible.empty())
+    height = std::max(height, FormattedHintRenderer().Measure(DisplayOf(FVisible.front()), font, FRowProps).height());
+  return height;
+}
+
+int TAutoCompletePopup::RowHeight() const
+{
+  return FFixedItemHeight ? FItemHeight : LineHeight() + 2;
+}
+
 QSize TAutoCompletePopup::GetPreferredSize(int LargestWidth)
 {
-  const std::vector<int> before = FVisible;
-  if (FItems.isEmpty() || !ApplyFilter())
+  const bool changed = PrepareItems();
+  if (FItems.isEmpty()) {
+    FVisible.clear();
+    List()->SetRows(0, {}, false);
     return QSize(0, 0);
-  QListWidget* list = List();
-  if (FVisible != before || list->count() != int(FVisible.size())) {
-    list->clear();
-    for (const int i : FVisible)
-      list->addItem(i < FDisplayItems.size() ? FDisplayItems.at(i) : FItems.at(i));
-    list->setCurrentRow(FVisible.empty() ? -1 : 0);
   }
-  const int rows = std::min(VisibleRows(), int(FVisible.size()));
-  int width = 0;
-  for (const int i : FVisible)
-    width = std::max(width, RowTextWidth(i));
-  // The row's own padding on both sides.
-  width += 4 + 2 * (List()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
-  if (int(FVisible.size()) > rows)
+  std::vector<int> before = std::move(FVisible);
+  TznPopupListBox* list = List();
+  if (!ApplyFilter()) {
+    // The rows stand for the visible items, also when there are none.
+    FVisible.clear();
+    if (list->count() > 0)
+      list->SetRows(0, {}, false);
+    return QSize(0, 0);
+  }
+  FilterString(FShownFilter);
+  list->SetRowHeight(RowHeight());
+  if (changed || FVisible != before || list->count() != int(FVisible.size()))
+    list->SetRows(int(FVisible.size()), [this](int row) { return RowText(row); }, true);
+  const int count = int(FVisible.size());
+  Q_ASSERT(list->count() == count);
+  const int rowHeight = list->RowHeight();
+  if (!FAutoSize) {
+    list->SetRowWidth(0);
+    const int frame = 2 * Container()->frameWidth();
+    int height = std::max(Height() - frame, 1);
+    if (FIntegralHeight)
+      height = std::max(rowHeight, height - height % rowHeight);
+    return QSize(std::max(Width() - frame, 1), height);
+  }
+  const int rows = std::min(VisibleRows(), count);
+  // The row's own padding on both sides; plain rows are drawn by the
+  // style, with its text margins.
+  int width = EstimatedWidth(rows) + 4;
+  if (!DrawsFormatted())
+    width += 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+  list->SetRowWidth(FHorzScroll ? width : 0);
+  if (count > rows)
     width += list->verticalScrollBar()->sizeHint().width();
   width = std::min(std::max(width, 50), std::max(LargestWidth, 50));
-  const int height = rows < 1 ? kItemHeight : rows * kItemHeight;
+  const int height = rows < 1 ? FItemHeight : rows * rowHeight;
   return QSize(width, height + 2);
 }
 
 bool TAutoCompletePopup::Execute()
 {
+  FTimer->stop();
   TCustomSyntaxMemo* memo = SyntMemo();
   if (!memo || memo->SelectMode() == msColumn)
     return false;
   FStartPos = WordStart(memo->CaretPos());
-  FTimer->stop();
   if (memo->HaveSelection() && memo->SelStart() < memo->CaretPosToStrPos(FStartPos))
     return false;
   return ShowList();
@@ -229,9 +365,12 @@ bool TAutoCompletePopup::Execute()
 
 bool TAutoCompletePopup::CaretMoved()
 {
-  if (IsShown() && !Closing())
-    UpdatePosition();
-  else if (FTimer->isActive() && SyntMemo() && SyntMemo()->CaretStrPos() != FEnd)
+  if (IsShown() && !Closing()) {
+    // The same filter text gives the same rows and the same place.
+    QString filter;
+    if (!FilterString(filter) || filter != FShownFilter || !FPreparedItems.isSharedWith(FItems))
+      UpdatePosition();
+  } else if (FTimer->isActive() && SyntMemo() && SyntMemo()->CaretStrPos() != FEnd)
     FTimer->stop();
   return false;
 }
@@ -246,10 +385,17 @@ void TAutoCompletePopup::TextChanged(QObject*, int Pos, int Count, int)
     FTimer->stop();
   TCustomSyntaxMemo* memo = SyntMemo();
   FEnd = Pos + Count;
-  const int n = int(FStartString.size());
-  if (!memo || Count <= 0 || n == 0 || FEnd < n || Count > n)
+  if (!memo || !FEnabled || Count <= 0)
     return;
-  if (memo->Lines().SubText(FEnd - n + 1, n) != FStartString)
+  bool trigger = false;
+  if (FStartExpr) {
+    int at = FEnd + 1;
+    trigger = FStartExpr->Match(memo->Lines().TextView(), at, true);
+  } else {
+    const int n = int(FStartString.size());
+    trigger = n > 0 && FEnd >= n && Count <= n && memo->Lines().SubText(FEnd - n + 1, n) == FStartString;
+  }
+  if (!trigger)
     return;
   FStartPos = WordStart(memo->StrPosToCaretPos(FEnd));
   FTimer->start();
@@ -261,10 +407,19 @@ bool TAutoCompletePopup::EditorKey(QKeyEvent* key)
   if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape || IsMoveKey(k))
     return TSyntMemoPopupList::EditorKey(key);
   const QString text = key->text();
-  const bool character = !text.isEmpty() && text[0].unicode() >= 32
-                         && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  if (text.isEmpty() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    return false;
+  QChar c = text[0];
+  const bool backspace = k == Qt::Key_Backspace || c == u'\b';
+  if (c.unicode() < 32 && !backspace)
+    return false;
+  if (OnKeyPress) {
+    OnKeyPress(this, c);
+    if (c.isNull())
+      return true;
+  }
   // A separator completes the word and then reaches the editor itself.
-  if (character && !IsWordChar(text[0]))
+  if (!backspace && !IsWordChar(c))
     CloseUp(List()->currentRow() >= 0);
   return false;
 }
@@ -275,6 +430,8 @@ void TAutoCompletePopup::AcceptItem()
   const int row = List()->currentRow();
   if (!memo || row < 0 || row >= int(FVisible.size()))
     return;
+  if (OnAcceptListItem)
+    OnAcceptListItem(this, row);
   memo->SetSelectMode(msNormal);
   QString item = FItems.value(FVisible[size_t(row)]);
   if (memo->LineCount() > 0 && FStartPos.Y < memo->LineCount()) {

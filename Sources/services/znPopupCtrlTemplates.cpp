@@ -12,7 +12,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -34,66 +33,7 @@ bool StartsWithAsciiCase(const QString& text, const QString& prefix)
   return true;
 }
 
-// The tag of an advanced template at i, ignoring case; 0: none.
-enum TTemplateTag { ttNone, ttCaret, ttPaste, ttMarker };
-TTemplateTag TagAt(const QString& text, qsizetype i, qsizetype& length)
-{
-  static const struct { const char* name; TTemplateTag tag; } tags[] = {
-    {"<caret>", ttCaret}, {"<paste>", ttPaste}, {"<marker>", ttMarker}};
-  for (const auto& t : tags) {
-    const QLatin1String name(t.name);
-    if (QStringView(text).mid(i, name.size()).compare(name, Qt::CaseInsensitive) == 0) {
-      length = name.size();
-      return t.tag;
-    }
-  }
-  return ttNone;
-}
-
 } // namespace
-
-TExpandedTemplate ExpandTemplate(const QStringList& code, bool advanced, int indent,
-                                 const std::function<QString()>& pasteText)
-{
-  QString source;
-  const QString pad(std::max(indent, 0), QLatin1Char(' '));
-  for (qsizetype i = 0; i < code.size(); ++i) {
-    if (i > 0)
-      source += pad;
-    source += code[i];
-    source += QLatin1String("\r\n");
-  }
-  TExpandedTemplate result;
-  if (advanced) {
-    // One pass that copies the text and drops the tags: linear in the
-    // template's length however many tags it holds.
-    result.Text.reserve(source.size());
-    for (qsizetype i = 0; i < source.size();) {
-      qsizetype length = 0;
-      const TTemplateTag tag = source[i] == QLatin1Char('<') ? TagAt(source, i, length) : ttNone;
-      if (tag == ttNone || (tag == ttCaret && result.CaretMark >= 0)) {
-        result.Text += source[i++];
-        continue;
-      }
-      i += length;
-      if (tag == ttCaret)
-        result.CaretMark = int(result.Text.size());
-      else if (tag == ttMarker)
-        result.Markers.push_back(int(result.Text.size()));
-      else if (pasteText)
-        result.Text += pasteText();
-    }
-  } else {
-    result.Text = source;
-    if (const qsizetype bar = result.Text.indexOf(QLatin1Char('|')); bar >= 0) {
-      result.Text.remove(bar, 1);
-      result.CaretMark = int(bar);
-    }
-  }
-  if (result.Text.size() > 2)
-    result.Text.chop(2);
-  return result;
-}
 
 // A row: the description in the regular font and the name in bold.
 class TTemplateRowDelegate : public QStyledItemDelegate
@@ -103,7 +43,7 @@ public:
 
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
   {
-    return QSize(10, TSyntMemoPopupList::kItemHeight);
+    return QSize(1, FPopup.List()->RowHeight());
   }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -112,7 +52,7 @@ public:
     const QPalette& pal = option.palette;
     painter->fillRect(option.rect, selected ? pal.highlight() : pal.base());
     painter->setPen(selected ? pal.highlightedText().color() : pal.text().color());
-    const size_t row = size_t(index.data(Qt::UserRole).toInt());
+    const size_t row = size_t(index.row());
     const TCodeTemplate* tmpl = row < FPopup.FRows.size() ? FPopup.FRows[row].data() : nullptr;
     if (!tmpl)
       return;
@@ -220,20 +160,19 @@ bool TTemplatePopup::Execute()
   return true;
 }
 
+QString TTemplatePopup::RowText(const TCodeTemplate& tmpl) const
+{
+  return FSortType == ctsDescription ? tmpl.Description() : tmpl.Name();
+}
+
 void TTemplatePopup::FillList(const QString& filter)
 {
-  QListWidget* list = List();
-  list->clear();
   FRows.clear();
   for (TCodeTemplates* source : Sources(true))
     for (int i = 0; i < source->Count(); ++i) {
       TCodeTemplate* tmpl = source->Items(i);
-      if (!filter.isEmpty() && !StartsWithAsciiCase(tmpl->Name(), filter))
-        continue;
-      auto* item = new QListWidgetItem(FSortType == ctsDescription ? tmpl->Description() : tmpl->Name());
-      item->setData(Qt::UserRole, int(FRows.size()));
-      FRows.emplace_back(tmpl);
-      list->addItem(item);
+      if (filter.isEmpty() || StartsWithAsciiCase(tmpl->Name(), filter))
+        FRows.emplace_back(tmpl);
     }
 }
 
@@ -242,13 +181,22 @@ QSize TTemplatePopup::GetPreferredSize(int)
   TCustomSyntaxMemo* memo = SyntMemo();
   const QString filter = memo && (FOptions & ctFiltered) ? memo->SelText() : QString();
   FillList(filter);
-  if (List()->count() == 0 && !filter.isEmpty())
+  if (FRows.empty() && !filter.isEmpty())
     FillList(QString());
-  QListWidget* list = List();
-  if (list->count() == 0)
+  TznPopupListBox* list = List();
+  if (FRows.empty()) {
+    list->SetRows(0, {}, false);
     return QSize(0, 0);
+  }
   if (FSortType != ctsNone)
-    list->sortItems();
+    std::stable_sort(FRows.begin(), FRows.end(), [this](const auto& a, const auto& b) {
+      return RowText(*a).localeAwareCompare(RowText(*b)) < 0;
+    });
+  const int count = int(FRows.size());
+  list->SetRows(count, [this](int row) {
+    const TCodeTemplate* tmpl = size_t(row) < FRows.size() ? FRows[size_t(row)].data() : nullptr;
+    return tmpl ? RowText(*tmpl) : QString();
+  }, true);
   const QFontMetrics regular(list->font());
   QFont boldFont = list->font();
   boldFont.setBold(true);
@@ -264,19 +212,15 @@ QSize TTemplatePopup::GetPreferredSize(int)
       w += 15;
     width = std::max(width, w);
   }
-  if (list->count() > VisibleRows())
+  if (count > VisibleRows())
     width += list->verticalScrollBar()->sizeHint().width();
-  list->setCurrentRow(0);
-  return QSize(width + 4, kItemHeight * std::max(1, std::min(list->count(), VisibleRows())));
+  return QSize(width + 4, list->RowHeight() * std::max(1, std::min(count, VisibleRows())));
 }
 
 const TCodeTemplate* TTemplatePopup::SelectedTemplate() const
 {
-  const QListWidgetItem* item = List()->currentItem();
-  if (!item)
-    return nullptr;
-  const size_t row = size_t(item->data(Qt::UserRole).toInt());
-  return row < FRows.size() ? FRows[row].data() : nullptr;
+  const int row = List()->currentRow();
+  return row >= 0 && size_t(row) < FRows.size() ? FRows[size_t(row)].data() : nullptr;
 }
 
 void TTemplatePopup::AcceptItem()
@@ -334,13 +278,11 @@ void TTemplatePopup::TypeAhead(QChar c)
   FLastTyped = now;
   if (FTyped.size() < 32)
     FTyped += c;
-  const QList<QListWidgetItem*> found = List()->findItems(FTyped, Qt::MatchStartsWith);
-  if (!found.isEmpty()) {
-    int first = List()->row(found.first());
-    for (const QListWidgetItem* item : found)
-      first = std::min(first, List()->row(item));
-    List()->setCurrentRow(first);
-  }
+  for (int row = 0; row < List()->count(); ++row)
+    if (List()->RowText(row).startsWith(FTyped, Qt::CaseInsensitive)) {
+      List()->setCurrentRow(row);
+      break;
+    }
 }
 
 bool TTemplatePopup::EditorKey(QKeyEvent* key)

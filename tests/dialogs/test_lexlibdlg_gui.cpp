@@ -1,4 +1,8 @@
+#include "dialogs/znCodeTemplDlg.h"
 #include "dialogs/znLexLibDlg.h"
+#include "syntax/znSyntAnalRules.h"
+#include <QLineEdit>
+#include <QTabWidget>
 #include "platform/znErrors.h"
 #include "syntax/znSyntManager.h"
 #include "text/gui/znClipboardText.h"
@@ -320,6 +324,40 @@ TEST(LexerView, ListsTheStylesAndRulesOfTheLexer)
   EXPECT_EQ(tree->topLevelItem(2)->child(0)->text(1), QStringLiteral("\\d+"));
   view.SetGroupCaptions({QStringLiteral("Allgemein")});
   EXPECT_EQ(view.GroupCaptions().first(), QStringLiteral("Allgemein"));
+}
+
+// The templates page edits a copy: OK gives the lexer the added template,
+// Cancel leaves the lexer's templates as they were.
+TEST(LexerView, CodeTemplatesPageEditsTheLexersTemplatesOnOk)
+{
+  TSyntAnalyzer lexer;
+  lexer.SetLexerName(QStringLiteral("Sample"));
+  TCodeTemplate* first = lexer.CodeTemplates()->Add();
+  first->SetName(QStringLiteral("for"));
+  first->SetDescription(QStringLiteral("for loop"));
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    TSyntLexerDlg view(&lexer);
+    ASSERT_EQ(view.Pages()->count(), 2);
+    EXPECT_EQ(view.Pages()->tabText(1), QStringLiteral("Code templates"));
+    TSyntCodeTemplFrame* frame = view.TemplatesFrame();
+    ASSERT_EQ(frame->List()->topLevelItemCount(), 1);
+    EXPECT_EQ(frame->List()->topLevelItem(0)->text(0), QStringLiteral("for"));
+    frame->AskName = [](TAddTemplateDlg& d) {
+      d.NameBox()->setText(QStringLiteral("while"));
+      d.DescriptionBox()->setText(QStringLiteral("while loop"));
+      return true;
+    };
+    frame->AddTemplate();
+    EXPECT_EQ(frame->Templates()->Count(), 2);
+    EXPECT_EQ(lexer.CodeTemplates()->Count(), 1) << "the lexer's own templates wait for OK";
+    if (ok)
+      view.accept();
+    else
+      view.reject();
+    EXPECT_EQ(lexer.CodeTemplates()->Count(), ok ? 2 : 1);
+  }
+  EXPECT_TRUE(lexer.CodeTemplates()->ItemByName(QStringLiteral("while")));
 }
 
 } // namespace

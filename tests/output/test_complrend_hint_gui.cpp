@@ -95,6 +95,7 @@ void SaveCompletionShot(TSyntaxMemo& memo, TStylesCollection& styles, const QStr
   list.SetSyntMemo(&memo);
   list.SetStyles(&styles);
   list.SetOptions(aoFormatted);
+  list.SetAutoSize(true);
   const char* const names[][2] = {{"printf", "(const char* format, ...)"},
                                   {"println", "(const char* text)"},
                                   {"private", "access"}};

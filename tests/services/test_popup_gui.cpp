@@ -7,14 +7,17 @@
 #include "editor/znSyntMemoMarkers.h"
 #include "../syntax/znTestLexer.h"
 #include "platform/znException.h"
+#include "regex/znZRegExpr.h"
 #include "services/znPopupCtrl.h"
 #include "syntax/znSyntAnal.h"
 #include "syntax/znSyntAnalRules.h"
 #include "text/znMemoStrings.h"
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -189,8 +192,7 @@ protected:
   }
   QString CurrentRow() const
   {
-    const QListWidgetItem* item = Templates->List()->currentItem();
-    return item ? item->text() : QString();
+    return Templates->List()->RowText(Templates->List()->currentRow());
   }
 
   std::unique_ptr<QWidget> Window;
@@ -300,8 +302,8 @@ TEST_F(Popups, FilteredListKeepsTheWordSelected)
   Memo->ExecCommand(smCodeTemplate);
   ASSERT_TRUE(Templates->IsShown());
   ASSERT_EQ(Templates->List()->count(), 3);
-  EXPECT_EQ(Templates->List()->item(0)->text(), QStringLiteral("for loop"));
-  EXPECT_EQ(Templates->List()->item(2)->text(), QStringLiteral("while loop"));
+  EXPECT_EQ(Templates->List()->RowText(0), QStringLiteral("for loop"));
+  EXPECT_EQ(Templates->List()->RowText(2), QStringLiteral("while loop"));
   QTest::keyClick(Memo, Qt::Key_End);
   QTest::keyClick(Memo, Qt::Key_Return);
   EXPECT_EQ(Memo->Text(), QStringLiteral("while ()"));
@@ -528,6 +530,7 @@ protected:
     Popups::SetUp();
     Complete = std::make_unique<TAutoCompletePopup>();
     Complete->SetSyntMemo(Memo);
+    Complete->SetAutoSize(true);
     Complete->Items() << QStringLiteral("TextLength") << QStringLiteral("TextStart") << QStringLiteral("Top");
   }
   void TearDown() override
@@ -539,7 +542,7 @@ protected:
   {
     QStringList rows;
     for (int i = 0; i < Complete->List()->count(); ++i)
-      rows << Complete->List()->item(i)->text();
+      rows << Complete->List()->RowText(i);
     return rows;
   }
   std::unique_ptr<TAutoCompletePopup> Complete;
@@ -673,8 +676,385 @@ TEST_F(Completion, ItemsFromTheEventAndAMillionOfThem)
   Type(QStringLiteral("w99999"), 6);
   Memo->ExecCommand(smAutoComplete);
   ASSERT_TRUE(Complete->IsShown());
-  EXPECT_EQ(Rows(), (QStringList{"w99999", "w999990", "w999991", "w999992", "w999993", "w999994", "w999995",
-                                 "w999996", "w999997", "w999998", "w999999"}));
+  const QStringList rows{"w99999", "w999990", "w999991", "w999992", "w999993", "w999994", "w999995",
+                         "w999996", "w999997", "w999998", "w999999"};
+  EXPECT_EQ(Rows(), rows);
+  // Deleting a character widens the filter, typing it again narrows it.
+  QTest::keyClick(Memo, Qt::Key_Backspace);
+  ASSERT_TRUE(Complete->IsShown());
+  EXPECT_EQ(Complete->List()->count(), 1 + 10 + 100);
+  EXPECT_EQ(Complete->List()->RowText(1), QStringLiteral("w99990"));
+  QTest::keyClick(Memo, '9');
+  EXPECT_EQ(Rows(), rows);
+  // A whole item typed closes the list.
+  QTest::keyClick(Memo, '7');
+  EXPECT_FALSE(Complete->IsShown());
+  EXPECT_EQ(Complete->List()->count(), 0);
+  QTest::keyClick(Memo, Qt::Key_Backspace);
+  Complete->CloseUp(false);
+  // Sorted, in reverse: the same rows the other way round.
+  Complete->SetSortType(asItems_Desc);
+  Memo->ExecCommand(smAutoComplete);
+  ASSERT_TRUE(Complete->IsShown());
+  EXPECT_EQ(Complete->Items().size(), 1000000);
+  QStringList reversed(rows.rbegin(), rows.rend());
+  EXPECT_EQ(Rows(), reversed);
+}
+
+
+TEST(AutoCompleteSort, KeysAndDirections)
+{
+  struct Case
+  {
+    TAutoCompleteSort Sort;
+    QStringList Items, Display, SortedItems, SortedDisplay;
+  };
+  const Case cases[] = {
+    {asItems, {"b", "C", "a"}, {"B", "c", "A"}, {"a", "b", "C"}, {"A", "B", "c"}},
+    {asItems_Desc, {"b", "C", "a"}, {"B", "c", "A"}, {"C", "b", "a"}, {"c", "B", "A"}},
+    // Fewer display items: the items beyond them are their own keys and
+    // show themselves.
+    {asDisplayItems, {"x1", "x2", "x3"}, {"z", "a"}, {"x2", "x3", "x1"}, {"a", "x3", "z"}},
+    {asDisplayItems_Desc, {"x1", "x2", "x3"}, {"z", "a"}, {"x1", "x3", "x2"}, {"z", "x3", "a"}},
+    // Slash pieces do not count; a backslash code does.
+    {asDisplayText, {"1", "2", "3"}, {"/z/Bold", "Cherry", "Apple"}, {"3", "1", "2"},
+     {"Apple", "/z/Bold", "Cherry"}},
+    {asDisplayText_Desc, {"1", "2"}, {"/zz/Apple", "Bold"}, {"2", "1"}, {"Bold", "/zz/Apple"}},
+    {asNone, {"b", "a"}, {}, {"b", "a"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.Sort));
+    QStringList items = c.Items;
+    QStringList display = c.Display;
+    SortAutoCompleteItems(c.Sort, items, display);
+    EXPECT_EQ(items, c.SortedItems);
+    EXPECT_EQ(display, c.SortedDisplay);
+  }
+  const struct { const char* In; const char* Out; } pieces[] = {
+    {"/b/Bold", "Bold"}, {"a//b", "a/b"}, {"x/open", "x"}, {"\\S1\\Bold", "\\S1\\Bold"}, {"/1/a/2/b", "ab"},
+  };
+  for (const auto& p : pieces)
+    EXPECT_EQ(DisplayTextWithoutSlashPieces(QString::fromLatin1(p.In)), QString::fromLatin1(p.Out)) << p.In;
+}
+
+TEST_F(Completion, SortTypeOrdersTheRowsAndTheOwnSortIsAsked)
+{
+  Complete->Items() = QStringList{"beta", "Alpha", "gamma"};
+  Complete->SetSortType(asItems_Desc);
+  Type(QStringLiteral(" "), 1);
+  Memo->ExecCommand(smAutoComplete);
+  ASSERT_TRUE(Complete->IsShown());
+  EXPECT_EQ(Rows(), (QStringList{"gamma", "beta", "Alpha"}));
+  Complete->CloseUp(false);
+  // The owner's sort: by length, longest first after the walk backward.
+  Complete->OnSortItems = [](TAutoCompletePopup*, TWideStringList& keys) {
+    for (int i = 0; i < keys.GetCount(); ++i)
+      for (int k = i + 1; k < keys.GetCount(); ++k)
+        if (keys.Get(k).size() < keys.Get(i).size())
+          keys.Exchange(i, k);
+  };
+  Complete->SetSortType(asItems);
+  // Sorting filled the display items with the items: new items need new
+  // display items.
+  Complete->Items() = QStringList{"ccc", "a", "bb"};
+  Complete->DisplayItems().clear();
+  Memo->ExecCommand(smAutoComplete);
+  EXPECT_EQ(Rows(), (QStringList{"a", "bb", "ccc"}));
+}
+
+// Typing and deleting characters gives the rows a fresh filtering of all
+// items gives, for every kind of filter and case.
+TEST_F(Completion, StepwiseFilteringAgreesWithAFullOne)
+{
+  QStringList items;
+  for (const char* w : {"TextLength", "textStart", "Context", "CaretEnd", "EnCase", "tExT", "xtt", "Tea"})
+    items << QString::fromLatin1(w);
+  Complete->Items() = items;
+  Complete->SetOptions(Complete->Options() & ~TAutoCompleteOptions(aoExactClose));
+  const QString typed = QStringLiteral("text");
+  for (const TAutoCompleteFilter type : {afCmpStart, afCmpSubStr, afCharSeq, afNone})
+    for (const bool caseSensitive : {false, true}) {
+      SCOPED_TRACE(testing::Message() << int(type) << caseSensitive);
+      Complete->SetFilterType(type);
+      TAutoCompleteOptions options = Complete->Options();
+      options.setFlag(aoCaseSensitive, caseSensitive);
+      Complete->SetOptions(options);
+      Type(QStringLiteral(" "), 1);
+      Memo->ExecCommand(smAutoComplete);
+      ASSERT_TRUE(Complete->IsShown());
+      const auto expected = [&](const QString& filter) {
+        QStringList rows;
+        const QString f = caseSensitive ? filter : filter.toLower();
+        for (const QString& item : items)
+          if (AutoCompleteItemPasses(type, caseSensitive ? item : item.toLower(), f))
+            rows << item;
+        return rows;
+      };
+      for (int n = 1; n <= typed.size(); ++n) {
+        QTest::keyClick(Memo, typed[n - 1].toLatin1());
+        EXPECT_EQ(Rows(), expected(typed.left(n))) << n;
+      }
+      for (int n = typed.size() - 1; n >= 0; --n) {
+        QTest::keyClick(Memo, Qt::Key_Backspace);
+        EXPECT_EQ(Rows(), expected(typed.left(n))) << n;
+      }
+      Complete->CloseUp(false);
+    }
+}
+
+TEST_F(Completion, StartExpressionOpensTheListAndABadOneIsRefused)
+{
+  Complete->Items() = QStringList{"first", "second"};
+  Complete->SetDelay(10);
+  try {
+    Complete->SetStartExpr(QStringLiteral("(->"));
+    ADD_FAILURE() << "an expression that does not compile was taken";
+  } catch (const ERegExprError& e) {
+    EXPECT_FALSE(QString::fromUtf8(e.what()).isEmpty());
+  }
+  EXPECT_TRUE(Complete->StartExpr().isEmpty());
+  // Read leftward from the end of the change: ">-" is a typed "->".
+  Complete->SetStartExpr(QStringLiteral(">-|::"));
+  // The bad one leaves the good one in place.
+  EXPECT_THROW(Complete->SetStartExpr(QStringLiteral("[a")), ERegExprError);
+  EXPECT_EQ(Complete->StartExpr(), QStringLiteral(">-|::"));
+  struct Case { const char* Typed; bool Enabled; bool Shown; };
+  for (const Case c : {Case{"p->", true, true}, Case{"a::", true, true}, Case{"p-", true, false},
+                       Case{"p>", true, false}, Case{"p->", false, false}}) {
+    Complete->SetEnabled(c.Enabled);
+    Memo->SetText(QString());
+    QTest::keyClicks(Memo, QString::fromLatin1(c.Typed));
+    QTest::qWait(60);
+    for (int i = 0; c.Shown && i < 40 && !Complete->IsShown(); ++i)
+      QTest::qWait(50);
+    EXPECT_EQ(Complete->IsShown(), c.Shown) << c.Typed << c.Enabled;
+    if (Complete->IsShown()) {
+      EXPECT_EQ(Rows(), (QStringList{"first", "second"}));
+    }
+    Complete->CloseUp(false);
+  }
+}
+
+// The container's size: fitted to the rows with AutoSize (fixed or line
+// high rows), else Width x Height, with IntegralHeight cut to whole rows.
+TEST_F(Completion, RowHeightsAndSizing)
+{
+  Complete->Items() = QStringList{"TextLength", "TextStart", "Top", "Tab", "Tie"};
+  struct Case { const char* Name; bool AutoSize; bool Fixed; int ItemHeight; bool Integral; int Rows; };
+  const Case cases[] = {
+    {"fitted, fixed rows", true, true, 20, false, 3},
+    {"fitted, fixed rows, all", true, true, 11, false, 8},
+    {"fitted, line-high rows", true, false, 20, false, 3},
+    {"kept size", false, true, 20, false, 0},
+    {"kept size, whole rows", false, true, 20, true, 0},
+  };
+  const int frame = 2 * Complete->Container()->frameWidth();
+  const int lineHigh = QFontMetrics(Complete->List()->font()).height() + 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Complete->SetAutoSize(c.AutoSize);
+    Complete->SetFixedItemHeight(c.Fixed);
+    Complete->SetItemHeight(c.ItemHeight);
+    Complete->SetIntegralHeight(c.Integral);
+    Complete->SetDropDownCount(c.Rows);
+    Complete->SetWidth(200);
+    Complete->SetHeight(150);
+    Type(QStringLiteral("T"), 1);
+    Memo->ExecCommand(smAutoComplete);
+    ASSERT_TRUE(Complete->IsShown());
+    const int row = c.Fixed ? c.ItemHeight : lineHigh;
+    EXPECT_EQ(Complete->RowHeight(), row);
+    EXPECT_EQ(Complete->List()->sizeHintForRow(0), row);
+    const QSize size = Complete->Container()->size();
+    if (c.AutoSize) {
+      const int rows = std::min(Complete->VisibleRows(), 5);
+      EXPECT_EQ(size.height(), rows * row + 2 + frame);
+    } else if (c.Integral) {
+      EXPECT_EQ(size, QSize(200, (150 - frame) / row * row + frame));
+    } else {
+      EXPECT_EQ(size, QSize(200, 150));
+    }
+    Complete->CloseUp(false);
+  }
+}
+
+TEST_F(Completion, KeyFilterAndStartEvents)
+{
+  Complete->Items() = QStringList{"TextLength", "TextStart", "Top"};
+  // Swallowing "q"; "!" seen as the word character "x" does not accept
+  // (the editor still gets the "!").
+  Complete->OnKeyPress = [](TAutoCompletePopup*, QChar& key) {
+    if (key == u'q')
+      key = QChar(0);
+    else if (key == u'!')
+      key = u'x';
+  };
+  Type(QStringLiteral("Te"), 2);
+  Memo->ExecCommand(smAutoComplete);
+  ASSERT_TRUE(Complete->IsShown());
+  QTest::keyClick(Memo, 'q');
+  EXPECT_EQ(Memo->Text(), QStringLiteral("Te"));
+  EXPECT_TRUE(Complete->IsShown());
+  QTest::keyClick(Memo, '!');
+  EXPECT_EQ(Memo->Text(), QStringLiteral("Te!"));
+  Complete->CloseUp(false);
+  Complete->OnKeyPress = nullptr;
+
+  // OnFilter takes away every item with an "L", OnGetFilterString drops
+  // the first character typed.
+  Complete->OnFilter = [](TAutoCompletePopup*, const QString& item, const QString&, const QString&, bool& accept) {
+    if (item.contains(u'l'))
+      accept = false;
+  };
+  Type(QStringLiteral("Te"), 2);
+  Memo->ExecCommand(smAutoComplete);
+  EXPECT_EQ(Rows(), (QStringList{"TextStart"}));
+  Complete->CloseUp(false);
+  Complete->OnFilter = nullptr;
+  Complete->OnGetFilterString = [](TAutoCompletePopup*, QString& filter, bool&) { filter = filter.mid(1); };
+  Type(QStringLiteral("xTo"), 3);
+  Memo->ExecCommand(smAutoComplete);
+  EXPECT_EQ(Rows(), (QStringList{"Top"}));
+  Complete->CloseUp(false);
+  Complete->OnGetFilterString = [](TAutoCompletePopup*, QString&, bool& accept) { accept = false; };
+  Memo->ExecCommand(smAutoComplete);
+  EXPECT_FALSE(Complete->IsShown());
+  Complete->OnGetFilterString = nullptr;
+
+  // The word starts at column 2 at the earliest: only "To" is replaced.
+  Complete->OnDefineStartPos = [](TAutoCompletePopup*, TPoint& start) { start.X = std::max(start.X, 2); };
+  int accepted = -1;
+  Complete->OnAcceptListItem = [&](TAutoCompletePopup*, int row) { accepted = row; };
+  Type(QStringLiteral("xxTo"), 4);
+  Memo->ExecCommand(smAutoComplete);
+  EXPECT_EQ(Complete->StartPos().X, 2);
+  EXPECT_EQ(Rows(), (QStringList{"Top"}));
+  QTest::keyClick(Memo, Qt::Key_Return);
+  EXPECT_EQ(accepted, 0);
+  EXPECT_EQ(Memo->Text(), QStringLiteral("xxTop"));
+}
+
+// Extra controls stand on their sides and add their size to the
+// popup's; a click on one closes only with CloseOnClick.
+TEST_F(Popups, ExtraControlsAroundTheList)
+{
+  Type(QStringLiteral("x "), 2);
+  Templates->PopupAt(Memo->CaretPos());
+  ASSERT_TRUE(Templates->IsShown());
+  const QSize bare = Templates->Container()->size();
+  Templates->CloseUp(false);
+
+  TznControlItem* top = Templates->Controls()->Add();
+  EXPECT_EQ(top->DisplayName(), QStringLiteral("[None]"));
+  top->SetControlClass(QStringLiteral("QLabel"));
+  top->SetAlign(alTop);
+  static_cast<QLabel*>(top->Control())->setText(QStringLiteral("Templates"));
+  TznControlItem* bottom = Templates->Controls()->Add();
+  bottom->SetControlClass(QStringLiteral("QStatusBar"));
+  bottom->SetAlign(alBottom);
+  bottom->SetCloseOnClick(false);
+  EXPECT_EQ(top->DisplayName(), QStringLiteral("QLabel (Top)"));
+  EXPECT_EQ(bottom->DisplayName(), QStringLiteral("QStatusBar (Bottom)"));
+  TznControlItem* wrong = Templates->Controls()->Add();
+  try {
+    wrong->SetControlClass(QStringLiteral("QPushButton"));
+    ADD_FAILURE() << "an unregistered class was taken";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Popup control class QPushButton is not registered");
+  }
+  EXPECT_EQ(wrong->Control(), nullptr);
+  EXPECT_EQ(wrong->DisplayName(), QStringLiteral("[None]"));
+
+  Templates->PopupAt(Memo->CaretPos());
+  ASSERT_TRUE(Templates->IsShown());
+  const int topHeight = top->Control()->sizeHint().height();
+  const int bottomHeight = bottom->Control()->sizeHint().height();
+  EXPECT_EQ(Templates->Container()->size(), bare + QSize(0, topHeight + bottomHeight));
+  const QRect list = Templates->List()->geometry();
+  EXPECT_EQ(top->Control()->geometry().bottom() + 1, list.top());
+  EXPECT_EQ(bottom->Control()->geometry().top(), list.bottom() + 1);
+  EXPECT_EQ(top->Control()->width(), list.width());
+
+  QTest::mouseClick(bottom->Control(), Qt::LeftButton);
+  EXPECT_TRUE(Templates->IsShown()) << "the status bar does not close";
+  QTest::mouseClick(top->Control(), Qt::LeftButton);
+  EXPECT_FALSE(Templates->IsShown()) << "the label closes";
+  EXPECT_EQ(Memo->Text(), QStringLiteral("x ")) << "without accepting";
+
+  Templates->Controls()->Clear();
+  Templates->PopupAt(Memo->CaretPos());
+  EXPECT_EQ(Templates->Container()->size(), bare);
+}
+
+TEST_F(Popups, ShadowRecreatesTheContainer)
+{
+  EXPECT_TRUE(Templates->Shadow());
+  EXPECT_FALSE(Templates->Container()->windowFlags().testFlag(Qt::NoDropShadowWindowHint));
+  Templates->PopupAt(Memo->CaretPos());
+  ASSERT_TRUE(Templates->IsShown());
+  Templates->SetShadow(false);
+  EXPECT_FALSE(Templates->IsShown());
+  EXPECT_TRUE(Templates->Container()->windowFlags().testFlag(Qt::NoDropShadowWindowHint));
+  EXPECT_TRUE(Templates->Container()->windowFlags().testFlag(Qt::ToolTip));
+  Templates->PopupAt(Memo->CaretPos());
+  EXPECT_TRUE(Templates->IsShown());
+  EXPECT_TRUE(Memo->hasFocus());
+}
+
+// The completion list has a sizing frame: dragging its bottom right
+// corner resizes it, and without AutoSize it opens again at that size.
+TEST_F(Completion, SizableFrameKeepsTheSizeTheUserGave)
+{
+  EXPECT_TRUE(Complete->Sizable());
+  EXPECT_FALSE(Templates->Sizable());
+  EXPECT_EQ(Complete->Container()->frameWidth(), TznPopupContainer::kSizingFrame);
+  Complete->SetAutoSize(false);
+  Type(QStringLiteral("T"), 1);
+  Memo->ExecCommand(smAutoComplete);
+  ASSERT_TRUE(Complete->IsShown());
+  TznPopupContainer* box = Complete->Container();
+  ASSERT_EQ(box->size(), QSize(200, 200));
+  const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, box->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &event);
+  };
+  const QPoint corner(box->width() - 2, box->height() - 2);
+  send(QEvent::MouseButtonPress, corner, Qt::LeftButton);
+  send(QEvent::MouseMove, corner + QPoint(40, 25), Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, corner + QPoint(40, 25), Qt::NoButton);
+  EXPECT_EQ(box->size(), QSize(240, 225));
+  EXPECT_EQ(Complete->Width(), 240);
+  EXPECT_EQ(Complete->Height(), 225);
+  EXPECT_TRUE(Complete->IsShown());
+  // Inside the frame a press drags nothing.
+  send(QEvent::MouseButtonPress, QPoint(50, 50), Qt::LeftButton);
+  send(QEvent::MouseMove, QPoint(90, 90), Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, QPoint(90, 90), Qt::NoButton);
+  EXPECT_EQ(box->size(), QSize(240, 225));
+  Complete->CloseUp(false);
+  Memo->ExecCommand(smAutoComplete);
+  EXPECT_EQ(box->size(), QSize(240, 225));
+}
+// A popup held narrower than its texts scrolls them sideways only with
+// HorzScroll.
+TEST_F(Completion, HorzScrollOverTheTextsWidth)
+{
+  Complete->Items() = QStringList{"TextLengthOfAVeryLongIdentifierIndeed", "TextStart"};
+  Complete->Constraints.MaxWidth = 80;
+  Type(QStringLiteral("Te"), 2);
+  for (const bool scroll : {false, true}) {
+    SCOPED_TRACE(scroll);
+    Complete->SetHorzScroll(scroll);
+    Memo->ExecCommand(smAutoComplete);
+    ASSERT_TRUE(Complete->IsShown());
+    EXPECT_EQ(Complete->Container()->width(), 80);
+    QScrollBar* bar = Complete->List()->horizontalScrollBar();
+    EXPECT_EQ(bar->maximum() > 0, scroll) << bar->maximum();
+    const int textWidth = QFontMetrics(Complete->List()->font()).horizontalAdvance(Complete->Items().first());
+    EXPECT_EQ(Complete->List()->RowWidth() >= textWidth, scroll);
+    Complete->CloseUp(false);
+  }
 }
 
 } // namespace
