@@ -1,7 +1,6 @@
 #include "edits/znEdits.h"
 #include "edits/znEditsRes.h"
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
@@ -49,15 +48,12 @@ QSize TSyntaxDropDownList::GetPreferredSize(int LargestWidth)
   if (items.isEmpty())
     return {0, 0};
   const QStringList& display = DisplayItems().size() == items.size() ? DisplayItems() : items;
-  QListWidget* list = List();
+  TznPopupListBox* list = List();
   bool same = list->count() == display.size();
   for (int i = 0; same && i < display.size(); ++i)
-    same = list->item(i)->text() == display[i];
-  if (!same) {
-    list->clear();
-    list->addItems(display);
-    list->setCurrentRow(0);
-  }
+    same = list->RowText(i) == display[i];
+  if (!same)
+    list->SetRows(int(display.size()), [display](int row) { return display[row]; }, true);
   // Rows drawn with image codes take the picture's room instead of the
   // code's text.
   static const QRegularExpression code(QStringLiteral("\\\\i\\d+\\\\"));
