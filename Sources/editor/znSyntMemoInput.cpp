@@ -95,12 +95,14 @@ void TCustomSyntaxMemo::keyPressEvent(QKeyEvent* event)
     }
   }
   if (!taken) {
-    // A character reaches the control as the insert-character command;
-    // Ctrl chords without AltGr produce no text of their own.
+    // A character reaches the control as the insert-character command.
+    // Ctrl or Alt chords produce no text of their own (Alt+E is the Edit
+    // menu's key, not an "e"); Ctrl and Alt together are AltGr on some
+    // keyboards and do type.
     const QString text = event->text();
-    const bool ctrlChord = event->modifiers().testFlag(Qt::ControlModifier) &&
-                           !event->modifiers().testFlag(Qt::AltModifier);
-    if (!text.isEmpty() && !ctrlChord) {
+    const bool chord = event->modifiers().testFlag(Qt::ControlModifier) !=
+                       event->modifiers().testFlag(Qt::AltModifier);
+    if (!text.isEmpty() && !chord) {
       for (QChar c : text)
         if (c.unicode() >= 32 && c.unicode() != 127) {
           char16_t ch = c.unicode();
