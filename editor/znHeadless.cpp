@@ -3,6 +3,7 @@
 #include "znProgramFiles.h"
 #include "output/znPrint.h"
 #include "output/znExports.h"
+#include "output/znExportsStream.h"
 #include "output/znExportsTextSource.h"
 #include "platform/znException.h"
 #include "platform/znSafeFile.h"
@@ -258,13 +259,14 @@ int ExportFile(int argc, char** argv, int jobIndex)
       source.SetSyntaxAnalyzer(lexer);
     exporter->SetSource(std::make_unique<TTextSourceExportSource>(&source));
     exporter->SetExportType(etAllText);
-    const auto write = [&](TStream& stream) { exporter->SaveToStream(stream); };
+    const auto write = [&](TStream& stream) { SaveAllToStream(*exporter, stream); };
     // "-" is standard output; a pipe or a device named as output
-    // ("/dev/stdout") is written into, never replaced.
+    // ("/dev/stdout") is written into, never replaced. An export can be
+    // made again, so its file does not wait for the disk.
     if (args->Output == QLatin1String("-"))
       WriteToDescriptor(STDOUT_FILENO, QStringLiteral("standard output"), write);
     else
-      SaveFileOrStream(args->Output, write);
+      SaveFileOrStream(args->Output, write, sdUnsynced);
     return 0;
   });
 }
