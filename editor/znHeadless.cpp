@@ -7,13 +7,16 @@
 #include "output/znExportsTextSource.h"
 #include "platform/znException.h"
 #include "platform/znSafeFile.h"
+#include "syntax/znSyntLibIndex.h"
 #include "syntax/znSyntManager.h"
 #include "syntax/znSyntTextSource.h"
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -174,8 +177,7 @@ void PrintTokens(const TClientSyntAnalyzer& results, const TSyntAnalyzer& lexer,
 bool LoadJobText(const TJobArgs& args, TSyntaxManager& library, TSyntTextSource& source, TSyntAnalyzer*& lexer,
                  QString& error)
 {
-  if (QFileInfo::exists(LibraryPath()))
-    library.LoadFromFile(LibraryPath());
+  LoadLexerForJob(library, LibraryPath(), args.File, args.Lexer);
   lexer = ChooseLexer(library, args);
   if (!lexer && !args.Lexer.isEmpty()) {
     error = QStringLiteral("no lexer named %1 in %2").arg(args.Lexer, LibraryPath());
@@ -188,6 +190,19 @@ bool LoadJobText(const TJobArgs& args, TSyntaxManager& library, TSyntTextSource&
     return false;
   }
   return true;
+}
+
+// A job whose output is complete ends the process at once: tearing down
+// the analysis, the library and the application object would only give
+// memory back (and start the font configuration on the way out). What
+// standard output holds is flushed first; a failure there is the job's.
+[[noreturn]] void EndFinishedJob(int code)
+{
+  if (std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "zn_edit: cannot write standard output: %s\n", std::strerror(errno));
+    code = 2;
+  }
+  std::_Exit(code);
 }
 
 // Runs a job's body; an error it raises is the job's message (names in our
@@ -213,8 +228,7 @@ int DumpTokens(int argc, char** argv, int jobIndex)
     return Fail(error);
   return RunJob([&] {
     TSyntaxManager library;
-    if (QFileInfo::exists(LibraryPath()))
-      library.LoadFromFile(LibraryPath());
+    LoadLexerForJob(library, LibraryPath(), args->File, args->Lexer);
     // The file first: one that cannot be read is named as such, not as a
     // file without a lexer.
     TSyntTextSource source;
@@ -228,7 +242,7 @@ int DumpTokens(int argc, char** argv, int jobIndex)
     TClientSyntAnalyzer* results = source.SyntClient();
     results->CompleteAnalysis();
     PrintTokens(*results, *lexer, source.Lines());
-    return 0;
+    EndFinishedJob(0);
   });
 }
 
@@ -267,7 +281,7 @@ int ExportFile(int argc, char** argv, int jobIndex)
       WriteToDescriptor(STDOUT_FILENO, QStringLiteral("standard output"), write);
     else
       SaveFileOrStream(args->Output, write, sdUnsynced);
-    return 0;
+    EndFinishedJob(0);
   });
 }
 
