@@ -249,15 +249,21 @@ int DumpTokens(int argc, char** argv, int jobIndex)
 // Exports FILE, highlighted by its lexer, as html, rtf or txt to OUT.
 int ExportFile(int argc, char** argv, int jobIndex)
 {
-  // Colours of the desktop palette resolve without a display.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  const QString format = jobIndex + 1 < argc ? QString::fromLocal8Bit(argv[jobIndex + 1]) : QString();
+  std::unique_ptr<TPlainTextSyntExport> exporter = CreateExporter(format);
+  // Colours of the desktop palette resolve without a display; plain text
+  // has no colours and needs no GUI.
+  std::unique_ptr<QCoreApplication> app;
+  if (qobject_cast<TBaseFormattedExport*>(exporter.get())) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    app = std::make_unique<QGuiApplication>(argc, argv);
+  } else {
+    app = std::make_unique<QCoreApplication>(argc, argv);
+  }
   QString error;
   std::optional<TJobArgs> args = ParseJobArgs(argc, argv, jobIndex, 1, error);
   if (!args)
     return Fail(error);
-  const QString format = jobIndex + 1 < argc ? QString::fromLocal8Bit(argv[jobIndex + 1]) : QString();
-  std::unique_ptr<TPlainTextSyntExport> exporter = CreateExporter(format);
   if (!exporter)
     return Fail(QStringLiteral("--export needs html, rtf or txt"));
   if (args->Output.isEmpty())

@@ -114,6 +114,14 @@ char* PutLiteral(char* to, const char* text)
   return to + n;
 }
 
+// The ASCII characters HTML takes as they are.
+constexpr std::array<bool, 128> kHtmlPlain = [] {
+  std::array<bool, 128> plain{};
+  for (int c = 0; c < 128; ++c)
+    plain[size_t(c)] = c != '&' && c != '<' && c != '>' && c != ' ';
+  return plain;
+}();
+
 // The HTML escapes of a line part, as THTMLSyntExport::WriteText writes
 // them, in UTF-8: characters 128 to 255 the code page writes are two bytes,
 // everything above is a numeric reference.
@@ -129,6 +137,13 @@ void EscapeHtml(const char16_t* p, qsizetype n, const bool* encodable, Sink& sin
     // "&#1114111;" is the longest escape: 10 bytes for two units.
     char* out = sink.Room(size_t(to - from) * 8 + 8);
     for (qsizetype i = from; i < to; ++i) {
+      // Most characters of source code are written as they are.
+      while (i < to && p[i] < 128 && kHtmlPlain[p[i]]) {
+        *out++ = char(p[i++]);
+        afterSpace = false;
+      }
+      if (i == to)
+        break;
       const char16_t c = p[i];
       if (c < 128) {
         switch (c) {
@@ -197,7 +212,7 @@ void EscapeRtf(const char16_t* p, qsizetype n, const bool* singleByte, Sink& sin
 // text.
 struct TStyleInfo
 {
-  const TSyntaxFormat* Style = nullptr;
+  TSyntaxFormat* Style = nullptr;
   QByteArray Tag;
   // -1: the style has no say about hiding; otherwise whether it hides.
   int Hides = -1;
@@ -232,7 +247,7 @@ private:
   int StylesAt(int pos);
   int RangeStylesAt(int pos, int next);
   int TokenStyleAt(int pos, int next);
-  const TStyleInfo& Info(const TSyntaxFormat* style);
+  const TStyleInfo& Info(TSyntaxFormat* style);
   bool IsHidden();
   // TBaseFormattedExport::NextStylePos: hidden stretches are skipped.
   int NextStylePos(int& pos);
@@ -270,9 +285,20 @@ private:
   std::vector<TSyntStyleSpan> FScratch;
 
   // The styles at the current position, lowest priority first.
-  TStyleEntries FStyles;
   std::vector<const TStyleInfo*> FInfos;
+  // Those of the styled ranges in FRangeSpans.
+  std::vector<const TStyleInfo*> FRangeInfos;
   std::vector<std::unique_ptr<TStyleInfo>> FKnown;
+  // The style of a token rule, by the rule's address: most pieces are
+  // tokens, and a text has a few dozen rules. A slot whose rule is another
+  // one is asked again.
+  struct TRuleSlot
+  {
+    const TRuleCollectionItem* Rule = nullptr;
+    const TStyleInfo* Info = nullptr;
+  };
+  std::array<TRuleSlot, 256> FRuleSlots{};
+  const TStyleInfo* RuleInfo(const TRuleCollectionItem* rule);
 };
 
 bool TExportStreamer::Applies(const TPlainTextSyntExport& exporter)
@@ -310,9 +336,11 @@ int TExportStreamer::RangeStylesAt(int pos, int next)
     FRangeChange = FAnalysis->StyledRangesAt(pos, FRangeSpans, false);
     FRangeFrom = pos;
     FRangeUntil = FRangeChange > pos ? FRangeChange : INT_MAX;
+    FRangeInfos.clear();
+    for (const TSyntStyleSpan& span : FRangeSpans)
+      FRangeInfos.push_back(&Info(span.Style));
   }
-  for (const TSyntStyleSpan& span : FRangeSpans)
-    FStyles.push_back({span.Style, span.StartPos, span.EndPos});
+  FInfos.insert(FInfos.end(), FRangeInfos.begin(), FRangeInfos.end());
   return FRangeChange > pos ? std::min(next, FRangeChange) : next;
 }
 
@@ -326,8 +354,8 @@ int TExportStreamer::TokenStyleAt(int pos, int next)
     if (pos < token.StartPos) {
       change = token.StartPos;
     } else {
-      if (TSyntaxFormat* style = token.Rule ? token.Rule->Style() : nullptr)
-        FStyles.push_back({style, token.StartPos, token.EndPos});
+      if (const TStyleInfo* info = token.Rule ? RuleInfo(token.Rule) : nullptr)
+        FInfos.push_back(info);
       change = token.EndPos;
     }
   } else {
@@ -336,14 +364,14 @@ int TExportStreamer::TokenStyleAt(int pos, int next)
     FScratch.clear();
     change = FAnalysis->TokenStyleAt(pos, FScratch);
     for (const TSyntStyleSpan& span : FScratch)
-      FStyles.push_back({span.Style, span.StartPos, span.EndPos});
+      FInfos.push_back(&Info(span.Style));
   }
   return change > pos ? std::min(next, change) : next;
 }
 
 int TExportStreamer::StylesAt(int pos)
 {
-  FStyles.clear();
+  FInfos.clear();
   if (!FAnalysis)
     return FLength;
   int next = FLength;
@@ -352,7 +380,7 @@ int TExportStreamer::StylesAt(int pos)
   return TokenStyleAt(pos, next);
 }
 
-const TStyleInfo& TExportStreamer::Info(const TSyntaxFormat* style)
+const TStyleInfo& TExportStreamer::Info(TSyntaxFormat* style)
 {
   // A text meets a few dozen styles; the last one found is the likeliest.
   for (auto it = FKnown.rbegin(); it != FKnown.rend(); ++it)
@@ -367,12 +395,19 @@ const TStyleInfo& TExportStreamer::Info(const TSyntaxFormat* style)
   return *FKnown.back();
 }
 
+const TStyleInfo* TExportStreamer::RuleInfo(const TRuleCollectionItem* rule)
+{
+  TRuleSlot& slot = FRuleSlots[(quintptr(rule) >> 4) % FRuleSlots.size()];
+  if (slot.Rule != rule) {
+    TSyntaxFormat* style = rule->Style();
+    slot = {rule, style ? &Info(style) : nullptr};
+  }
+  return slot.Info;
+}
+
 // As TBaseFormattedExport::IsHidden: the last style with a say decides.
 bool TExportStreamer::IsHidden()
 {
-  FInfos.clear();
-  for (const TStyleEntry& entry : FStyles)
-    FInfos.push_back(&Info(entry.Style));
   for (auto it = FInfos.rbegin(); it != FInfos.rend(); ++it)
     if ((*it)->Hides >= 0)
       return (*it)->Hides == 1;
@@ -442,7 +477,7 @@ template <class Format> void TExportStreamer::Walk(Format& format)
   while (pos < FLength) {
     format.Collect();
     const int next = std::min(NextStylePos(pos), FLength);
-    format.Open(FStyles, FInfos);
+    format.Open(FInfos);
     if (pos >= FLength || next <= pos)
       break;
     WritePiece(format, pos, next);
@@ -466,12 +501,11 @@ struct THtmlFormat
     for (; OpenSpans > 0; --OpenSpans)
       Sink.Append(kClose, sizeof kClose - 1);
   }
-  void Open(const TStyleEntries& styles, const std::vector<const TStyleInfo*>& infos)
+  void Open(const std::vector<const TStyleInfo*>& infos)
   {
-    assert(styles.size() == infos.size());
     for (const TStyleInfo* info : infos)
       Sink.Append(info->Tag.constData(), size_t(info->Tag.size()));
-    OpenSpans = styles.size();
+    OpenSpans = infos.size();
   }
   void Text(const char16_t* p, qsizetype n) { EscapeHtml(p, n, Encodable, Sink); }
   void LineBreak() { Sink.Append("<br>\r\n", 6); }
@@ -502,8 +536,10 @@ struct TRtfFormat
   const bool* SingleByte;
   bool HasLine;
 
+  TStyleEntries Styles;
+
   void Collect() {}
-  void Open(const TStyleEntries& styles, const std::vector<const TStyleInfo*>&);
+  void Open(const std::vector<const TStyleInfo*>& infos);
   void Text(const char16_t* p, qsizetype n)
   {
     HasLine = true;
@@ -526,9 +562,13 @@ struct TRtfFormat
 
 } // namespace
 
-void TRtfFormat::Open(const TStyleEntries& styles, const std::vector<const TStyleInfo*>&)
+// Composing needs only the styles, not where they start and end.
+void TRtfFormat::Open(const std::vector<const TStyleInfo*>& infos)
 {
-  AppendChange(TExportStreamer::RtfChange(Rtf, styles));
+  Styles.clear();
+  for (const TStyleInfo* info : infos)
+    Styles.push_back({info->Style, 0, 0});
+  AppendChange(TExportStreamer::RtfChange(Rtf, Styles));
 }
 
 QString TExportStreamer::RtfChange(TRTFSyntExport& rtf, const TStyleEntries& styles)
