@@ -114,12 +114,13 @@ char* PutLiteral(char* to, const char* text)
   return to + n;
 }
 
-// The ASCII characters HTML takes as they are.
-constexpr std::array<bool, 128> kHtmlPlain = [] {
-  std::array<bool, 128> plain{};
-  for (int c = 0; c < 128; ++c)
-    plain[size_t(c)] = c != '&' && c != '<' && c != '>' && c != ' ';
-  return plain;
+// What HTML makes of an ASCII character.
+enum THtmlAscii : uint8_t { haPlain, haSpace, haEntity };
+constexpr std::array<THtmlAscii, 128> kHtmlAscii = [] {
+  std::array<THtmlAscii, 128> kinds{};
+  kinds[' '] = haSpace;
+  kinds['&'] = kinds['<'] = kinds['>'] = haEntity;
+  return kinds;
 }();
 
 // The HTML escapes of a line part, as THTMLSyntExport::WriteText writes
@@ -138,25 +139,24 @@ void EscapeHtml(const char16_t* p, qsizetype n, const bool* encodable, Sink& sin
     char* out = sink.Room(size_t(to - from) * 8 + 8);
     for (qsizetype i = from; i < to; ++i) {
       // Most characters of source code are written as they are.
-      while (i < to && p[i] < 128 && kHtmlPlain[p[i]]) {
+      const qsizetype run = i;
+      while (i < to && p[i] < 128 && kHtmlAscii[p[i]] == haPlain)
         *out++ = char(p[i++]);
+      if (i > run)
         afterSpace = false;
-      }
       if (i == to)
         break;
       const char16_t c = p[i];
-      if (c < 128) {
-        switch (c) {
-        case u'&': out = PutLiteral(out, "&amp;"); break;
-        case u'<': out = PutLiteral(out, "&lt;"); break;
-        case u'>': out = PutLiteral(out, "&gt;"); break;
-        case u' ': out = afterSpace ? PutLiteral(out, "&nbsp;") : (*out = ' ', out + 1); break;
-        default: *out++ = char(c); break;
-        }
-        afterSpace = c == u' ';
+      if (c == u' ') {
+        out = afterSpace ? PutLiteral(out, "&nbsp;") : (*out = ' ', out + 1);
+        afterSpace = true;
         continue;
       }
       afterSpace = false;
+      if (c < 128) {
+        out = PutLiteral(out, c == u'&' ? "&amp;" : c == u'<' ? "&lt;" : "&gt;");
+        continue;
+      }
       if (c < 256 && encodable[c - 128]) {
         *out++ = char(0xC0 | (c >> 6));
         *out++ = char(0x80 | (c & 0x3F));
@@ -273,9 +273,14 @@ private:
   int FLineNext = INT_MAX;
   int FLineCount = 0;
 
-  // The first token that ends after the last position asked about.
+  // The first token that ends after the last position asked about, and
+  // its fields while FToken < FTokenCount.
   int FToken = 0;
   int FTokenCount = 0;
+  int FTokenStart = 0;
+  int FTokenEnd = 0;
+  const TRuleCollectionItem* FTokenRule = nullptr;
+  void LoadToken();
   // The styled ranges at the last position asked about hold, in this
   // order, from FRangeFrom up to FRangeUntil.
   std::vector<TSyntStyleSpan> FRangeSpans;
@@ -289,6 +294,8 @@ private:
   // Those of the styled ranges in FRangeSpans.
   std::vector<const TStyleInfo*> FRangeInfos;
   std::vector<std::unique_ptr<TStyleInfo>> FKnown;
+  // Some style met so far hides text.
+  bool FAnyHides = false;
   // The style of a token rule, by the rule's address: most pieces are
   // tokens, and a text has a few dozen rules. A slot whose rule is another
   // one is asked again.
@@ -323,6 +330,8 @@ void TExportStreamer::Prepare()
   FRangeStyles = FSource.RangeHighlight();
   FText = FLength > 0 ? FLines.RangePointer(0, FLength) : nullptr;
   FTokenCount = FAnalysis ? FAnalysis->TokenCount() : 0;
+  FToken = 0;
+  LoadToken();
   FLineCount = FLines.Count();
   if (FLineCount > 0)
     MoveLineTo(0);
@@ -340,23 +349,35 @@ int TExportStreamer::RangeStylesAt(int pos, int next)
     for (const TSyntStyleSpan& span : FRangeSpans)
       FRangeInfos.push_back(&Info(span.Style));
   }
-  FInfos.insert(FInfos.end(), FRangeInfos.begin(), FRangeInfos.end());
+  if (!FRangeInfos.empty())
+    FInfos.insert(FInfos.end(), FRangeInfos.begin(), FRangeInfos.end());
   return FRangeChange > pos ? std::min(next, FRangeChange) : next;
+}
+
+void TExportStreamer::LoadToken()
+{
+  if (FToken >= FTokenCount)
+    return;
+  const TSyntToken& token = FAnalysis->Tags(FToken);
+  FTokenStart = token.StartPos;
+  FTokenEnd = token.EndPos;
+  FTokenRule = token.Rule;
 }
 
 int TExportStreamer::TokenStyleAt(int pos, int next)
 {
-  while (FToken < FTokenCount && FAnalysis->Tags(FToken).EndPos <= pos)
+  while (FToken < FTokenCount && FTokenEnd <= pos) {
     ++FToken;
+    LoadToken();
+  }
   int change = -1;
   if (FToken < FTokenCount) {
-    const TSyntToken& token = FAnalysis->Tags(FToken);
-    if (pos < token.StartPos) {
-      change = token.StartPos;
+    if (pos < FTokenStart) {
+      change = FTokenStart;
     } else {
-      if (const TStyleInfo* info = token.Rule ? RuleInfo(token.Rule) : nullptr)
+      if (const TStyleInfo* info = FTokenRule ? RuleInfo(FTokenRule) : nullptr)
         FInfos.push_back(info);
-      change = token.EndPos;
+      change = FTokenEnd;
     }
   } else {
     // Past the tokens the analysis answers from what it kept of the tokens
@@ -391,6 +412,7 @@ const TStyleInfo& TExportStreamer::Info(TSyntaxFormat* style)
   info->Tag = QStringLiteral("<SPAN id=\"%1\">").arg(THTMLSyntExport::StyleId(style->DisplayName())).toUtf8();
   if (style->Enabled() && style->FormatFlags().testFlag(ffHidden))
     info->Hides = style->Hidden() ? 1 : 0;
+  FAnyHides = FAnyHides || info->Hides == 1;
   FKnown.push_back(std::move(info));
   return *FKnown.back();
 }
@@ -408,6 +430,8 @@ const TStyleInfo* TExportStreamer::RuleInfo(const TRuleCollectionItem* rule)
 // As TBaseFormattedExport::IsHidden: the last style with a say decides.
 bool TExportStreamer::IsHidden()
 {
+  if (!FAnyHides)
+    return false;
   for (auto it = FInfos.rbegin(); it != FInfos.rend(); ++it)
     if ((*it)->Hides >= 0)
       return (*it)->Hides == 1;
