@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QFileInfo>
 #include <cassert>
+#include <cstring>
 
 namespace zn {
 
@@ -102,15 +103,23 @@ bool DecodeString(QByteArrayView value, QString& out)
   return any;
 }
 
+// Identifiers are the same in any case.
+bool SameIdent(QByteArrayView a, QByteArrayView b)
+{
+  return a.size() == b.size() && qstrnicmp(a.data(), b.data(), size_t(a.size())) == 0;
+}
+
 // "Key = value" of a line, the value without blanks around it (empty when
 // it goes on in the lines below).
 bool SplitProperty(QByteArrayView line, QByteArrayView& key, QByteArrayView& value)
 {
-  for (qsizetype eq = line.indexOf(QByteArrayView(" =")); eq >= 0; eq = line.indexOf(QByteArrayView(" ="), eq + 1)) {
-    if (eq + 2 < line.size() && line[eq + 2] != ' ')
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  for (const char* eq = begin; (eq = static_cast<const char*>(std::memchr(eq, '=', size_t(end - eq)))); ++eq) {
+    if (eq == begin || eq[-1] != ' ' || (eq + 1 < end && eq[1] != ' '))
       continue;
-    key = line.first(eq).trimmed();
-    value = line.sliced(eq + 2).trimmed();
+    key = QByteArrayView(begin, eq - 1).trimmed();
+    value = QByteArrayView(eq + 1, end).trimmed();
     return IsIdent(key.sliced(key.lastIndexOf('.') + 1));
   }
   return false;
@@ -125,17 +134,19 @@ bool TLexerLibraryIndex::Forget()
   return false;
 }
 
-bool TLexerLibraryIndex::Read(const QByteArray& text)
+bool TLexerLibraryIndex::Read(const QByteArray& bytes)
 {
-  FText.clear();
   FEntries.clear();
+  // The entries' views point into this copy.
+  FText = bytes;
+  const QByteArray& text = FText;
   const std::vector<TLine> lines = SplitLines(text);
   auto view = [&](size_t i) { return QByteArrayView(text.constData() + lines[i].From, lines[i].End - lines[i].From); };
   size_t last = lines.size();
   while (last > 0 && view(last - 1).trimmed().isEmpty())
     --last;
   if (last < 2 || !view(0).startsWith("object ") || view(last - 1) != "end")
-    return false;
+    return Forget();
   static constexpr QByteArrayView kLexerObject = "  object ";
   static constexpr QByteArrayView kLexerClass = ": TLibSyntAnalyzer";
   for (size_t i = 1; i + 1 < last; ++i) {
@@ -168,7 +179,6 @@ bool TLexerLibraryIndex::Read(const QByteArray& text)
     FEntries.push_back(std::move(entry));
     i = end;
   }
-  FText = text;
   return true;
 }
 
@@ -182,8 +192,9 @@ bool TLexerLibraryIndex::ReadLexer(const std::vector<QByteArrayView>& lines, TEn
     if (!SplitProperty(lines[i], key, value))
       continue;
     if (IsIdent(value))
-      entry.Values << QString::fromLatin1(value);
-    if (Indent(lines[i]) != 4)
+      entry.Values.push_back(value);
+    const bool kept = key == "LexerName" || key == "Extentions" || key == "Internal";
+    if (!kept || Indent(lines[i]) != 4)
       continue;
     QByteArray whole = value.toByteArray();
     for (size_t k = i + 1; k < last && Indent(lines[k]) > 4; ++k)
@@ -234,15 +245,19 @@ int TLexerLibraryIndex::FindByLexerName(const QString& name) const
 QByteArray TLexerLibraryIndex::Subset(int index) const
 {
   assert(index >= 0 && size_t(index) < FEntries.size());
+  // Names are identifiers, ASCII: compared as bytes.
+  std::vector<QByteArray> names;
+  for (const TEntry& entry : FEntries)
+    names.push_back(entry.Name.toLatin1());
   std::vector<bool> wanted(FEntries.size(), false);
   std::vector<int> todo{index};
   wanted[size_t(index)] = true;
   while (!todo.empty()) {
     const TEntry& entry = FEntries[size_t(todo.back())];
     todo.pop_back();
-    for (const QString& value : entry.Values)
+    for (const QByteArrayView value : entry.Values)
       for (size_t i = 0; i < FEntries.size(); ++i)
-        if (!wanted[i] && FEntries[i].Name.compare(value, Qt::CaseInsensitive) == 0) {
+        if (!wanted[i] && SameIdent(names[i], value)) {
           wanted[i] = true;
           todo.push_back(int(i));
         }

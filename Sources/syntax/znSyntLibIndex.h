@@ -28,8 +28,9 @@ public:
     // "end" line.
     qsizetype From = 0;
     qsizetype To = 0;
-    // Identifiers given as property values anywhere in the lexer.
-    QStringList Values;
+    // Identifiers given as property values anywhere in the lexer, as
+    // views into the indexed text.
+    std::vector<QByteArrayView> Values;
   };
 
   // False, with the index empty, when the text is not laid out as the
