@@ -9,6 +9,7 @@
 #include <cassert>
 #include <climits>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <typeinfo>
 
@@ -233,8 +234,11 @@ public:
   }
 
   static bool Applies(const TPlainTextSyntExport& exporter);
-  // The control words that change the RTF formatting to that of styles.
-  static QString RtfChange(TRTFSyntExport& rtf, const TStyleEntries& styles);
+  // The RTF formatting of styles, and the control words that change the
+  // current formatting to a given one.
+  static void RtfCompose(const TRTFSyntExport& rtf, const TStyleEntries& styles, TRTFSyntExport::TRtfFont& font,
+                         TColor& background);
+  static QString RtfChange(TRTFSyntExport& rtf, const TRTFSyntExport::TRtfFont& font, TColor background);
   void StreamHtml(THTMLSyntExport& html, TStream& stream);
   void StreamRtf(TRTFSyntExport& rtf, TStream& stream);
 
@@ -560,6 +564,16 @@ struct TRtfFormat
   const bool* SingleByte;
   bool HasLine;
 
+  // The formatting of each list of styles met, composed once; and the
+  // list whose formatting is the current one.
+  struct TComposed
+  {
+    TRTFSyntExport::TRtfFont Font;
+    TColor Background = 0;
+  };
+  std::map<std::vector<const TStyleInfo*>, TComposed> Composed;
+  std::vector<const TStyleInfo*> Current;
+  bool HasCurrent = false;
   TStyleEntries Styles;
 
   void Collect() {}
@@ -586,20 +600,35 @@ struct TRtfFormat
 
 } // namespace
 
-// Composing needs only the styles, not where they start and end.
+// The same styles give the same formatting: where they are those of the
+// current one nothing changes, and each list is composed only once
+// (composing needs only the styles, not where they start and end).
 void TRtfFormat::Open(const std::vector<const TStyleInfo*>& infos)
 {
-  Styles.clear();
-  for (const TStyleInfo* info : infos)
-    Styles.push_back({info->Style, 0, 0});
-  AppendChange(TExportStreamer::RtfChange(Rtf, Styles));
+  if (HasCurrent && infos == Current)
+    return;
+  Current = infos;
+  HasCurrent = true;
+  auto found = Composed.find(infos);
+  if (found == Composed.end()) {
+    Styles.clear();
+    for (const TStyleInfo* info : infos)
+      Styles.push_back({info->Style, 0, 0});
+    TComposed composed;
+    TExportStreamer::RtfCompose(Rtf, Styles, composed.Font, composed.Background);
+    found = Composed.emplace(infos, std::move(composed)).first;
+  }
+  AppendChange(TExportStreamer::RtfChange(Rtf, found->second.Font, found->second.Background));
 }
 
-QString TExportStreamer::RtfChange(TRTFSyntExport& rtf, const TStyleEntries& styles)
+void TExportStreamer::RtfCompose(const TRTFSyntExport& rtf, const TStyleEntries& styles, TRTFSyntExport::TRtfFont& font,
+                                 TColor& background)
 {
-  TRTFSyntExport::TRtfFont font;
-  TColor background = 0;
   rtf.ComposeFormatting(styles, font, background);
+}
+
+QString TExportStreamer::RtfChange(TRTFSyntExport& rtf, const TRTFSyntExport::TRtfFont& font, TColor background)
+{
   return rtf.FormattingChange(font, background);
 }
 
