@@ -1,7 +1,9 @@
 // Whole-process export of a large C++ file to HTML: `zn_edit --export html`
 // with the program's lexer library, side by side with other highlighters
 // run the same way on the same file. Peers that are not installed are
-// skipped. Each row is one run of the program (wall time, start-up and
+// skipped; the main one, kate-syntax-highlighter, comes with Debian's
+// libkf5syntaxhighlighting-tools (a benchmark peer only, nothing the
+// program needs). Each row is one run of the program (wall time, start-up and
 // file writing included); the summary after the table gives the median of
 // each row and its ratio to ours.
 //

@@ -3,16 +3,20 @@
 #include "znProgramFiles.h"
 #include "output/znPrint.h"
 #include "output/znExports.h"
+#include "output/znExportsStream.h"
 #include "output/znExportsTextSource.h"
 #include "platform/znException.h"
 #include "platform/znSafeFile.h"
+#include "syntax/znSyntLibIndex.h"
 #include "syntax/znSyntManager.h"
 #include "syntax/znSyntTextSource.h"
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -173,8 +177,7 @@ void PrintTokens(const TClientSyntAnalyzer& results, const TSyntAnalyzer& lexer,
 bool LoadJobText(const TJobArgs& args, TSyntaxManager& library, TSyntTextSource& source, TSyntAnalyzer*& lexer,
                  QString& error)
 {
-  if (QFileInfo::exists(LibraryPath()))
-    library.LoadFromFile(LibraryPath());
+  LoadLexerForJob(library, LibraryPath(), args.File, args.Lexer);
   lexer = ChooseLexer(library, args);
   if (!lexer && !args.Lexer.isEmpty()) {
     error = QStringLiteral("no lexer named %1 in %2").arg(args.Lexer, LibraryPath());
@@ -187,6 +190,19 @@ bool LoadJobText(const TJobArgs& args, TSyntaxManager& library, TSyntTextSource&
     return false;
   }
   return true;
+}
+
+// A job whose output is complete ends the process at once: tearing down
+// the analysis, the library and the application object would only give
+// memory back (and start the font configuration on the way out). What
+// standard output holds is flushed first; a failure there is the job's.
+[[noreturn]] void EndFinishedJob(int code)
+{
+  if (std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "zn_edit: cannot write standard output: %s\n", std::strerror(errno));
+    code = 2;
+  }
+  std::_Exit(code);
 }
 
 // Runs a job's body; an error it raises is the job's message (names in our
@@ -212,8 +228,7 @@ int DumpTokens(int argc, char** argv, int jobIndex)
     return Fail(error);
   return RunJob([&] {
     TSyntaxManager library;
-    if (QFileInfo::exists(LibraryPath()))
-      library.LoadFromFile(LibraryPath());
+    LoadLexerForJob(library, LibraryPath(), args->File, args->Lexer);
     // The file first: one that cannot be read is named as such, not as a
     // file without a lexer.
     TSyntTextSource source;
@@ -227,22 +242,28 @@ int DumpTokens(int argc, char** argv, int jobIndex)
     TClientSyntAnalyzer* results = source.SyntClient();
     results->CompleteAnalysis();
     PrintTokens(*results, *lexer, source.Lines());
-    return 0;
+    EndFinishedJob(0);
   });
 }
 
 // Exports FILE, highlighted by its lexer, as html, rtf or txt to OUT.
 int ExportFile(int argc, char** argv, int jobIndex)
 {
-  // Colours of the desktop palette resolve without a display.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  const QString format = jobIndex + 1 < argc ? QString::fromLocal8Bit(argv[jobIndex + 1]) : QString();
+  std::unique_ptr<TPlainTextSyntExport> exporter = CreateExporter(format);
+  // Colours of the desktop palette resolve without a display; plain text
+  // has no colours and needs no GUI.
+  std::unique_ptr<QCoreApplication> app;
+  if (qobject_cast<TBaseFormattedExport*>(exporter.get())) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    app = std::make_unique<QGuiApplication>(argc, argv);
+  } else {
+    app = std::make_unique<QCoreApplication>(argc, argv);
+  }
   QString error;
   std::optional<TJobArgs> args = ParseJobArgs(argc, argv, jobIndex, 1, error);
   if (!args)
     return Fail(error);
-  const QString format = jobIndex + 1 < argc ? QString::fromLocal8Bit(argv[jobIndex + 1]) : QString();
-  std::unique_ptr<TPlainTextSyntExport> exporter = CreateExporter(format);
   if (!exporter)
     return Fail(QStringLiteral("--export needs html, rtf or txt"));
   if (args->Output.isEmpty())
@@ -258,14 +279,15 @@ int ExportFile(int argc, char** argv, int jobIndex)
       source.SetSyntaxAnalyzer(lexer);
     exporter->SetSource(std::make_unique<TTextSourceExportSource>(&source));
     exporter->SetExportType(etAllText);
-    const auto write = [&](TStream& stream) { exporter->SaveToStream(stream); };
+    const auto write = [&](TStream& stream) { SaveAllToStream(*exporter, stream); };
     // "-" is standard output; a pipe or a device named as output
-    // ("/dev/stdout") is written into, never replaced.
+    // ("/dev/stdout") is written into, never replaced. An export can be
+    // made again, so its file does not wait for the disk.
     if (args->Output == QLatin1String("-"))
       WriteToDescriptor(STDOUT_FILENO, QStringLiteral("standard output"), write);
     else
-      SaveFileOrStream(args->Output, write);
-    return 0;
+      SaveFileOrStream(args->Output, write, sdUnsynced);
+    EndFinishedJob(0);
   });
 }
 

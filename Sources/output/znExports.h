@@ -114,6 +114,9 @@ private:
     int Next = 0;
   };
 
+  // The streamed export reads the source and the buffers' state directly.
+  friend class TExportStreamer;
+
   void Walk(int start, int end);
   void WritePiece(int from, int to);
   void WriteLinePart(int line, int from, int to);
@@ -192,6 +195,8 @@ protected:
   void ReserveFor(int length) override;
 
 private:
+  friend class TExportStreamer;
+
   QStringList StyleSheet() const;
   void CloseSpans();
   const QString& OpeningTag(const TSyntaxFormat* style);
@@ -238,8 +243,16 @@ protected:
   void ReserveFor(int length) override;
 
 private:
+  friend class TExportStreamer;
+
   static void ApplyStyle(const TSyntaxFormat* style, TRtfFont& font, TColor& background);
+  // The editor's font and colour with the default style and then styles
+  // laid over them.
+  void ComposeFormatting(const TStyleEntries& styles, TRtfFont& font, TColor& background) const;
   void WriteFormatting(const TRtfFont& font, TColor background);
+  // The control words that change the current formatting to font and
+  // background (empty when nothing changes); they become the current ones.
+  QString FormattingChange(const TRtfFont& font, TColor background);
   int ColorIndex(TColor rgb);
   int FontIndex(const QString& name);
   void AppendRtf(QStringView text);

@@ -79,7 +79,7 @@ void TRTFSyntExport::AppendRtf(QStringView text)
 }
 
 // Only what differs from the current formatting is written.
-void TRTFSyntExport::WriteFormatting(const TRtfFont& font, TColor background)
+QString TRTFSyntExport::FormattingChange(const TRtfFont& font, TColor background)
 {
   QString out;
   auto control = [&out](const char* word, int value) {
@@ -102,12 +102,18 @@ void TRTFSyntExport::WriteFormatting(const TRtfFont& font, TColor background)
         out += QLatin1Char('0');
     }
   }
-  if (!out.isEmpty()) {
+  if (!out.isEmpty())
     out += QLatin1Char(' ');
-    AppendRtf(out);
-  }
   FCurrentFont = font;
   FCurrentBackground = background;
+  return out;
+}
+
+void TRTFSyntExport::WriteFormatting(const TRtfFont& font, TColor background)
+{
+  const QString change = FormattingChange(font, background);
+  if (!change.isEmpty())
+    AppendRtf(change);
 }
 
 void TRTFSyntExport::ApplyStyle(const TSyntaxFormat* style, TRtfFont& font, TColor& background)
@@ -136,15 +142,22 @@ void TRTFSyntExport::ApplyStyle(const TSyntaxFormat* style, TRtfFont& font, TCol
     font.Color = ColorToRGB(styleFont.Color());
 }
 
+void TRTFSyntExport::ComposeFormatting(const TStyleEntries& styles, TRtfFont& font, TColor& background) const
+{
+  font = FEditorFont;
+  background = FEditorBackground;
+  if (FDefaultStyle)
+    ApplyStyle(FDefaultStyle, font, background);
+  for (const TStyleEntry& entry : styles)
+    ApplyStyle(entry.Style, font, background);
+}
+
 int TRTFSyntExport::NextStylePos(int& pos)
 {
   const int next = TBaseFormattedExport::NextStylePos(pos);
-  TRtfFont font = FEditorFont;
-  TColor background = FEditorBackground;
-  if (FDefaultStyle)
-    ApplyStyle(FDefaultStyle, font, background);
-  for (const TStyleEntry& entry : StyleList())
-    ApplyStyle(entry.Style, font, background);
+  TRtfFont font;
+  TColor background = 0;
+  ComposeFormatting(StyleList(), font, background);
   WriteFormatting(font, background);
   return next;
 }

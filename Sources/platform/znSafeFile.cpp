@@ -197,7 +197,7 @@ enum TTempResult : uint8_t { trCommitted, trInPlace };
 // Answers trInPlace, having touched nothing, when the rename would lose the
 // old file's links or ownership or the folder takes no new file.
 TTempResult SaveThroughTemp(const QByteArray& target, const struct stat* old, const QString& name,
-                            const std::function<void(TStream&)>& write)
+                            const std::function<void(TStream&)>& write, TSaveDurability durability)
 {
   if (old && old->st_nlink > 1)
     return trInPlace;
@@ -245,7 +245,7 @@ TTempResult SaveThroughTemp(const QByteArray& target, const struct stat* old, co
   }
 
   WriteThrough(fd.Get(), name, write);
-  if (::fsync(fd.Get()) != 0 || fd.Close() != 0)
+  if ((durability == sdSynced && ::fsync(fd.Get()) != 0) || fd.Close() != 0)
     Fail(name, errno);
   if (::rename(temp.constData(), target.constData()) != 0)
     Fail(name, errno);
@@ -255,7 +255,8 @@ TTempResult SaveThroughTemp(const QByteArray& target, const struct stat* old, co
 
 // Saves a regular file or a new one; refuses everything else. streams
 // lets pipes and character devices be written into directly.
-void Save(const QString& fileName, const std::function<void(TStream&)>& write, bool streams)
+void Save(const QString& fileName, const std::function<void(TStream&)>& write, bool streams,
+          TSaveDurability durability)
 {
   const QByteArray target = ResolveTarget(FileNameToBytes(fileName));
   struct stat old {};
@@ -272,7 +273,9 @@ void Save(const QString& fileName, const std::function<void(TStream&)>& write, b
     WriteThrough(fd.Get(), fileName, write);
     return;
   }
-  if (SaveThroughTemp(target, hadOld ? &old : nullptr, fileName, write) == trInPlace)
+  // Written in place, the old bytes are gone once the write begins: that
+  // path always waits for the disk.
+  if (SaveThroughTemp(target, hadOld ? &old : nullptr, fileName, write, durability) == trInPlace)
     SaveInPlace(target, fileName, write);
 }
 
@@ -370,8 +373,13 @@ qint64 TSafeFileStream::Write(const void* buffer, qint64 count)
 {
   if (count <= 0)
     return 0;
-  FBuffer.append(static_cast<const char*>(buffer), count);
   FWritten += count;
+  if (count >= kBlockSize) {
+    Flush();
+    WriteAll(FFd, static_cast<const char*>(buffer), count, FName);
+    return count;
+  }
+  FBuffer.append(static_cast<const char*>(buffer), count);
   if (FBuffer.size() >= kBlockSize)
     Flush();
   return count;
@@ -393,12 +401,24 @@ void TSafeFileStream::Flush()
 
 void SaveFileSafely(const QString& fileName, const std::function<void(TStream&)>& write)
 {
-  Save(fileName, write, false);
+  Save(fileName, write, false, sdSynced);
+}
+
+void SaveFileSafely(const QString& fileName, const std::function<void(TStream&)>& write,
+                    TSaveDurability durability)
+{
+  Save(fileName, write, false, durability);
 }
 
 void SaveFileOrStream(const QString& fileName, const std::function<void(TStream&)>& write)
 {
-  Save(fileName, write, true);
+  Save(fileName, write, true, sdSynced);
+}
+
+void SaveFileOrStream(const QString& fileName, const std::function<void(TStream&)>& write,
+                      TSaveDurability durability)
+{
+  Save(fileName, write, true, durability);
 }
 
 void WriteToDescriptor(int fd, const QString& name, const std::function<void(TStream&)>& write)

@@ -19,7 +19,8 @@
 
 namespace zn {
 
-// A write-only stream on an open file descriptor, buffered in large blocks.
+// A write-only stream on an open file descriptor, buffered in large blocks;
+// a write of a whole block or more goes out at once, without a copy.
 class TSafeFileStream : public TStream
 {
 public:
@@ -37,16 +38,25 @@ private:
   qint64 FWritten = 0;
 };
 
+// Whether the new contents reach the disk before they replace the old
+// ones. A file that can be made again (an export) may skip the wait; the
+// temporary file and the rename stay, so a reader never sees half a file.
+enum TSaveDurability : uint8_t { sdSynced, sdUnsynced };
+
 // Calls write with a stream on the new contents, then commits them. The
 // target may be a symbolic link: the file it points to is replaced. An
 // existing target that is not a regular file (a folder, a pipe, a device)
 // is refused and left alone.
 void SaveFileSafely(const QString& fileName, const std::function<void(TStream&)>& write);
+void SaveFileSafely(const QString& fileName, const std::function<void(TStream&)>& write,
+                    TSaveDurability durability);
 
 // As SaveFileSafely, but an existing pipe or character device ("/dev/stdout")
 // is written into directly, which is what a user naming one as an output
 // means. Other non-regular files are refused.
 void SaveFileOrStream(const QString& fileName, const std::function<void(TStream&)>& write);
+void SaveFileOrStream(const QString& fileName, const std::function<void(TStream&)>& write,
+                      TSaveDurability durability);
 
 // Writes straight into an open descriptor (standard output); name is used
 // in errors only.

@@ -376,6 +376,40 @@ TEST(SafeFileStreams, PipesAndDevicesAreWrittenIntoWhenAsked)
   EXPECT_THROW(SaveFileOrStream(dir.path(), [](TStream&) {}), EFileError);
 }
 
+// A file that need not wait for the disk still goes through a temporary
+// file: its mode stays, and a writer that fails leaves the old bytes.
+// Writes of a block and more pass the buffer by; the order of the bytes
+// stays whatever the sizes of the writes.
+TEST(SafeFileStreams, UnsyncedSavesStillReplaceAsAWhole)
+{
+  QTemporaryDir dir;
+  const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("export.html")));
+  const QString name = QFile::decodeName(path);
+  Put(path, kOld, 0640);
+  QByteArray expected;
+  SaveFileOrStream(name, [&expected](TStream& s) {
+    for (const qsizetype size : {qsizetype(10), qsizetype(3) << 20, qsizetype(1) << 20, qsizetype(7), qsizetype(1) << 19}) {
+      const QByteArray part(size, char('a' + expected.size() % 26));
+      s.WriteBytes(part);
+      expected += part;
+    }
+  }, sdUnsynced);
+  EXPECT_EQ(Slurp(path), expected);
+  EXPECT_EQ(StatOf(path).st_mode & 07777, 0640u);
+
+  Put(path, kOld, 0640);
+  EXPECT_THROW(SaveFileSafely(name, [](TStream& s) {
+    s.WriteBytes(QByteArray(2 << 20, 'x'));
+    throw EFileError(QStringLiteral("the writer failed"));
+  }, sdUnsynced), EFileError);
+  EXPECT_EQ(Slurp(path), kOld);
+  DIR* folder = ::opendir(QFile::encodeName(dir.path()).constData());
+  while (dirent* entry = folder ? ::readdir(folder) : nullptr)
+    EXPECT_FALSE(QByteArray(entry->d_name).startsWith(".zn-")) << entry->d_name;
+  if (folder)
+    ::closedir(folder);
+}
+
 TEST(SafeFileRead, ReadsToTheEndAndRefusesWhatIsNoFile)
 {
   // /proc files report a size of 0 but have contents.
