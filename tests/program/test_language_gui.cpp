@@ -95,6 +95,13 @@ TEST_F(Language, ChoosingGermanTranslatesTheRunningProgram)
   for (QAction* action : Window().findChild<QMenu*>(QStringLiteral("EditMenu"))->actions())
     editCommands << action->text();
   EXPECT_TRUE(editCommands.contains(QStringLiteral("&Rückgängig")));
+  // The File menu's encoding submenus and their named items.
+  EXPECT_EQ(Window().findChild<QMenu*>(QStringLiteral("CharacterSetMenu"))->title(), QStringLiteral("Zeichensatz"));
+  EXPECT_EQ(Window().findChild<QMenu*>(QStringLiteral("CodePageMenu"))->title(), QStringLiteral("Codeseite"));
+  QStringList charsets;
+  for (QAction* action : Window().findChild<QMenu*>(QStringLiteral("CharacterSetMenu"))->actions())
+    charsets << action->text();
+  EXPECT_TRUE(charsets.contains(QStringLiteral("Kyrillisch")));
   ASSERT_NE(Window().ActiveEditor(), nullptr);
   Window().ActiveEditor()->InsertText(QStringLiteral("x"));
   Window().UpdateStatusBar(Window().ActiveEditor());
