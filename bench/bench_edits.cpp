@@ -49,6 +49,14 @@ BENCHMARK_TEMPLATE(BM_Create, QLineEdit)->Unit(benchmark::kMicrosecond);
 // The editor control the edits are made of, for what the edits add to it.
 BENCHMARK_TEMPLATE(BM_Create, TSyntaxMemo)->Unit(benchmark::kMicrosecond);
 
+// A round of the keystroke rows is two keys, a character typed and then
+// deleted, each repainted; "key" is the wall time of one of them.
+void CountKeys(benchmark::State& state)
+{
+  state.counters["key"] = benchmark::Counter(double(2 * state.iterations()),
+                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_KeystrokeSyntaxEdit(benchmark::State& state)
 {
   EnsureApplication();
@@ -76,8 +84,9 @@ void BM_KeystrokeSyntaxEdit(benchmark::State& state)
     edit.viewport()->repaint();
     QApplication::processEvents();
   }
+  CountKeys(state);
 }
-BENCHMARK(BM_KeystrokeSyntaxEdit)->ArgName("lexer")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeSyntaxEdit)->ArgName("lexer")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_KeystrokeLineEdit(benchmark::State& state)
 {
@@ -95,8 +104,9 @@ void BM_KeystrokeLineEdit(benchmark::State& state)
     edit.repaint();
     QApplication::processEvents();
   }
+  CountKeys(state);
 }
-BENCHMARK(BM_KeystrokeLineEdit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeLineEdit)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "dialogs/znMultReplDlg.h"
+#include "edits/znEdits.h"
 #include "editor/znSyntMemo.h"
 #include "platform/gui/znKeys.h"
 #include "platform/znErrors.h"
@@ -15,7 +16,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -147,6 +147,29 @@ TMultiReplaceDlg::TMultiReplaceDlg(TznMultiReplace& target, QWidget* parent) : Q
   resize(760, 480);
 }
 
+namespace {
+
+// An integer spin edit held to [min, max].
+TSpinSyntaxEdit* IntegerField(QWidget* parent, int min, int max)
+{
+  auto* field = new TSpinSyntaxEdit(parent);
+  field->SetValueType(vtInteger);
+  field->SetMinValue(min);
+  field->SetMaxValue(max);
+  field->SetUseMinValue(true);
+  field->SetUseMaxValue(true);
+  return field;
+}
+
+// A typed value beyond the limits is stored at the limit; the field shows
+// it limited once it loses the focus.
+int IntegerValue(const TSpinSyntaxEdit* field)
+{
+  return int(std::clamp(field->Value(), field->MinValue(), field->MaxValue()));
+}
+
+} // namespace
+
 void TMultiReplaceDlg::BuildPages()
 {
   FPages->addWidget(new QWidget(FPages)); // nothing selected
@@ -157,8 +180,8 @@ void TMultiReplaceDlg::BuildPages()
   FCategory = AddField(form, "Ca&tegory:", new QLineEdit(group));
   FShortCut = AddField(form, "&Shortcut:", new QLineEdit(group));
   FShortCut->setPlaceholderText(QStringLiteral("Ctrl+Shift+Q"));
-  FGroupIndex = AddField(form, "&Group index:", new QSpinBox(group));
-  FGroupIndex->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  FGroupIndex = AddField(form, "&Group index:", IntegerField(group, std::numeric_limits<int>::min(),
+                                                             std::numeric_limits<int>::max()));
   FCheckStart = AddField(form, "&Active condition", new QLineEdit(group));
   FTargetBox = AddField(form, "Target", new QComboBox(group));
   FTargetBox->addItems({QStringLiteral("Selection or text"), QStringLiteral("Only whole text"),
@@ -167,7 +190,7 @@ void TMultiReplaceDlg::BuildPages()
   FPages->addWidget(group);
   for (QLineEdit* edit : {FDisplayName, FCategory, FShortCut, FCheckStart})
     connect(edit, &QLineEdit::textEdited, this, [this] { StoreGroup(); });
-  connect(FGroupIndex, &QSpinBox::valueChanged, this, [this] { StoreGroup(); });
+  FGroupIndex->OnChange = [this](TCustomSyntaxMemo*) { StoreGroup(); };
   connect(FTargetBox, &QComboBox::currentIndexChanged, this, [this] { StoreGroup(); });
   connect(FNotes, &QPlainTextEdit::textChanged, this, [this] { StoreGroup(); });
 
@@ -175,8 +198,7 @@ void TMultiReplaceDlg::BuildPages()
   auto* itemForm = new QFormLayout(item);
   FFindText = AddField(itemForm, "&Find text", new QLineEdit(item));
   FReplaceText = AddField(itemForm, "&Replace text", new QLineEdit(item));
-  FPassNumber = AddField(itemForm, "&Pass Number", new QSpinBox(item));
-  FPassNumber->setRange(-1000, 1000000);
+  FPassNumber = AddField(itemForm, "&Pass Number", IntegerField(item, -1000, 1000000));
   for (int i = 0; i < 6; ++i) {
     FFlagBoxes[i] = new QCheckBox(QLatin1String(kFlagCaptions[i]), item);
     itemForm->addRow(FFlagBoxes[i]);
@@ -184,7 +206,7 @@ void TMultiReplaceDlg::BuildPages()
   }
   for (QLineEdit* edit : {FFindText, FReplaceText})
     connect(edit, &QLineEdit::textEdited, this, [this] { StoreItem(); });
-  connect(FPassNumber, &QSpinBox::valueChanged, this, [this] { StoreItem(); });
+  FPassNumber->OnChange = [this](TCustomSyntaxMemo*) { StoreItem(); };
   FPages->addWidget(item);
 }
 
@@ -258,7 +280,7 @@ void TMultiReplaceDlg::ShowNode()
   if (TznReplaceItem* item = CurrentItem()) {
     FFindText->setText(item->FindText());
     FReplaceText->setText(item->ReplaceText());
-    FPassNumber->setValue(item->PassNumber());
+    FPassNumber->SetValue(item->PassNumber());
     for (int i = 0; i < 6; ++i)
       FFlagBoxes[i]->setChecked(item->Flags().testFlag(kFlagOrder[i]));
     FPages->setCurrentIndex(2);
@@ -266,7 +288,7 @@ void TMultiReplaceDlg::ShowNode()
     FDisplayName->setText(group->DisplayName());
     FCategory->setText(group->Category());
     FShortCut->setText(group->ShortCut() ? ShortCutToText(group->ShortCut()) : QString());
-    FGroupIndex->setValue(group->GroupIndex());
+    FGroupIndex->SetValue(group->GroupIndex());
     FCheckStart->setText(group->CheckStart());
     FTargetBox->setCurrentIndex(int(group->Target()));
     FNotes->setPlainText(group->Notes()->GetTextStr().trimmed());
@@ -285,7 +307,7 @@ void TMultiReplaceDlg::StoreGroup()
   group->SetDisplayName(FDisplayName->text());
   group->SetCategory(FCategory->text());
   group->SetShortCut(FShortCut->text().isEmpty() ? 0 : TextToShortCut(FShortCut->text()));
-  group->SetGroupIndex(FGroupIndex->value());
+  group->SetGroupIndex(IntegerValue(FGroupIndex));
   group->SetCheckStart(FCheckStart->text());
   group->SetTarget(TMultiReplaceTarget(std::max(0, FTargetBox->currentIndex())));
   group->Notes()->SetTextStr(FNotes->toPlainText());
@@ -299,7 +321,7 @@ void TMultiReplaceDlg::StoreItem()
     return;
   item->SetFindText(FFindText->text());
   item->SetReplaceText(FReplaceText->text());
-  item->SetPassNumber(FPassNumber->value());
+  item->SetPassNumber(IntegerValue(FPassNumber));
   TznReplaceFlags flags;
   for (int i = 0; i < 6; ++i)
     flags.setFlag(kFlagOrder[i], FFlagBoxes[i]->isChecked());

@@ -12,7 +12,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
-class QSpinBox;
 class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -20,6 +19,7 @@ class QTreeWidgetItem;
 namespace zn {
 
 class TCustomSyntaxMemo;
+class TSpinSyntaxEdit;
 class TSyntaxMemo;
 class TznMultiReplace;
 class TznReplaceGroup;
@@ -69,14 +69,14 @@ private:
   QLineEdit* FDisplayName;
   QLineEdit* FCategory;
   QLineEdit* FShortCut;
-  QSpinBox* FGroupIndex;
+  TSpinSyntaxEdit* FGroupIndex;
   QPlainTextEdit* FNotes;
   QLineEdit* FCheckStart;
   QComboBox* FTargetBox;
   // item page
   QLineEdit* FFindText;
   QLineEdit* FReplaceText;
-  QSpinBox* FPassNumber;
+  TSpinSyntaxEdit* FPassNumber;
   QCheckBox* FFlagBoxes[6];
 };
 

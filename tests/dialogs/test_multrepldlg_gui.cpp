@@ -2,6 +2,7 @@
 // the tree, deleting with the question, the preview, and the selection of
 // a runnable group by category.
 #include "dialogs/znMultReplDlg.h"
+#include "edits/znEdits.h"
 #include "editor/znSyntMemo.h"
 #include "platform/znErrors.h"
 #include "search/znMultRepl.h"
@@ -70,6 +71,33 @@ TEST(MultiReplaceToolDialog, BuildsGroupsAndItemsInTheTree)
   EXPECT_EQ(asked, (QStringList{QStringLiteral("Do you want to delete the current item?"),
                                 QStringLiteral("Do you want to delete the current group?")}));
   EXPECT_EQ(target.Items()->Count(), 1);
+}
+
+TEST(MultiReplaceToolDialog, NumberFieldsAreSpinEditsHeldToTheirLimits)
+{
+  TznMultiReplace target;
+  TMultiReplaceDlg dialog(target);
+  dialog.show();
+  dialog.NewGroup();
+  auto* index = qobject_cast<TSpinSyntaxEdit*>(dialog.Field(QStringLiteral("&Group index:")));
+  ASSERT_NE(index, nullptr);
+  index->SetText(QStringLiteral("-42"));
+  EXPECT_EQ(target.Items()->Items(0)->GroupIndex(), -42);
+  dialog.NewItem(false);
+  auto* pass = qobject_cast<TSpinSyntaxEdit*>(dialog.Field(QStringLiteral("&Pass Number")));
+  ASSERT_NE(pass, nullptr);
+  const TznReplaceItem* item = target.Items()->Items(0)->Items()->Items(0);
+  const struct {
+    const char* Typed;
+    int Stored;
+  } cases[] = {{"7", 7}, {"2000000", 1000000}, {"-5000", -1000}, {"x", 0}};
+  for (const auto& c : cases) {
+    pass->SetText(QLatin1String(c.Typed));
+    EXPECT_EQ(item->PassNumber(), c.Stored) << c.Typed;
+  }
+  // Choosing the group again shows its stored index.
+  dialog.SelectNode(target.Items()->Items(0));
+  EXPECT_EQ(index->Value(), -42);
 }
 
 TEST(MultiReplacePreview, TransformShowsTheGroupsResult)
