@@ -1,11 +1,11 @@
 #include "dialogs/znLocalizerDlg.h"
+#include "edits/znEdits.h"
 #include "platform/znErrors.h"
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -88,9 +88,13 @@ TLocalizerTextEditDlg::TLocalizerTextEditDlg(TznLocalizer& localizer, const QStr
   file->setObjectName(QStringLiteral("FileLabel"));
   layout->addWidget(file);
   auto* form = new QFormLayout();
-  FCharset = new QSpinBox(this);
+  FCharset = new TSpinSyntaxEdit(this);
   FCharset->setObjectName(QStringLiteral("CharsetEdit"));
-  FCharset->setRange(0, 255);
+  FCharset->SetValueType(vtInteger);
+  FCharset->SetMinValue(0);
+  FCharset->SetMaxValue(255);
+  FCharset->SetUseMinValue(true);
+  FCharset->SetUseMaxValue(true);
   form->addRow(QStringLiteral("&Character set:"), FCharset);
   layout->addLayout(form);
   auto* pages = new QTabWidget(this);
@@ -122,7 +126,7 @@ void TLocalizerTextEditDlg::AddRow(QTableWidget* table, const QStringList& cells
 
 void TLocalizerTextEditDlg::Fill()
 {
-  FCharset->setValue(FLocalizer.Charset());
+  FCharset->SetValue(FLocalizer.Charset());
   const TLocalization& parsed = FLocalizer.Parsed();
   for (const auto& [className, items] : parsed.Classes)
     for (const TPropItem& item : items)
@@ -153,7 +157,7 @@ void TLocalizerTextEditDlg::Apply()
 {
   // Through the file form: what the localizer gets is exactly what the
   // saved file will give the next start.
-  const int charset = FCharset->value();
+  const int charset = int(FCharset->LimitedValue());
   const TLanguageFile file =
     DecodeLanguageFile(EncodeLanguageFile(Edited(), charset, FLocalizer.Options().testFlag(loSingleClass)), charset);
   FLocalizer.SetCharset(file.Charset);

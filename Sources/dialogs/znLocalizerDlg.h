@@ -7,10 +7,11 @@
 #include "services/znLocalizer.h"
 #include <QDialog>
 
-class QSpinBox;
 class QTableWidget;
 
 namespace zn {
+
+class TSpinSyntaxEdit;
 
 class TLocalizerTextEditDlg : public QDialog
 {
@@ -21,7 +22,7 @@ public:
 
   QTableWidget* Assignments() const { return FAssignments; }
   QTableWidget* Dictionary() const { return FDictionary; }
-  QSpinBox* CharsetEdit() const { return FCharset; }
+  TSpinSyntaxEdit* CharsetEdit() const { return FCharset; }
   const QString& FileName() const { return FFileName; }
 
   // The translation the tables hold. A value shown as "$" keeps its
@@ -44,7 +45,7 @@ private:
   QString FFileName;
   QTableWidget* FAssignments = nullptr;
   QTableWidget* FDictionary = nullptr;
-  QSpinBox* FCharset = nullptr;
+  TSpinSyntaxEdit* FCharset = nullptr;
 };
 
 // Opens the editor on the localizer and its file; answers whether the

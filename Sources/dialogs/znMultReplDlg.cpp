@@ -161,13 +161,6 @@ TSpinSyntaxEdit* IntegerField(QWidget* parent, int min, int max)
   return field;
 }
 
-// A typed value beyond the limits is stored at the limit; the field shows
-// it limited once it loses the focus.
-int IntegerValue(const TSpinSyntaxEdit* field)
-{
-  return int(std::clamp(field->Value(), field->MinValue(), field->MaxValue()));
-}
-
 } // namespace
 
 void TMultiReplaceDlg::BuildPages()
@@ -307,7 +300,7 @@ void TMultiReplaceDlg::StoreGroup()
   group->SetDisplayName(FDisplayName->text());
   group->SetCategory(FCategory->text());
   group->SetShortCut(FShortCut->text().isEmpty() ? 0 : TextToShortCut(FShortCut->text()));
-  group->SetGroupIndex(IntegerValue(FGroupIndex));
+  group->SetGroupIndex(int(FGroupIndex->LimitedValue()));
   group->SetCheckStart(FCheckStart->text());
   group->SetTarget(TMultiReplaceTarget(std::max(0, FTargetBox->currentIndex())));
   group->Notes()->SetTextStr(FNotes->toPlainText());
@@ -321,7 +314,7 @@ void TMultiReplaceDlg::StoreItem()
     return;
   item->SetFindText(FFindText->text());
   item->SetReplaceText(FReplaceText->text());
-  item->SetPassNumber(IntegerValue(FPassNumber));
+  item->SetPassNumber(int(FPassNumber->LimitedValue()));
   TznReplaceFlags flags;
   for (int i = 0; i < 6; ++i)
     flags.setFlag(kFlagOrder[i], FFlagBoxes[i]->isChecked());

@@ -251,6 +251,10 @@ public:
   ~TCustomSpinSyntaxEdit() override;
 
   double Value() const;
+  // The value as the limits allow it: typed text beyond them is shown
+  // limited only once the edit loses the focus, but a dialog reading the
+  // field while it is typed in must not store more.
+  double LimitedValue() const { return Limited(Value()); }
   void SetValue(double v);
   TEditValueType ValueType() const { return FValueType; }
   void SetValueType(TEditValueType value);

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QSpinBox>
+#include "edits/znEdits.h"
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ TEST(LocalizerEditor, ShowsTheTranslationAndWritesWhatWasEdited)
   TLocalizerTextEditDlg dialog(localizer, fileName);
   QTableWidget* assignments = dialog.Assignments();
   ASSERT_EQ(assignments->rowCount(), 3);
-  EXPECT_EQ(dialog.CharsetEdit()->value(), 238);
+  EXPECT_EQ(dialog.CharsetEdit()->Value(), 238);
   const int hallo = RowOf(assignments, 2, QStringLiteral("Hallo"));
   ASSERT_GE(hallo, 0);
   EXPECT_EQ(assignments->item(hallo, 0)->text(), QStringLiteral("TLocDlgWindow"));
@@ -60,7 +60,7 @@ TEST(LocalizerEditor, ShowsTheTranslationAndWritesWhatWasEdited)
   dialog.Dictionary()->setItem(1, 1, new QTableWidgetItem(QStringLiteral("Schließen")));
   assignments->insertRow(3);
   assignments->setItem(3, 2, new QTableWidgetItem(QStringLiteral("no path")));
-  dialog.CharsetEdit()->setValue(1);
+  dialog.CharsetEdit()->SetValue(1);
   dialog.Save();
 
   TznLocalizer read;
