@@ -1,4 +1,5 @@
 #include "EditFrm.h"
+#include "editor/znEmbObjects.h"
 #include "editor/znSyncEdit.h"
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoPaint.h"
@@ -28,7 +29,7 @@
 namespace zn {
 
 TEditorFrame::TEditorFrame(QWidget* parent)
-  : QWidget(parent), FTextSource(new TSyntTextSource()), FSplitter(new QSplitter(Qt::Vertical, this)),
+  : QWidget(parent), FTextSource(new TznEmbeddedObjects()), FSplitter(new QSplitter(Qt::Vertical, this)),
     FSlave(new TSyntaxMemo(FSplitter)), FMaster(new TSyntaxMemo(FSplitter))
 {
   FTextSource->setParent(this);
@@ -378,6 +379,8 @@ void TEditorFrame::SetModifiedState(bool value)
   FMaster->SetModified(value);
   FSlave->SetModified(value);
 }
+
+TznEmbeddedObjects* TEditorFrame::FormatSource() const { return static_cast<TznEmbeddedObjects*>(FTextSource); }
 
 void TEditorFrame::SetLexer(TSyntAnalyzer* lexer) { FTextSource->SetSyntaxAnalyzer(lexer); }
 
