@@ -132,6 +132,7 @@ TSyntEditMain::TSyntEditMain(const TProgramFiles& files, QWidget* parent) : QMai
   CreatePopups();
   CreateViewMenu(FLexerMenu);
   CreateDocumentCommands();
+  CreateFormatCommands();
   CreateStatusBar();
   CreateLanguageMenu();
   FTreePanel = new TMainTree(*this, central);
@@ -442,6 +443,7 @@ void TSyntEditMain::UpdateActions()
     if (action->data().isValid())
       action->setEnabled(FActiveEditor && FActiveEditor->IsCommandEnabled(action->data().toInt(), nullptr));
   UpdateMacroActions();
+  UpdateFormattingActions();
 }
 
 void TSyntEditMain::UpdateStatusBar(TCustomSyntaxMemo* editor)

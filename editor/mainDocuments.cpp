@@ -294,6 +294,7 @@ TEditorFrame* TSyntEditMain::OpenFile(const QString& fileName, int filterIndex)
   if (!frame->EditorMaster()->hasFocus())
     frame->EditorMaster()->setFocus();
   AddToRecent(frame->FileName());
+  ReadFormattingFile(frame);
   return frame;
 }
 
@@ -345,6 +346,7 @@ bool TSyntEditMain::SaveDocument(TEditorFrame* frame, bool saveAs)
     ShowException(e);
     return false;
   }
+  WriteFormattingFile(frame);
   FRecovery->Forget(frame);
   if (saveAs)
     AddToRecent(frame->FileName());
