@@ -60,7 +60,7 @@ QIcon LetterIcon(int tag, const char* letter)
   if (tag == 7)
     p.fillRect(2, 2, 16, 13, QColor(255, 240, 120));
   p.setPen(tag == 4 ? Qt::gray : Qt::black);
-  p.drawText(text, Qt::AlignCenter, QLatin1String(letter));
+  p.drawText(text, Qt::AlignCenter, QString::fromUtf8(letter));
   if (tag >= 6)
     p.fillRect(2, 16, 16, 3, tag == 6 ? QColor(200, 0, 0) : QColor(255, 200, 0));
   return QIcon(pixmap);
@@ -79,6 +79,8 @@ void TSyntEditMain::CreateFormatCommands()
 
   auto* bar = new TznToolBar(QStringLiteral("Formatting"), this);
   bar->setObjectName(QStringLiteral("ToolBar6"));
+  // A row of its own: the other toolbars fill the first one.
+  addToolBarBreak();
   addToolBar(bar);
 
   QAction* enable = AddAction("actFormatting", QStringLiteral("Formatting"), [this] {

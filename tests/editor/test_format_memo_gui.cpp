@@ -1,6 +1,7 @@
 #include "editor/znEmbObjects.h"
 #include "editor/znTextAttributes.h"
 #include "znMemoFixture.h"
+#include <QApplication>
 #include <QTest>
 
 namespace zn::test {
@@ -107,6 +108,28 @@ TEST_F(FormatMemoTest, ReplacingTheWholeTextDropsTheFormatting)
   EXPECT_EQ(TznTextAttributes(*Memo).BgColor(), clYellow);
   SetText(QStringLiteral("other"));
   EXPECT_FALSE(Source->HoldsFormatting());
+}
+
+} // namespace
+} // namespace zn::test
+
+namespace zn::test {
+namespace {
+
+// Each font style changes what the formatted word looks like.
+TEST_F(FormatMemoTest, EveryFontStyleIsDrawn)
+{
+  SetText(QStringLiteral("plain words here"));
+  QApplication::processEvents();
+  const QImage plain = Memo->viewport()->grab().toImage();
+  for (TFontStyle style : {fsBold, fsItalic, fsUnderline, fsStrikeOut}) {
+    SCOPED_TRACE(int(style));
+    Select(6, 11).SetFontStyle(style, true);
+    Memo->ResetSelection();
+    QApplication::processEvents();
+    EXPECT_NE(Memo->viewport()->grab().toImage(), plain);
+    TznTextAttributes(*Memo).ClearAll();
+  }
 }
 
 } // namespace

@@ -4,10 +4,12 @@
 #include "EditFrm.h"
 #include "editor/znEmbObjects.h"
 #include "editor/znSyntMemo.h"
+#include "editor/znTextAttributes.h"
 #include "main.h"
 #include "platform/gui/znGraphics.h"
 #include "znProgramTestKit.h"
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QMenu>
@@ -178,6 +180,61 @@ TEST(FormatCommands, AFailedSideFileWriteKeepsTheSavedDocumentAndSaysSo)
   ASSERT_EQ(errors.Messages.size(), 1);
   EXPECT_TRUE(errors.Messages[0].contains(QLatin1String("formatting was not"))) << errors.Messages[0].toStdString();
   EXPECT_TRUE(QFileInfo(f.Folder.Path(QStringLiteral("c.txt.znfrm"))).isDir());
+}
+
+// Formats the words of the text that name a style and shows the window.
+TEST(FormatCommands, FormattedTextIsDrawnWithItsStyles)
+{
+  TMainWindowFixture f;
+  f.Folder.Write(QStringLiteral("styles.txt"),
+                 "Formatting ranges lay styles over the text:\r\n"
+                 "  bold, italic, underline and strikeout,\r\n"
+                 "  a red word, a yellow background, a larger font,\r\n"
+                 "  and hidden [secret] text that takes no room.\r\n"
+                 "They follow every edit and live in the .znfrm file beside it.\r\n");
+  f.Window->resize(1000, 420);
+  f.Window->show();
+  TEditorFrame* frame = Open(f, QStringLiteral("styles.txt"));
+  TSyntaxMemo* editor = frame->EditorMaster();
+  const QString text = editor->Text();
+  f.Window->ColorDialogHook = [](QColor& color) {
+    color = QColor(255, 235, 80);
+    return true;
+  };
+  const auto format = [&](const QString& word, const char* action) {
+    const int at = int(text.indexOf(word));
+    ASSERT_GE(at, 0) << word.toStdString();
+    editor->SetSelection(at, int(word.size()));
+    Act(f, action)->trigger();
+  };
+  format(QStringLiteral("bold"), "actBold");
+  format(QStringLiteral("italic"), "actItalic");
+  format(QStringLiteral("underline"), "actUnderline");
+  format(QStringLiteral("strikeout"), "actStrikeout");
+  format(QStringLiteral("yellow background"), "actBackgroundColor");
+  format(QStringLiteral("[secret] "), "actHidden");
+  f.Window->ColorDialogHook = [](QColor& color) {
+    color = QColor(200, 0, 0);
+    return true;
+  };
+  format(QStringLiteral("red word"), "actFontColor");
+  editor->SetSelection(int(text.indexOf(QStringLiteral("larger font"))), 11);
+  TznTextAttributes(*editor).SetFontSize(16);
+  editor->ResetSelection();
+  editor->SetCaretStrPos(0);
+  QApplication::processEvents();
+
+  const QImage shot = editor->viewport()->grab().toImage();
+  const int yellow = int(text.indexOf(QStringLiteral("yellow")));
+  const QPoint at = editor->CaretToClient(editor->StrPosToCaretPos(yellow + 2)) - editor->viewport()->pos();
+  const QColor drawn = shot.pixelColor(at + QPoint(1, 2));
+  EXPECT_EQ(drawn, QColor(255, 235, 80)) << "the background span is filled";
+  const int hidden = int(text.indexOf(QStringLiteral("[secret]")));
+  EXPECT_EQ(editor->CaretToClient(editor->StrPosToCaretPos(hidden)).x(),
+            editor->CaretToClient(editor->StrPosToCaretPos(hidden + 9)).x());
+
+  if (const QByteArray shots = qgetenv("ZN_SCREENSHOT_DIR"); !shots.isEmpty())
+    f.Window->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("formatted_text.png")));
 }
 
 } // namespace
