@@ -134,6 +134,7 @@ void TSyntEditMain::CreateFormatCommands()
   size->setEditable(true);
   size->setInsertPolicy(QComboBox::NoInsert);
   size->setToolTip(QStringLiteral("Font size"));
+  size->setMinimumContentsLength(3);
   for (int points : kFontSizes)
     size->addItem(QString::number(points));
   size->setCurrentIndex(-1);

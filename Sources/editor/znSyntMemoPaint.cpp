@@ -1085,6 +1085,20 @@ void TSyntMemoPainter::FillRun(QPainter& p, TLineData& d, const TSegment& s, int
     p.fillRect(QRectF(x, top, d.X(to) - d.X(from), height), QColorOf(brush));
 }
 
+// Underline and strike-out of a glyph run, drawn here: the painter leaves
+// them out of glyph runs drawn on a window's backing store.
+void TSyntMemoPainter::DrawFontLines(QPainter& p, const TFontCache::TEntry& font, QPointF origin, double width)
+{
+  if (!font.Font.underline() && !font.Font.strikeOut())
+    return;
+  const qreal thickness = std::max<qreal>(1, font.Metrics.lineWidth());
+  const auto line = [&](qreal y) { p.fillRect(QRectF(origin.x(), std::round(y), width, thickness), p.pen().color()); };
+  if (font.Font.underline())
+    line(origin.y() + font.Metrics.underlinePos());
+  if (font.Font.strikeOut())
+    line(origin.y() - font.Metrics.strikeOutPos());
+}
+
 void TSyntMemoPainter::PaintRun(QPainter& p, TLineData& d, const TSegment& s, int from, int to, qreal x, int top,
                                 int height, int sub)
 {
@@ -1132,9 +1146,8 @@ void TSyntMemoPainter::PaintRun(QPainter& p, TLineData& d, const TSegment& s, in
       run.setRawFont(s.Font->Raw);
       run.setGlyphIndexes(glyphs);
       run.setPositions(positions);
-      run.setUnderline(s.Font->Font.underline());
-      run.setStrikeOut(s.Font->Font.strikeOut());
       p.drawGlyphRun(origin, run);
+      DrawFontLines(p, *s.Font, origin, w);
     } else {
       // Scripts that need shaping, and characters this font lacks (found
       // in a fallback font), go through the platform's text layout.

@@ -332,6 +332,7 @@ private:
   // Fills rect in color unless it shows through or DrawBackground paints it.
   void FillBackground(QPainter& p, const QRectF& rect, TColor color, int line);
   void FillRun(QPainter& p, TLineData& d, const TSegment& s, int from, int to, qreal x, int top, int height);
+  static void DrawFontLines(QPainter& p, const TFontCache::TEntry& font, QPointF origin, double width);
   void PaintRun(QPainter& p, TLineData& d, const TSegment& s, int from, int to, qreal x, int top, int height, int sub);
   void PaintLineEnd(QPainter& p, TLineData& d, qreal x, int top, int height);
   void PaintMargins(QPainter& p, const QRect& band);

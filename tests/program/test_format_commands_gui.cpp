@@ -233,8 +233,12 @@ TEST(FormatCommands, FormattedTextIsDrawnWithItsStyles)
   EXPECT_EQ(editor->CaretToClient(editor->StrPosToCaretPos(hidden)).x(),
             editor->CaretToClient(editor->StrPosToCaretPos(hidden + 9)).x());
 
-  if (const QByteArray shots = qgetenv("ZN_SCREENSHOT_DIR"); !shots.isEmpty())
-    f.Window->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("formatted_text.png")));
+  // The document and its side file go beside the pictures, for a look at
+  // them in the running program.
+  if (const QByteArray shots = qgetenv("ZN_SCREENSHOT_DIR"); !shots.isEmpty()) {
+    f.SaveAsNames << QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("styles.txt"));
+    EXPECT_TRUE(f.Window->SaveDocument(frame, true));
+  }
 }
 
 } // namespace
