@@ -133,6 +133,7 @@ TSyntEditMain::TSyntEditMain(const TProgramFiles& files, QWidget* parent) : QMai
   CreateViewMenu(FLexerMenu);
   CreateDocumentCommands();
   CreateFormatCommands();
+  CreateToolBarCommands();
   CreateStatusBar();
   CreateLanguageMenu();
   FTreePanel = new TMainTree(*this, central);
@@ -444,6 +445,7 @@ void TSyntEditMain::UpdateActions()
       action->setEnabled(FActiveEditor && FActiveEditor->IsCommandEnabled(action->data().toInt(), nullptr));
   UpdateMacroActions();
   UpdateFormattingActions();
+  UpdateToolBarCommands();
 }
 
 void TSyntEditMain::UpdateStatusBar(TCustomSyntaxMemo* editor)

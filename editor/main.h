@@ -298,6 +298,10 @@ private:
   void CreatePopups();
   void HandPopupsTo(TCustomSyntaxMemo* editor);
   void EditLexerTemplates();
+  // -- the Edit toolbar's line and view commands, the Search toolbar
+  // (mainToolBars.cpp)
+  void CreateToolBarCommands();
+  void UpdateToolBarCommands();
   // -- formatting and its side file (mainFormat.cpp)
   void CreateFormatCommands();
   void UpdateFormattingActions();

@@ -1,0 +1,81 @@
+// The six toolbars of the main window and the editor commands on the Edit
+// and Search toolbars.
+#include "EditFrm.h"
+#include "editor/znSyntMemo.h"
+#include "main.h"
+#include "znProgramTestKit.h"
+#include "znToolBar.h"
+#include <QAction>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+namespace zn {
+namespace {
+
+using testing::TMainWindowFixture;
+
+QAction* Button(TznToolBar* bar, const QString& caption)
+{
+  for (QAction* action : bar->actions())
+    if (action->text() == caption)
+      return action;
+  ADD_FAILURE() << "no button " << caption.toStdString();
+  return nullptr;
+}
+
+TEST(ToolBars, SixToolBarsByTheirCaptions)
+{
+  TMainWindowFixture f;
+  const char* captions[] = {"Edit", "Main", "User ranges", "Search", "Macros", "Formatting"};
+  for (int i = 0; i < 6; ++i) {
+    auto* bar = f.Window->findChild<TznToolBar*>(QStringLiteral("ToolBar%1").arg(i + 1));
+    ASSERT_TRUE(bar) << i + 1;
+    EXPECT_EQ(bar->windowTitle(), QLatin1String(captions[i]));
+  }
+  auto* format = f.Window->findChild<TznToolBar*>(QStringLiteral("ToolBar6"));
+  QStringList buttons;
+  for (QAction* action : format->actions())
+    if (!action->isSeparator() && !action->text().isEmpty())
+      buttons << action->text();
+  EXPECT_EQ(buttons, (QStringList{"Formatting", "Bold", "Italic", "Underline", "Strikeout", "Background Color",
+                                  "Font Color", "Clear in selection"}));
+}
+
+TEST(ToolBars, EditAndSearchButtonsRunTheActiveEditorsCommands)
+{
+  TMainWindowFixture f;
+  f.Window->show();
+  TEditorFrame* frame = f.ModifiedDocument(QStringLiteral("b\r\nc\r\na\r\n"));
+  f.Window->ActivateDocument(frame);
+  TSyntaxMemo* editor = frame->EditorMaster();
+  auto* edit = f.Window->findChild<TznToolBar*>(QStringLiteral("ToolBar1"));
+  auto* search = f.Window->findChild<TznToolBar*>(QStringLiteral("ToolBar4"));
+  ASSERT_TRUE(edit && search);
+
+  QAction* wrap = Button(edit, QStringLiteral("Word wrap"));
+  ASSERT_TRUE(wrap);
+  EXPECT_FALSE(wrap->isChecked());
+  wrap->trigger();
+  EXPECT_TRUE(editor->WordWrap());
+  EXPECT_TRUE(wrap->isChecked());
+
+  editor->SelectAll();
+  QAction* ascending = Button(edit, QStringLiteral("&Ascending"));
+  ASSERT_TRUE(ascending);
+  ascending->trigger();
+  EXPECT_EQ(editor->Text(), QStringLiteral("a\r\nb\r\nc\r\n"));
+
+  for (const char* caption : {"&Find...", "&Replace ...", "Incremental Search", "Find Current Word Next",
+                              "Find Current Word Prior", "Sync Edit"})
+    EXPECT_TRUE(Button(search, QLatin1String(caption))) << caption;
+
+  // Without an active editor every command button is disabled (the Edit
+  // menu refreshes the states when it opens).
+  f.Window->SetActiveEditor(nullptr);
+  emit f.Window->findChild<QMenu*>(QStringLiteral("EditMenu"))->aboutToShow();
+  EXPECT_FALSE(Button(edit, QStringLiteral("Moves lines up"))->isEnabled());
+  EXPECT_FALSE(Button(search, QStringLiteral("&Find..."))->isEnabled());
+}
+
+} // namespace
+} // namespace zn
