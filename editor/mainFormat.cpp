@@ -66,9 +66,9 @@ QIcon LetterIcon(int tag, const char* letter)
   return QIcon(pixmap);
 }
 
-} // namespace
-
 QString FormattingFileName(const QString& documentName) { return documentName + kSideFileExt; }
+
+} // namespace
 
 void TSyntEditMain::CreateFormatCommands()
 {
