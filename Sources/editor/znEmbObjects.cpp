@@ -1,6 +1,71 @@
 #include "editor/znEmbObjects.h"
+#include "platform/gui/znClipboard.h"
+#include <algorithm>
+#include <cassert>
 
 namespace zn {
+
+// -- objects
+
+QSize TznEmbeddedImage::Size(int lineHeight) const
+{
+  if (Picture.isNull() || Picture.height() <= 0)
+    return {lineHeight, lineHeight};
+  return {std::max(1, int(std::lround(double(Picture.width()) * lineHeight / Picture.height()))), lineHeight};
+}
+
+void TznEmbeddedImage::Paint(QPainter& canvas, const QRect& rect) const
+{
+  if (!Picture.isNull())
+    canvas.drawImage(rect, Picture);
+}
+
+// Every picture format comes through the platform's own decoding.
+bool TznEmbeddedImage::LoadFromClipboard(const QString& /*mimeType*/)
+{
+  QImage picture = ClipboardImage();
+  if (picture.isNull())
+    return false;
+  Picture = std::move(picture);
+  return true;
+}
+
+const QImage* TznEmbeddedImageIdx::Image() const
+{
+  return Images && ImageIndex >= 0 && ImageIndex < int(Images->size()) ? &(*Images)[size_t(ImageIndex)] : nullptr;
+}
+
+QSize TznEmbeddedImageIdx::Size(int lineHeight) const
+{
+  const QImage* image = Image();
+  return image ? QSize(std::min(image->width(), lineHeight * 4), std::min(image->height(), lineHeight))
+               : QSize(0, lineHeight);
+}
+
+void TznEmbeddedImageIdx::Paint(QPainter& canvas, const QRect& rect) const
+{
+  if (const QImage* image = Image())
+    canvas.drawImage(QRect(rect.topLeft() + QPoint(0, (rect.height() - image->height()) / 2), image->size()), *image);
+}
+
+namespace {
+
+std::vector<TEmbeddedObjectKind>& Kinds()
+{
+  static std::vector<TEmbeddedObjectKind> kinds{
+    {{QStringLiteral("image/png"), QStringLiteral("image/bmp"), QStringLiteral("image/jpeg"),
+      QStringLiteral("application/x-qt-image")},
+     [] { return std::make_unique<TznEmbeddedImage>(); }}};
+  return kinds;
+}
+
+} // namespace
+
+void RegisterEmbeddedObjectKind(TEmbeddedObjectKind kind) { Kinds().push_back(std::move(kind)); }
+
+const std::vector<TEmbeddedObjectKind>& EmbeddedObjectKinds() { return Kinds(); }
+
+// -- the source
 
 TznEmbeddedObjects::TznEmbeddedObjects(TComponent* owner) : TSyntTextSource(owner) {}
 
@@ -40,9 +105,95 @@ int TznEmbeddedObjects::LoadFormatting(const QString& fileName)
   return FFormatting.LoadFormatting(fileName, Lines().TextLength());
 }
 
+int TznEmbeddedObjects::FirstObjectAt(int pos) const
+{
+  return int(std::lower_bound(FObjects.begin(), FObjects.end(), pos,
+                              [](const auto& o, int p) { return o->Position < p; })
+             - FObjects.begin());
+}
+
+int TznEmbeddedObjects::InsertObject(std::unique_ptr<TznCustomEmbeddedObject> object)
+{
+  assert(object);
+  const auto at = std::upper_bound(FObjects.begin(), FObjects.end(), object->Position,
+                                   [](int p, const auto& o) { return p < o->Position; });
+  const int index = int(at - FObjects.begin());
+  FObjects.insert(at, std::move(object));
+  FormatChanged();
+  return index;
+}
+
+void TznEmbeddedObjects::DeleteObject(int index)
+{
+  FObjects.erase(FObjects.begin() + index);
+  FormatChanged();
+}
+
+// An object strictly inside deleted text goes, one in front of it stays,
+// the ones behind move with the text; an insertion moves every object from
+// its position on (an object at the insertion point stays in front of the
+// character it stood before).
+void TznEmbeddedObjects::ObjectsFollow(int pos, int count)
+{
+  if (pos < 0) {
+    FObjects.clear();
+    return;
+  }
+  const int first = FirstObjectAt(count < 0 ? pos + 1 : pos);
+  for (int i = int(FObjects.size()) - 1; i >= first; --i) {
+    TznCustomEmbeddedObject& o = *FObjects[size_t(i)];
+    if (count < 0 && o.Position < pos - count)
+      FObjects.erase(FObjects.begin() + i);
+    else
+      o.Position += count;
+  }
+}
+
+void TznEmbeddedObjects::ObjectSlots(int Start, int End, int LineHeight, std::vector<TSlot>& Slots)
+{
+  for (int i = FirstObjectAt(Start); i < ObjectCount() && FObjects[size_t(i)]->Position <= End; ++i)
+    Slots.push_back({FObjects[size_t(i)]->Position, FObjects[size_t(i)]->Size(LineHeight).width(), i});
+}
+
+void TznEmbeddedObjects::PaintObject(int Index, QPainter& Canvas, const QRect& Rect)
+{
+  if (Index >= 0 && Index < ObjectCount())
+    FObjects[size_t(Index)]->Paint(Canvas, Rect);
+}
+
+namespace {
+
+// The first clipboard format, in its order, a kind is made from.
+std::pair<const TEmbeddedObjectKind*, QString> PastableKind()
+{
+  for (const QString& format : ClipboardMimeTypes())
+    for (const TEmbeddedObjectKind& kind : EmbeddedObjectKinds())
+      if (kind.Formats.contains(format))
+        return {&kind, format};
+  return {nullptr, {}};
+}
+
+} // namespace
+
+bool TznEmbeddedObjects::CanPasteObject() { return PastableKind().first != nullptr; }
+
+void TznEmbeddedObjects::PasteObject(int Pos)
+{
+  const auto [kind, format] = PastableKind();
+  if (!kind)
+    return;
+  std::unique_ptr<TznCustomEmbeddedObject> object = kind->Create();
+  if (!object->LoadFromClipboard(format))
+    return;
+  object->Position = std::clamp(Pos, 0, Lines().TextLength());
+  InsertObject(std::move(object));
+}
+
 void TznEmbeddedObjects::TextChanged(int pos, int count, int lineChange)
 {
   FFormatting.TextChanged(pos, count);
+  if (!FObjects.empty())
+    ObjectsFollow(pos, count);
   TSyntTextSource::TextChanged(pos, count, lineChange);
 }
 

@@ -1,5 +1,6 @@
 #include "editor/znEmbObjects.h"
 #include "editor/znTextAttributes.h"
+#include "platform/gui/znClipboard.h"
 #include "znMemoFixture.h"
 #include <QApplication>
 #include <QTest>
@@ -130,6 +131,132 @@ TEST_F(FormatMemoTest, EveryFontStyleIsDrawn)
     EXPECT_NE(Memo->viewport()->grab().toImage(), plain);
     TznTextAttributes(*Memo).ClearAll();
   }
+}
+
+} // namespace
+} // namespace zn::test
+
+namespace zn::test {
+namespace {
+
+QImage Swatch(QColor color)
+{
+  QImage image(30, 15, QImage::Format_RGB32);
+  image.fill(color);
+  return image;
+}
+
+int PlaceImage(TznEmbeddedObjects& source, int pos, QColor color = Qt::green)
+{
+  auto image = std::make_unique<TznEmbeddedImage>(Swatch(color));
+  image->Position = pos;
+  return source.InsertObject(std::move(image));
+}
+
+std::vector<int> Positions(const TznEmbeddedObjects& source)
+{
+  std::vector<int> positions;
+  for (int i = 0; i < source.ObjectCount(); ++i)
+    positions.push_back(source.Objects(i)->Position);
+  return positions;
+}
+
+TEST_F(FormatMemoTest, AnImageTakesRoomInFrontOfItsCharacterAndIsPainted)
+{
+  SetText(QStringLiteral("abcdef\r\nsecond"));
+  const int before = XOf(3);
+  PlaceImage(*Source, 3);
+  QApplication::processEvents();
+  const int width = XOf(3) - before;
+  EXPECT_GT(width, 10) << "a picture twice as wide as high, as high as the text";
+  EXPECT_EQ(XOf(2), Memo->CaretToClient({2, 0}).x()) << "the text in front keeps its place";
+  const QImage shot = Memo->viewport()->grab().toImage();
+  const QPoint mid = Memo->CaretToClient({3, 0}) - QPoint(width / 2, -Memo->DefTextExt().height() / 2);
+  EXPECT_EQ(shot.pixelColor(mid), QColor(Qt::green));
+  // Clicking on the picture puts the caret next to it, never inside it.
+  const TPoint hit = Memo->ClientToCaret(mid.x(), mid.y());
+  EXPECT_TRUE(hit.X == 2 || hit.X == 3) << hit.X;
+
+  // At a line's start it pushes the whole line, whose characters keep
+  // their widths.
+  const int second = Memo->CaretToClient({0, 1}).x(), advance = Memo->CaretToClient({1, 1}).x() - second;
+  PlaceImage(*Source, 8);
+  QApplication::processEvents();
+  EXPECT_EQ(Memo->CaretToClient({0, 1}).x(), second + width);
+  EXPECT_EQ(Memo->CaretToClient({1, 1}).x() - Memo->CaretToClient({0, 1}).x(), advance);
+}
+
+struct TObjectEdit
+{
+  const char* Name;
+  int Pos, Count;
+  std::vector<int> Positions;
+};
+
+TEST_F(FormatMemoTest, ObjectsMoveWithTheTextAndGoWithIt)
+{
+  const TObjectEdit cases[] = {
+    {"inserting in front moves them", 0, 2, {4, 6, 6}},
+    {"inserting at an object moves it", 2, 1, {3, 5, 5}},
+    {"inserting behind leaves them", 5, 3, {2, 4, 4}},
+    {"deleting around an object drops it", 1, -2, {2, 2}},
+    {"deleting up to objects brings them along", 2, -2, {2, 2, 2}},
+    {"deleting from an object keeps it", 4, -2, {2, 4, 4}},
+  };
+  for (const TObjectEdit& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetText(QStringLiteral("abcdefgh"));
+    PlaceImage(*Source, 2);
+    PlaceImage(*Source, 4, Qt::red);
+    PlaceImage(*Source, 4, Qt::blue);
+    if (c.Count > 0)
+      Source->Lines().InsertText(QString(c.Count, u'x'), c.Pos);
+    else
+      Source->Lines().DeleteText(c.Pos, -c.Count);
+    EXPECT_EQ(Positions(*Source), c.Positions);
+  }
+  // Objects at one position keep the order they came in.
+  SetText(QStringLiteral("abcdefgh"));
+  PlaceImage(*Source, 4, Qt::red);
+  PlaceImage(*Source, 4, Qt::blue);
+  PlaceImage(*Source, 1);
+  ASSERT_EQ(Source->ObjectCount(), 3);
+  EXPECT_EQ(static_cast<TznEmbeddedImage*>(Source->Objects(1))->Picture.pixelColor(0, 0), QColor(Qt::red));
+  SetText(QStringLiteral("new text"));
+  EXPECT_EQ(Source->ObjectCount(), 0) << "a whole new text has no objects";
+}
+
+TEST_F(FormatMemoTest, UndoMovesObjectsBackWithTheText)
+{
+  SetText(QStringLiteral("one two"));
+  PlaceImage(*Source, 4);
+  Memo->SetCaretStrPos(0);
+  QTest::keyClicks(Memo.get(), QStringLiteral("zz"));
+  EXPECT_EQ(Positions(*Source), (std::vector<int>{6}));
+  Memo->ExecCommand(smUndo);
+  EXPECT_EQ(Text(), QStringLiteral("one two"));
+  EXPECT_EQ(Positions(*Source), (std::vector<int>{4}));
+  // Deleting the object's surroundings drops it; undo brings the text back
+  // but not the object.
+  Memo->SetSelection(3, 2);
+  Memo->ExecCommand(smClearSelection);
+  EXPECT_EQ(Source->ObjectCount(), 0);
+  Memo->ExecCommand(smUndo);
+  EXPECT_EQ(Text(), QStringLiteral("one two"));
+  EXPECT_EQ(Source->ObjectCount(), 0);
+}
+
+TEST_F(FormatMemoTest, PasteOfAPictureMakesAnImageAtTheCaret)
+{
+  SetText(QStringLiteral("before after"));
+  SetClipboardImage(Swatch(Qt::magenta));
+  ASSERT_TRUE(Source->CanPasteObject()) << ClipboardMimeTypes().join(u' ').toStdString();
+  Memo->SetCaretStrPos(7);
+  Memo->ExecCommand(smPaste);
+  ASSERT_EQ(Source->ObjectCount(), 1);
+  EXPECT_EQ(Source->Objects(0)->Position, 7);
+  EXPECT_EQ(static_cast<TznEmbeddedImage*>(Source->Objects(0))->Picture.pixelColor(1, 1), QColor(Qt::magenta));
+  EXPECT_EQ(Text(), QStringLiteral("before after")) << "no text was pasted";
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QMenu>
+#include <QPainter>
 #include <QStatusBar>
 #include <gtest/gtest.h>
 
@@ -220,6 +221,13 @@ TEST(FormatCommands, FormattedTextIsDrawnWithItsStyles)
   format(QStringLiteral("red word"), "actFontColor");
   editor->SetSelection(int(text.indexOf(QStringLiteral("larger font"))), 11);
   TznTextAttributes(*editor).SetFontSize(16);
+  // A picture in front of "They".
+  QImage picture(40, 20, QImage::Format_RGB32);
+  picture.fill(QColor(40, 120, 220));
+  QPainter(&picture).fillRect(8, 4, 24, 12, QColor(250, 250, 250));
+  auto image = std::make_unique<TznEmbeddedImage>(picture);
+  image->Position = int(text.indexOf(QStringLiteral("They")));
+  frame->FormatSource()->InsertObject(std::move(image));
   editor->ResetSelection();
   editor->SetCaretStrPos(0);
   QApplication::processEvents();
@@ -233,9 +241,10 @@ TEST(FormatCommands, FormattedTextIsDrawnWithItsStyles)
   EXPECT_EQ(editor->CaretToClient(editor->StrPosToCaretPos(hidden)).x(),
             editor->CaretToClient(editor->StrPosToCaretPos(hidden + 9)).x());
 
-  // The document and its side file go beside the pictures, for a look at
-  // them in the running program.
+  // The window's picture, and the document with its side file for a look
+  // at them in the running program.
   if (const QByteArray shots = qgetenv("ZN_SCREENSHOT_DIR"); !shots.isEmpty()) {
+    f.Window->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("formatted_text.png")));
     f.SaveAsNames << QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("styles.txt"));
     EXPECT_TRUE(f.Window->SaveDocument(frame, true));
   }
