@@ -48,6 +48,7 @@ TEditorFrame::TEditorFrame(QWidget* parent)
   FMaster->setObjectName(QStringLiteral("EditorMaster"));
   FSlave->SetTextSource(FTextSource);
   FMaster->SetTextSource(FTextSource);
+  FormatSource()->SetControlSite(FMaster);
   FMaster->SetOptions(FMaster->Options() | soDragText);
   HookEditor(FSlave, false);
   HookEditor(FMaster, true);

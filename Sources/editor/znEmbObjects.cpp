@@ -1,4 +1,5 @@
 #include "editor/znEmbObjects.h"
+#include "editor/znSyntMemo.h"
 #include "platform/gui/znClipboard.h"
 #include <algorithm>
 #include <cassert>
@@ -118,15 +119,58 @@ int TznEmbeddedObjects::InsertObject(std::unique_ptr<TznCustomEmbeddedObject> ob
   const auto at = std::upper_bound(FObjects.begin(), FObjects.end(), object->Position,
                                    [](int p, const auto& o) { return p < o->Position; });
   const int index = int(at - FObjects.begin());
+  FHasControls = FHasControls || object->IsControl();
   FObjects.insert(at, std::move(object));
   FormatChanged();
+  PlaceControls();
   return index;
 }
 
 void TznEmbeddedObjects::DeleteObject(int index)
 {
   FObjects.erase(FObjects.begin() + index);
+  UpdateHasControls();
   FormatChanged();
+  PlaceControls();
+}
+
+void TznEmbeddedObjects::UpdateHasControls()
+{
+  FHasControls = std::any_of(FObjects.begin(), FObjects.end(), [](const auto& o) { return o->IsControl(); });
+}
+
+void TznEmbeddedObjects::SetControlSite(TCustomSyntaxMemo* editor)
+{
+  if (editor && editor->TextSource() != this)
+    return;
+  FControlSite = editor;
+  PlaceControls();
+}
+
+void TznEmbeddedObjects::PlaceControls()
+{
+  if (!FHasControls || !FControlSite)
+    return;
+  TCustomSyntaxMemo& site = *FControlSite;
+  QWidget* area = site.viewport();
+  const int lineHeight = site.DefTextExt().height();
+  bool below = false;
+  for (const auto& object : FObjects) {
+    auto* control = object->IsControl() ? static_cast<TznEmbeddedControl*>(object.get())->Control.data() : nullptr;
+    if (!control)
+      continue;
+    if (control->parentWidget() != area)
+      control->setParent(area);
+    const TPoint at = site.StrPosToCaretPos(object->Position);
+    const QPoint p = site.CaretToClient(at);
+    below = below || p.y() > area->height();
+    if (at.Y < site.TopLine() || below) {
+      control->hide();
+      continue;
+    }
+    control->move(p.x() - control->width(), p.y() + (lineHeight - control->height()) / 2);
+    control->show();
+  }
 }
 
 // An object strictly inside deleted text goes, one in front of it stays,
@@ -137,6 +181,7 @@ void TznEmbeddedObjects::ObjectsFollow(int pos, int count)
 {
   if (pos < 0) {
     FObjects.clear();
+    FHasControls = false;
     return;
   }
   const int first = FirstObjectAt(count < 0 ? pos + 1 : pos);
@@ -147,6 +192,7 @@ void TznEmbeddedObjects::ObjectsFollow(int pos, int count)
     else
       o.Position += count;
   }
+  UpdateHasControls();
 }
 
 void TznEmbeddedObjects::ObjectSlots(int Start, int End, int LineHeight, std::vector<TSlot>& Slots)
@@ -195,6 +241,7 @@ void TznEmbeddedObjects::TextChanged(int pos, int count, int lineChange)
   if (!FObjects.empty())
     ObjectsFollow(pos, count);
   TSyntTextSource::TextChanged(pos, count, lineChange);
+  PlaceControls();
 }
 
 int TznEmbeddedObjects::GetStyleEntries(int Pos, TStyleEntries& StyleList)

@@ -11,6 +11,8 @@
 #include "syntax/znFormatRanges.h"
 #include "syntax/znSyntTextSource.h"
 #include <QImage>
+#include <QPointer>
+#include <QWidget>
 #include <QStringList>
 #include <functional>
 
@@ -28,6 +30,7 @@ public:
   // Fills the object from the clipboard's content in a format its kind
   // accepts; false when that does not make one.
   virtual bool LoadFromClipboard(const QString& /*mimeType*/) { return false; }
+  virtual bool IsControl() const { return false; }
 };
 
 // A picture, drawn stretched into its rectangle: as high as the line's
@@ -60,6 +63,19 @@ private:
   const QImage* Image() const;
 };
 
+// A control shown over the editor in the room it takes in the text; the
+// object owns it. It paints itself.
+class TznEmbeddedControl : public TznCustomEmbeddedObject
+{
+public:
+  explicit TznEmbeddedControl(QWidget* control) : Control(control) {}
+  ~TznEmbeddedControl() override { delete Control.data(); }
+  QPointer<QWidget> Control;
+  QSize Size(int lineHeight) const override { return {Control ? Control->width() : 0, lineHeight}; }
+  void Paint(QPainter&, const QRect&) const override {}
+  bool IsControl() const override { return true; }
+};
+
 // A kind of object the clipboard can give: the formats (MIME types) it is
 // made from and how one is made.
 struct TEmbeddedObjectKind
@@ -71,8 +87,11 @@ struct TEmbeddedObjectKind
 void RegisterEmbeddedObjectKind(TEmbeddedObjectKind kind);
 const std::vector<TEmbeddedObjectKind>& EmbeddedObjectKinds();
 
+class TCustomSyntaxMemo;
+
 class TznEmbeddedObjects : public TSyntTextSource,
                            public IStyleProvider,
+                           public IScrollClient,
                            public IEmbeddedObjectSource,
                            public IEmbeddedObjectPaste
 {
@@ -106,6 +125,16 @@ public:
   TznCustomEmbeddedObject* Objects(int index) const { return FObjects[size_t(index)].get(); }
   int InsertObject(std::unique_ptr<TznCustomEmbeddedObject> object);
   void DeleteObject(int index);
+  // The editor the controls are shown in; only an editor showing this
+  // source is taken. Controls are placed again after every edit and
+  // scroll: a control whose position lies above the editor's first line,
+  // or below its text area, is hidden.
+  TCustomSyntaxMemo* ControlSite() const { return FControlSite; }
+  void SetControlSite(TCustomSyntaxMemo* editor);
+  bool HasControls() const { return FHasControls; }
+  void PlaceControls();
+  // -- IScrollClient
+  void Scrolled() override { PlaceControls(); }
   // The images of TznEmbeddedImageIdx objects made by the source.
   const std::vector<QImage>* ImageList() const { return FImageList; }
   void SetImageList(const std::vector<QImage>* images) { FImageList = images; }
@@ -124,6 +153,7 @@ public:
 
 private:
   void ObjectsFollow(int pos, int count);
+  void UpdateHasControls();
   // Index of the first object at or after pos.
   int FirstObjectAt(int pos) const;
 
@@ -132,6 +162,9 @@ private:
   // Invariant: ascending by Position.
   std::vector<std::unique_ptr<TznCustomEmbeddedObject>> FObjects;
   const std::vector<QImage>* FImageList = nullptr;
+  QPointer<TCustomSyntaxMemo> FControlSite;
+  // Some object is a control.
+  bool FHasControls = false;
 };
 
 } // namespace zn

@@ -3,6 +3,8 @@
 #include "platform/gui/znClipboard.h"
 #include "znMemoFixture.h"
 #include <QApplication>
+#include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 namespace zn::test {
@@ -257,6 +259,47 @@ TEST_F(FormatMemoTest, PasteOfAPictureMakesAnImageAtTheCaret)
   EXPECT_EQ(Source->Objects(0)->Position, 7);
   EXPECT_EQ(static_cast<TznEmbeddedImage*>(Source->Objects(0))->Picture.pixelColor(1, 1), QColor(Qt::magenta));
   EXPECT_EQ(Text(), QStringLiteral("before after")) << "no text was pasted";
+}
+
+} // namespace
+} // namespace zn::test
+
+namespace zn::test {
+namespace {
+
+TEST_F(FormatMemoTest, AControlStandsInItsRoomAndFollowsEditsAndScrolling)
+{
+  QStringList lines;
+  for (int i = 0; i < 100; ++i)
+    lines << QStringLiteral("line %1").arg(i);
+  SetText(lines.join(QStringLiteral("\r\n")));
+  auto* label = new QLabel(QStringLiteral("ok"));
+  label->resize(24, 12);
+  QPointer<QLabel> guard(label);
+  auto control = std::make_unique<TznEmbeddedControl>(label);
+  control->Position = 5;
+  Source->InsertObject(std::move(control));
+  EXPECT_TRUE(Source->HasControls());
+  EXPECT_FALSE(label->isVisible()) << "no editor to show it in yet";
+  TSyntaxMemo other;
+  Source->SetControlSite(&other);
+  EXPECT_EQ(Source->ControlSite(), nullptr) << "an editor of another text is refused";
+  Source->SetControlSite(Memo.get());
+  QApplication::processEvents();
+  EXPECT_EQ(label->parentWidget(), Memo->viewport());
+  EXPECT_TRUE(label->isVisible());
+  EXPECT_EQ(label->geometry().right() + 1, Memo->CaretToClient({5, 0}).x());
+
+  Source->Lines().InsertText(QStringLiteral("abc"), 0);
+  EXPECT_EQ(label->geometry().right() + 1, Memo->CaretToClient({8, 0}).x()) << "moved with the text";
+  Memo->SetTopLine(50);
+  EXPECT_FALSE(label->isVisible()) << "scrolled out of view";
+  Memo->SetTopLine(0);
+  EXPECT_TRUE(label->isVisible());
+
+  Source->Lines().DeleteText(6, 4);
+  EXPECT_TRUE(guard.isNull()) << "its text went, and the control with it";
+  EXPECT_FALSE(Source->HasControls());
 }
 
 } // namespace
