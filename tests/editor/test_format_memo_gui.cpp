@@ -188,6 +188,26 @@ TEST_F(FormatMemoTest, AnImageTakesRoomInFrontOfItsCharacterAndIsPainted)
   EXPECT_EQ(Memo->CaretToClient({1, 1}).x() - Memo->CaretToClient({0, 1}).x(), advance);
 }
 
+TEST_F(FormatMemoTest, AnImageListImageIsDrawnAtItsOwnSize)
+{
+  SetText(QStringLiteral("abcdef"));
+  const std::vector<QImage> images{Swatch(Qt::red), Swatch(Qt::blue)};
+  Source->SetImageList(&images);
+  const int before = XOf(2);
+  auto listed = std::make_unique<TznEmbeddedImageIdx>(Source->ImageList(), 1);
+  listed->Position = 2;
+  Source->InsertObject(std::move(listed));
+  auto missing = std::make_unique<TznEmbeddedImageIdx>(Source->ImageList(), 7);
+  missing->Position = 4;
+  Source->InsertObject(std::move(missing));
+  QApplication::processEvents();
+  EXPECT_EQ(XOf(2) - before, 30) << "the list image keeps its width";
+  const QImage shot = Memo->viewport()->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(Memo->CaretToClient({2, 0}) + QPoint(-15, Memo->DefTextExt().height() / 2)),
+            QColor(Qt::blue));
+  EXPECT_EQ(XOf(5) - XOf(4), XOf(4) - XOf(3)) << "an index the list lacks takes no room";
+}
+
 struct TObjectEdit
 {
   const char* Name;
