@@ -133,10 +133,10 @@ TSyntEditMain::TSyntEditMain(const TProgramFiles& files, QWidget* parent) : QMai
   CreateViewMenu(FLexerMenu);
   CreateDocumentCommands();
   CreateFormatCommands();
-  CreateToolBarCommands();
   CreateStatusBar();
   CreateLanguageMenu();
   FTreePanel = new TMainTree(*this, central);
+  CreateToolBarCommands();
   setCentralWidget(FTreePanel->Panel());
   setWindowTitle(kCaption);
   setWindowIcon(QIcon(ProgramPicture()));

@@ -302,6 +302,7 @@ private:
   // (mainToolBars.cpp)
   void CreateToolBarCommands();
   void UpdateToolBarCommands();
+  QAction* RangeAction(QObject* parent, const QString& caption, int button, const char* picture);
   // -- formatting and its side file (mainFormat.cpp)
   void CreateFormatCommands();
   void UpdateFormattingActions();

@@ -1,10 +1,11 @@
 // The buttons of the Edit toolbar beyond undo, clipboard and indentation,
-// and the Search toolbar: each runs an editor command on the active editor
-// and is enabled by the editor's answer for that command.
+// the user-range buttons and the Search toolbar: each works on the active
+// editor and is enabled by what it can do there.
 #include "editor/znCmdConst.h"
 #include "editor/znSyncEdit.h"
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoStyles.h"
+#include "editor/znUserRanges.h"
 #include "main.h"
 #include "znToolBar.h"
 #include <QPainter>
@@ -49,6 +50,46 @@ const TBarCommand kSearchCommands[] = {
 };
 
 constexpr const char* kBarCommandProperty = "znBarCommand";
+constexpr const char* kRangeProperty = "znRangeProperty";
+
+// The user-range buttons: a property of the range at the caret (made over
+// the selection when there is none), or the range's deletion.
+enum TRangeButton : int { rbCollapsable, rbTopLine, rbBottomLine, rbHighlight, rbDelete };
+struct TRangeCommand
+{
+  const char* Caption;
+  TRangeButton Button;
+  const char* Picture;
+};
+const TRangeCommand kRangeCommands[] = {
+  {"Make collapsible", rbCollapsable, "\u229f"},
+  {"Range top line", rbTopLine, "\u203e"},
+  {"Range bottom line", rbBottomLine, "_"},
+  {"Highlight lines", rbHighlight, "\u2261"},
+};
+
+bool HasProperty(const TUserRange& range, TRangeButton button)
+{
+  switch (button) {
+  case rbCollapsable: return range.Collapsable();
+  case rbTopLine: return range.LineBreaks().testFlag(lbbTop);
+  case rbBottomLine: return range.LineBreaks().testFlag(lbbBottom);
+  case rbHighlight: return range.HighlightLines();
+  case rbDelete: break;
+  }
+  return false;
+}
+
+void SetProperty(TUserRange& range, TRangeButton button, bool on)
+{
+  switch (button) {
+  case rbCollapsable: range.SetCollapsable(on); break;
+  case rbTopLine: range.SetLineBreaks(range.LineBreaks().setFlag(lbbTop, on)); break;
+  case rbBottomLine: range.SetLineBreaks(range.LineBreaks().setFlag(lbbBottom, on)); break;
+  case rbHighlight: range.SetHighlightLines(on); break;
+  case rbDelete: break;
+  }
+}
 
 // A small picture of a few characters, so the buttons stay narrow.
 QIcon TextIcon(const char* picture)
@@ -93,6 +134,13 @@ void TSyntEditMain::CreateToolBarCommands()
   };
   if (auto* edit = findChild<TznToolBar*>(QStringLiteral("ToolBar1")))
     fill(edit, kEditCommands);
+  if (auto* ranges = findChild<TznToolBar*>(QStringLiteral("ToolBar3"))) {
+    QAction* combo = ranges->actions().value(0);
+    for (const TRangeCommand& c : kRangeCommands)
+      ranges->insertAction(combo, RangeAction(ranges, QString::fromLatin1(c.Caption), c.Button, c.Picture));
+    ranges->addSeparator();
+    ranges->addAction(RangeAction(ranges, QStringLiteral("Delete range"), rbDelete, "\u2715"));
+  }
   auto* search = new TznToolBar(QStringLiteral("Search"), this);
   search->setObjectName(QStringLiteral("ToolBar4"));
   addToolBar(search);
@@ -100,8 +148,45 @@ void TSyntEditMain::CreateToolBarCommands()
   UpdateToolBarCommands();
 }
 
+QAction* TSyntEditMain::RangeAction(QObject* parent, const QString& caption, int button, const char* picture)
+{
+  auto* action = new QAction(caption, parent);
+  action->setProperty(kRangeProperty, button);
+  action->setIcon(TextIcon(picture));
+  action->setCheckable(button != rbDelete);
+  connect(action, &QAction::triggered, this, [this, button] {
+    if (!FActiveEditor)
+      return;
+    TUserRanges& ranges = *FActiveEditor->UserRanges();
+    TUserRange* range = ranges.UserRangeAt(FActiveEditor->CaretStrPos());
+    if (button == rbDelete) {
+      if (range)
+        ranges.Delete(range->Index());
+    } else {
+      if (!range && FActiveEditor->HaveSelection())
+        range = FActiveEditor->AddUserRangeFromSelection(false, QString(), {});
+      if (range)
+        SetProperty(*range, TRangeButton(button), !HasProperty(*range, TRangeButton(button)));
+    }
+    FActiveEditor->viewport()->update();
+    UpdateToolBarCommands();
+  });
+  return action;
+}
+
 void TSyntEditMain::UpdateToolBarCommands()
 {
+  if (auto* ranges = findChild<TznToolBar*>(QStringLiteral("ToolBar3")))
+    for (QAction* action : ranges->actions()) {
+      const QVariant button = action->property(kRangeProperty);
+      if (!button.isValid())
+        continue;
+      const TUserRange* range =
+        FActiveEditor ? FActiveEditor->UserRanges()->UserRangeAt(FActiveEditor->CaretStrPos()) : nullptr;
+      const bool canCreate = FActiveEditor && FActiveEditor->HaveSelection() && button.toInt() != rbDelete;
+      action->setEnabled(range || canCreate);
+      action->setChecked(range && HasProperty(*range, TRangeButton(button.toInt())));
+    }
   for (const char* name : {"ToolBar1", "ToolBar4"}) {
     auto* bar = findChild<TznToolBar*>(QLatin1String(name));
     if (!bar)

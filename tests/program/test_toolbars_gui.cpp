@@ -2,6 +2,7 @@
 // and Search toolbars.
 #include "EditFrm.h"
 #include "editor/znSyntMemo.h"
+#include "editor/znUserRanges.h"
 #include "main.h"
 #include "znProgramTestKit.h"
 #include "znToolBar.h"
@@ -21,6 +22,12 @@ QAction* Button(TznToolBar* bar, const QString& caption)
       return action;
   ADD_FAILURE() << "no button " << caption.toStdString();
   return nullptr;
+}
+
+// What opening the Edit menu does.
+void Refresh(TMainWindowFixture& f)
+{
+  emit f.Window->findChild<QMenu*>(QStringLiteral("EditMenu"))->aboutToShow();
 }
 
 TEST(ToolBars, SixToolBarsByTheirCaptions)
@@ -69,10 +76,31 @@ TEST(ToolBars, EditAndSearchButtonsRunTheActiveEditorsCommands)
                               "Find Current Word Prior", "Sync Edit"})
     EXPECT_TRUE(Button(search, QLatin1String(caption))) << caption;
 
+  // The user-range buttons make a range over the selection and switch its
+  // properties; Delete range takes it away.
+  auto* ranges = f.Window->findChild<TznToolBar*>(QStringLiteral("ToolBar3"));
+  ASSERT_TRUE(ranges);
+  editor->SetSelection(0, 4);
+  Refresh(f);
+  QAction* collapsible = Button(ranges, QStringLiteral("Make collapsible"));
+  ASSERT_TRUE(collapsible && collapsible->isEnabled());
+  collapsible->trigger();
+  ASSERT_EQ(editor->UserRanges()->Count(), 1);
+  EXPECT_TRUE(editor->UserRanges()->Items(0)->Collapsable());
+  EXPECT_TRUE(collapsible->isChecked());
+  Button(ranges, QStringLiteral("Range top line"))->trigger();
+  EXPECT_TRUE(editor->UserRanges()->Items(0)->LineBreaks().testFlag(lbbTop));
+  EXPECT_EQ(editor->UserRanges()->Count(), 1) << "the range at the caret is reused";
+  Button(ranges, QStringLiteral("Delete range"))->trigger();
+  EXPECT_EQ(editor->UserRanges()->Count(), 0);
+  editor->ResetSelection();
+  Refresh(f);
+  EXPECT_FALSE(collapsible->isEnabled()) << "no range at the caret and nothing selected";
+
   // Without an active editor every command button is disabled (the Edit
   // menu refreshes the states when it opens).
   f.Window->SetActiveEditor(nullptr);
-  emit f.Window->findChild<QMenu*>(QStringLiteral("EditMenu"))->aboutToShow();
+  Refresh(f);
   EXPECT_FALSE(Button(edit, QStringLiteral("Moves lines up"))->isEnabled());
   EXPECT_FALSE(Button(search, QStringLiteral("&Find..."))->isEnabled());
 }
