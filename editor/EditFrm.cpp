@@ -1,4 +1,5 @@
 #include "EditFrm.h"
+#include "editor/znEmbObjects.h"
 #include "editor/znSyncEdit.h"
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoPaint.h"
@@ -28,7 +29,7 @@
 namespace zn {
 
 TEditorFrame::TEditorFrame(QWidget* parent)
-  : QWidget(parent), FTextSource(new TSyntTextSource()), FSplitter(new QSplitter(Qt::Vertical, this)),
+  : QWidget(parent), FTextSource(new TznEmbeddedObjects()), FSplitter(new QSplitter(Qt::Vertical, this)),
     FSlave(new TSyntaxMemo(FSplitter)), FMaster(new TSyntaxMemo(FSplitter))
 {
   FTextSource->setParent(this);
@@ -47,6 +48,7 @@ TEditorFrame::TEditorFrame(QWidget* parent)
   FMaster->setObjectName(QStringLiteral("EditorMaster"));
   FSlave->SetTextSource(FTextSource);
   FMaster->SetTextSource(FTextSource);
+  FormatSource()->SetControlSite(FMaster);
   FMaster->SetOptions(FMaster->Options() | soDragText);
   HookEditor(FSlave, false);
   HookEditor(FMaster, true);
@@ -378,6 +380,8 @@ void TEditorFrame::SetModifiedState(bool value)
   FMaster->SetModified(value);
   FSlave->SetModified(value);
 }
+
+TznEmbeddedObjects* TEditorFrame::FormatSource() const { return static_cast<TznEmbeddedObjects*>(FTextSource); }
 
 void TEditorFrame::SetLexer(TSyntAnalyzer* lexer) { FTextSource->SetSyntaxAnalyzer(lexer); }
 

@@ -19,6 +19,7 @@ class TSyntaxMemo;
 class TCustomSyntaxMemo;
 class TCustomGutterObject;
 class TSyntTextSource;
+class TznEmbeddedObjects;
 class TSyntAnalyzer;
 class TSyntaxFormat;
 class THyperlinkHighlighter;
@@ -36,6 +37,8 @@ public:
   ~TEditorFrame() override;
 
   TSyntTextSource* TextSource() const { return FTextSource; }
+  // The same source as the formatting one it is.
+  TznEmbeddedObjects* FormatSource() const;
   TSyntaxMemo* EditorMaster() const { return FMaster; }
   TSyntaxMemo* EditorSlave() const { return FSlave; }
   QSplitter* Splitter() const { return FSplitter; }

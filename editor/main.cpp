@@ -136,11 +136,13 @@ TSyntEditMain::TSyntEditMain(const TProgramFiles& files, QWidget* parent) : QMai
   CreatePopups();
   CreateViewMenu(FLexerMenu);
   CreateDocumentCommands();
+  CreateFormatCommands();
   CreateStatusBar();
   CreateLanguageMenu();
   FTreePanel = new TMainTree(*this, central);
   setCentralWidget(FTreePanel->Panel());
   CreateEditorActions();
+  CreateToolBarCommands();
   setWindowTitle(kCaption);
   setWindowIcon(QIcon(ProgramPicture()));
   resize(900, 640);
@@ -424,6 +426,7 @@ void TSyntEditMain::UpdateActions()
   Action(QStringLiteral("actMDIView"))->setChecked(FMDIView);
   UpdatePrintActions();
   EditorActions()->UpdateActions();
+  UpdateFormattingActions();
 }
 
 void TSyntEditMain::UpdateStatusBar(TCustomSyntaxMemo* editor)

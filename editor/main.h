@@ -4,6 +4,7 @@
 // and shut-down sequences with the settings files beside the program, the
 // recent-files list and the status bar.
 #include "znProgramFiles.h"
+#include <QColor>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -214,6 +215,8 @@ public:
   // can answer it; false leaves the copies for the next start.
   using TRecoveryDialogHook = std::function<bool(const std::vector<TRecoveryRecord>& Records, std::vector<bool>& Restore)>;
   TRecoveryDialogHook RecoveryDialogHook;
+  // Stands in for the colour dialog of Font Color and Background Color.
+  std::function<bool(QColor& Color)> ColorDialogHook;
 
   // --startup-time: print the milliseconds from process start to the
   // first paint of the document, then quit.
@@ -306,6 +309,19 @@ private:
   void CreatePopups();
   void HandPopupsTo(TCustomSyntaxMemo* editor);
   void EditLexerTemplates();
+  // -- the Edit toolbar's line and view commands, the Search toolbar
+  // (mainToolBars.cpp)
+  void CreateToolBarCommands();
+  // The editor action of a command: the one a menu shows, else a new one.
+  QAction* CommandAction(int command);
+  // -- formatting and its side file (mainFormat.cpp)
+  void CreateFormatCommands();
+  void UpdateFormattingActions();
+  void RunFormatAction(int tag);
+  void SetActiveFontSize(const QString& text);
+  void ReadFormattingFile(TEditorFrame* frame);
+  // False when the side file could not be written or removed (shown).
+  bool WriteFormattingFile(TEditorFrame* frame);
   // -- spelling and links (mainSpell.cpp)
   void CreateSpelling();
   void PrepareSpelling(TEditorFrame* frame);

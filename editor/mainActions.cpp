@@ -18,8 +18,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
-#include <QToolBar>
-#include <QToolButton>
 
 namespace zn {
 
@@ -175,9 +173,8 @@ QAction* TSyntEditMain::AddCompanionAction(TznBaseAction* action, const char* na
 
 void TSyntEditMain::CreateEditorActions()
 {
-  // The user ranges and synchronized editing, in the Edit menu and behind
-  // a button of the user ranges toolbar.
-  auto* bar = findChild<QToolBar*>(QStringLiteral("ToolBar3"));
+  // The user ranges and synchronized editing, in the Edit menu (and, one
+  // by one, on the user ranges and search toolbars).
   QMenu* edit = findChild<QMenu*>(QStringLiteral("EditMenu"));
   QMenu* ranges = edit->addMenu(QStringLiteral("User &Range"));
   ranges->setObjectName(QStringLiteral("UserRangeMenu"));
@@ -201,13 +198,6 @@ void TSyntEditMain::CreateEditorActions()
     EditorActions()->Add(action);
     ranges->addAction(action);
   }
-  // One button on the toolbar opens the same list.
-  if (bar) {
-    bar->addAction(ranges->menuAction());
-    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(ranges->menuAction())))
-      button->setPopupMode(QToolButton::InstantPopup);
-  }
-
   // The lexer's own properties, for the active editor's lexer.
   auto* properties = new TznCustomizeLexerPropertiesAction(this);
   properties->setObjectName(QStringLiteral("actLexerProperties"));

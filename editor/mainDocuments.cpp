@@ -295,6 +295,7 @@ TEditorFrame* TSyntEditMain::OpenFile(const QString& fileName, int filterIndex)
   if (!frame->EditorMaster()->hasFocus())
     frame->EditorMaster()->setFocus();
   AddToRecent(frame->FileName());
+  ReadFormattingFile(frame);
   return frame;
 }
 
@@ -346,6 +347,7 @@ bool TSyntEditMain::SaveDocument(TEditorFrame* frame, bool saveAs)
     ShowException(e);
     return false;
   }
+  WriteFormattingFile(frame);
   FRecovery->Forget(frame);
   if (saveAs)
     AddToRecent(frame->FileName());

@@ -6,7 +6,10 @@
 // and exporters of higher layers install themselves process-wide.
 #include <QByteArray>
 #include <QString>
+#include <QPainter>
+#include <QRect>
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -61,6 +64,27 @@ public:
 
 protected:
   ~IEmbeddedObjectPaste() = default;
+};
+
+// A text source whose objects sit in the text: each takes room on its line
+// in front of the character at its position (or at the line's end) and is
+// painted there. Positions are text offsets; widths are pixels.
+class IEmbeddedObjectSource
+{
+public:
+  struct TSlot
+  {
+    int Pos = 0;
+    int Width = 0;
+    int Index = 0;
+  };
+  // The objects with positions in [Start, End], ascending, sized for lines
+  // whose text is LineHeight pixels high.
+  virtual void ObjectSlots(int Start, int End, int LineHeight, std::vector<TSlot>& Slots) = 0;
+  virtual void PaintObject(int Index, QPainter& Canvas, const QRect& Rect) = 0;
+
+protected:
+  ~IEmbeddedObjectSource() = default;
 };
 
 // The go-to-line dialog: Line and Column (1-based) enter with the caret's

@@ -549,6 +549,9 @@ void TSyntMemoPainter::BuildRange(TLineData& d, TStyleSources sources, bool fast
     pos = d.Start + d.Segments.back().To;
   }
 
+  std::vector<IEmbeddedObjectSource::TSlot>& placed = FSlots;
+  ObjectSlotsOf(d, from, to, placed);
+  size_t slot = 0;
   const bool showHidden = FNonPrinted->Visible();
   d.XW.assign(size_t(to - from) + 1, 0.0);
   d.ColumnW.assign(size_t(to - from) + 1, 0);
@@ -561,6 +564,11 @@ void TSyntMemoPainter::BuildRange(TLineData& d, TStyleSources sources, bool fast
     const qreal space = s.Font ? s.Font->SpaceWidth : cell.width();
     for (int i = s.From; i < s.To; ++i) {
       const size_t k = size_t(i - from);
+      // Objects in front of the line's first character stand in the
+      // line's offset (SubLineOffset), not in its advances.
+      for (; slot < placed.size() && placed[slot].Pos <= d.Start + i; ++slot)
+        if (placed[slot].Pos > d.Start)
+          x += placed[slot].Width;
       d.XW[k] = x;
       d.ColumnW[k] = column;
       const char16_t c = text[i];
@@ -590,8 +598,49 @@ void TSyntMemoPainter::BuildRange(TLineData& d, TStyleSources sources, bool fast
         x += s.Font->Advance(c);
     }
   }
+  for (; slot < placed.size(); ++slot)
+    x += placed[slot].Width;
   d.XW[size_t(to - from)] = x;
   d.ColumnW[size_t(to - from)] = column;
+}
+
+void TSyntMemoPainter::ObjectSlotsOf(const TLineData& d, int from, int to,
+                                     std::vector<IEmbeddedObjectSource::TSlot>& placed)
+{
+  placed.clear();
+  IEmbeddedObjectSource* objects = FHost.EmbeddedObjects();
+  if (!objects)
+    return;
+  // Objects at a window's end belong to the next window, except at the
+  // line's end.
+  const int last = to == d.Length ? d.Start + to : d.Start + to - 1;
+  // Objects are as high as the text of the control's own font.
+  FObjectLineHeight = std::max(1, int(std::lround(FFonts.Get(FHost.BaseFont()).Height)));
+  if (last >= d.Start + from)
+    objects->ObjectSlots(d.Start + from, last, FObjectLineHeight, placed);
+}
+
+// Each object fills the room in front of its character, centred on the
+// sub-line.
+void TSyntMemoPainter::PaintObjects(QPainter& p, const TLineData& d, int from, int to, qreal x0, int top, int height)
+{
+  IEmbeddedObjectSource* objects = FHost.EmbeddedObjects();
+  if (!objects)
+    return;
+  std::vector<IEmbeddedObjectSource::TSlot>& placed = FSlots;
+  ObjectSlotsOf(d, from, to, placed);
+  const int lineHeight = FObjectLineHeight;
+  for (const IEmbeddedObjectSource::TSlot& s : placed) {
+    const int at = s.Pos - d.Start;
+    qreal right = x0 + d.X(at) - d.X(from);
+    // Several objects at one position stand side by side, the last one
+    // nearest to the character.
+    for (const IEmbeddedObjectSource::TSlot& after : placed)
+      if (after.Pos == s.Pos && after.Index > s.Index)
+        right -= after.Width;
+    const QRect rect(int(std::lround(right)) - s.Width, top + (height - lineHeight) / 2, s.Width, lineHeight);
+    objects->PaintObject(s.Index, p, rect);
+  }
 }
 
 namespace {
@@ -854,13 +903,28 @@ void TSyntMemoPainter::MeasureLine(int line, TLineInfo& info)
 qreal TSyntMemoPainter::SubLineOffset(const TLineData& d, const TLineInfo& info, int sub, int areaWidth) const
 {
   const TPaintOptions& o = FOptions;
-  if (o.Alignment == taLeftJustify)
-    return 0;
   const int from = info.SubLineStart(sub);
+  // Objects in front of the sub-line's first character stand at its start.
+  const double lead = LeadingObjectsWidth(d, from);
+  if (o.Alignment == taLeftJustify)
+    return lead;
   const int to = sub + 1 < info.SubLineCount() ? info.SubLineStart(sub + 1) : d.Length;
-  const double w = d.X(to) - d.X(from);
+  const double w = d.X(to) - d.X(from) + lead;
   const double room = areaWidth - FTextMargin - w;
-  return o.Alignment == taRightJustify ? std::max(0.0, room) : std::max(0.0, room / 2);
+  return lead + (o.Alignment == taRightJustify ? std::max(0.0, room) : std::max(0.0, room / 2));
+}
+
+double TSyntMemoPainter::LeadingObjectsWidth(const TLineData& d, int from) const
+{
+  IEmbeddedObjectSource* objects = FHost.EmbeddedObjects();
+  if (!objects)
+    return 0;
+  std::vector<IEmbeddedObjectSource::TSlot> placed;
+  objects->ObjectSlots(d.Start + from, d.Start + from, FObjectLineHeight, placed);
+  double width = 0;
+  for (const IEmbeddedObjectSource::TSlot& s : placed)
+    width += s.Width;
+  return width;
 }
 
 bool TSyntMemoPainter::RunGlyphs(const TLineData& d, const TSegment& s, int from, int to, QString& text,
@@ -1085,6 +1149,20 @@ void TSyntMemoPainter::FillRun(QPainter& p, TLineData& d, const TSegment& s, int
     p.fillRect(QRectF(x, top, d.X(to) - d.X(from), height), QColorOf(brush));
 }
 
+// Underline and strike-out of a glyph run, drawn here: the painter leaves
+// them out of glyph runs drawn on a window's backing store.
+void TSyntMemoPainter::DrawFontLines(QPainter& p, const TFontCache::TEntry& font, QPointF origin, double width)
+{
+  if (!font.Font.underline() && !font.Font.strikeOut())
+    return;
+  const qreal thickness = std::max<qreal>(1, font.Metrics.lineWidth());
+  const auto line = [&](qreal y) { p.fillRect(QRectF(origin.x(), std::round(y), width, thickness), p.pen().color()); };
+  if (font.Font.underline())
+    line(origin.y() + font.Metrics.underlinePos());
+  if (font.Font.strikeOut())
+    line(origin.y() - font.Metrics.strikeOutPos());
+}
+
 void TSyntMemoPainter::PaintRun(QPainter& p, TLineData& d, const TSegment& s, int from, int to, qreal x, int top,
                                 int height, int sub)
 {
@@ -1132,9 +1210,8 @@ void TSyntMemoPainter::PaintRun(QPainter& p, TLineData& d, const TSegment& s, in
       run.setRawFont(s.Font->Raw);
       run.setGlyphIndexes(glyphs);
       run.setPositions(positions);
-      run.setUnderline(s.Font->Font.underline());
-      run.setStrikeOut(s.Font->Font.strikeOut());
       p.drawGlyphRun(origin, run);
+      DrawFontLines(p, *s.Font, origin, w);
     } else {
       // Scripts that need shaping, and characters this font lacks (found
       // in a fallback font), go through the platform's text layout.
@@ -1286,6 +1363,7 @@ void TSyntMemoPainter::PaintLineText(TLineRoutineArgs& a, TLineData& d)
         FillBackground(p, QRectF(endX, top, area.right() + 1 - endX, height), d.EndStyle.Canvas.BrushColor, d.Line);
       }
     }
+    PaintObjects(p, d, from, to, x0, top, height);
     if (sub == markSub)
       PaintCollapseMark(p, d, x0 + d.X(to) - d.X(from), top, height);
     top += height;

@@ -3,6 +3,7 @@
 // paints, measures and hit-tests a line (so drawing, layout and the
 // conversions between positions and pixels always agree), non-printed
 // characters, text margins, the horizontal ruler and the caret.
+#include "editor/znSyntMemoCompanions.h"
 #include "editor/znSyntMemoFolding.h"
 #include "editor/znSyntMemoLayout.h"
 #include "editor/znSyntMemoStyles.h"
@@ -108,6 +109,8 @@ public:
   virtual TCaretState CaretState() { return {}; }
   // The composition in progress; null or empty text: none.
   virtual const TPreedit* Preedit() { return nullptr; }
+  // The objects placed in the text; null: none.
+  virtual IEmbeddedObjectSource* EmbeddedObjects() { return nullptr; }
   // A frame was painted before the analysis reached all of it: the host
   // paints again a little later, when idle analysis has gone on.
   virtual void AnalysisCut() {}
@@ -332,6 +335,12 @@ private:
   // Fills rect in color unless it shows through or DrawBackground paints it.
   void FillBackground(QPainter& p, const QRectF& rect, TColor color, int line);
   void FillRun(QPainter& p, TLineData& d, const TSegment& s, int from, int to, qreal x, int top, int height);
+  // The embedded objects in front of the characters [from, to] of a line
+  // (the line's end included when to is the line's length).
+  void ObjectSlotsOf(const TLineData& d, int from, int to, std::vector<IEmbeddedObjectSource::TSlot>& placed);
+  double LeadingObjectsWidth(const TLineData& d, int from) const;
+  void PaintObjects(QPainter& p, const TLineData& d, int from, int to, qreal x0, int top, int height);
+  static void DrawFontLines(QPainter& p, const TFontCache::TEntry& font, QPointF origin, double width);
   void PaintRun(QPainter& p, TLineData& d, const TSegment& s, int from, int to, qreal x, int top, int height, int sub);
   void PaintLineEnd(QPainter& p, TLineData& d, qreal x, int top, int height);
   void PaintMargins(QPainter& p, const QRect& band);
@@ -389,6 +398,9 @@ private:
   bool FSystemColorsValid = false;
   QString FRunText;
   QList<quint32> FRunGlyphs;
+  std::vector<IEmbeddedObjectSource::TSlot> FSlots;
+  // The height objects are sized for, set whenever a line is built.
+  int FObjectLineHeight = 1;
   QList<QPointF> FRunPositions;
 };
 

@@ -68,6 +68,7 @@ public:
   // -- IMemoStyleHost
   TSyntMemoStrings& StyleLines() override { return FMemo.Lines(); }
   ISyntPaintSource* PaintSource() override { return FMemo.Source().SyntClient() ? &FSource : nullptr; }
+  IEmbeddedObjectSource* EmbeddedObjects() override { return dynamic_cast<IEmbeddedObjectSource*>(&FMemo.Source()); }
   const TFont& BaseFont() override { return FFont; }
   TColor BaseColor() override { return FMemo.Color(); }
   TDefaultStyles* DefaultStyles() override { return FPainter.DefaultStyles(); }

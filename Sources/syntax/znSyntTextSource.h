@@ -38,7 +38,7 @@ public:
   int ClientCount() const { return int(FClients.size()); }
 
   // The buffer's change notification (Pos -1: everything changed).
-  void TextChanged(int pos, int count, int lineChange);
+  virtual void TextChanged(int pos, int count, int lineChange);
 
   // -- IznSyntClient: passed on to the linked clients
   void FormatChanged() override;

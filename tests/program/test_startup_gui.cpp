@@ -123,6 +123,8 @@ TEST(StartUp, ToolBarPlacesComeBackOnTheNextStart)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     TMainWindowFixture first;
+    // Wide enough for the first row of toolbars with edit in it.
+    first.Window->resize(1400, 640);
     first.Window->show();
     auto [edit, main] = bars(*first.Window);
     ASSERT_TRUE(edit && main);

@@ -146,4 +146,18 @@ QByteArray GetClipboardData(TClipboardFormat format, qsizetype maxCount)
   return bytes;
 }
 
+QStringList ClipboardMimeTypes()
+{
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  return mime ? mime->formats() : QStringList();
+}
+
+void SetClipboardImage(const QImage& image) { QGuiApplication::clipboard()->setImage(image); }
+
+QImage ClipboardImage()
+{
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  return mime && mime->hasImage() ? qvariant_cast<QImage>(mime->imageData()) : QImage();
+}
+
 } // namespace zn

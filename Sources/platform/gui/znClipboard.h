@@ -12,6 +12,8 @@
 // nothing without their code page, so it travels as the named format
 // "CF_TEXT" beside it.
 #include <QByteArray>
+#include <QImage>
+#include <QStringList>
 #include <QString>
 #include <cstdint>
 #include <utility>
@@ -46,5 +48,12 @@ bool ClipboardHasFormat(TClipboardFormat format);
 // At most maxCount bytes of the format (all for a negative count); empty
 // when the format is not offered.
 QByteArray GetClipboardData(TClipboardFormat format, qsizetype maxCount = -1);
+
+// The clipboard's MIME types in the order it offers them.
+QStringList ClipboardMimeTypes();
+// Puts a picture on the clipboard (as the platform's image formats), and
+// the picture it holds (null when none).
+void SetClipboardImage(const QImage& image);
+QImage ClipboardImage();
 
 } // namespace zn
