@@ -244,6 +244,7 @@ private:
   void CreateDocumentCommands();
   void UpdateDocumentIndicators();
   QAction* AddAction(const char* name, const QString& caption, const std::function<void()>& execute);
+  QAction* AddFormattingAction(TznBaseMemoAction* action, const char* name, const char* caption);
   void AddEditorCommand(QMenu* menu, QToolBar* bar, const QString& caption, int command, const QKeySequence& key);
   void UpdateActions();
   // -- editor actions (mainActions.cpp): the action of a command's class,

@@ -3,10 +3,12 @@
 // interface, and the formatting side file read after a document is opened
 // and written after it is saved.
 #include "EditFrm.h"
+#include "dialogs/znActions.h"
 #include "editor/znEmbObjects.h"
 #include "editor/znSyntMemo.h"
 #include "editor/znTextAttributes.h"
 #include "main.h"
+#include "platform/gui/znActionList.h"
 #include "platform/gui/znGraphics.h"
 #include "platform/znErrors.h"
 #include "znToolBar.h"
@@ -66,9 +68,21 @@ QIcon LetterIcon(int tag, const char* letter)
   return QIcon(pixmap);
 }
 
+const char* const kFormattingActionNames[] = {"actFormatting", "actFormattingClearSel", "actFormattingClearAll"};
+
 QString FormattingFileName(const QString& documentName) { return documentName + kSideFileExt; }
 
 } // namespace
+
+QAction* TSyntEditMain::AddFormattingAction(TznBaseMemoAction* action, const char* name, const char* caption)
+{
+  action->setObjectName(QLatin1String(name));
+  action->setText(QLatin1String(caption));
+  EditorActions()->Add(action);
+  // The formatting buttons and boxes follow the switch at once.
+  connect(action, &QAction::triggered, this, &TSyntEditMain::UpdateFormattingActions);
+  return action;
+}
 
 void TSyntEditMain::CreateFormatCommands()
 {
@@ -83,12 +97,7 @@ void TSyntEditMain::CreateFormatCommands()
   addToolBarBreak();
   addToolBar(bar);
 
-  QAction* enable = AddAction("actFormatting", QStringLiteral("Formatting"), [this] {
-    if (FActiveEditor)
-      TznTextAttributes(*FActiveEditor).SetFormatEnabled(!TznTextAttributes(*FActiveEditor).FormatEnabled());
-    UpdateFormattingActions();
-  });
-  enable->setCheckable(true);
+  QAction* enable = AddFormattingAction(new TznEnableFormattingAction(this), "actFormatting", "Formatting");
   enable->setIcon(LetterIcon(-1, "\u00b6"));
   menu->addAction(enable);
   menu->addSeparator();
@@ -113,17 +122,10 @@ void TSyntEditMain::CreateFormatCommands()
       bar->addAction(Action(QLatin1String(name)));
 
   menu->addSeparator();
-  QAction* clearSel = AddAction("actFormattingClearSel", QStringLiteral("Clear in selection"), [this] {
-    if (FActiveEditor)
-      TznTextAttributes(*FActiveEditor).ClearSelection();
-    UpdateFormattingActions();
-  });
+  QAction* clearSel = AddFormattingAction(new TznFormattingClearSel(this), "actFormattingClearSel", "Clear in selection");
   clearSel->setIcon(LetterIcon(-1, "\u2205"));
-  QAction* clearAll = AddAction("actFormattingClearAll", QStringLiteral("Clear all formatting"), [this] {
-    if (FActiveEditor)
-      TznTextAttributes(*FActiveEditor).ClearAll();
-    UpdateFormattingActions();
-  });
+  QAction* clearAll =
+    AddFormattingAction(new TznFormattingClearAll(this), "actFormattingClearAll", "Clear all formatting");
   menu->addAction(clearSel);
   menu->addAction(clearAll);
   bar->addAction(clearSel);
@@ -236,12 +238,12 @@ void TSyntEditMain::UpdateFormattingActions()
     else if (tag == 5)
       action->setChecked(style && style->FormatFlags().testFlag(ffReadOnly) && style->ReadOnly());
   }
-  const bool formatting = FActiveEditor && TznTextAttributes(*FActiveEditor).FormatSource();
-  QAction* enable = Action(QStringLiteral("actFormatting"));
-  enable->setEnabled(formatting);
-  enable->setChecked(available);
-  Action(QStringLiteral("actFormattingClearSel"))->setEnabled(available);
-  Action(QStringLiteral("actFormattingClearAll"))->setEnabled(available);
+  // The switch and the two clear commands are editor actions; they are
+  // brought up to date with the rest at once rather than at the next
+  // idle pass.
+  for (const char* name : kFormattingActionNames)
+    if (auto* action = qobject_cast<TznCustomAction*>(Action(QLatin1String(name))))
+      action->IdleUpdate(EditorActions()->Targets());
 
   auto* size = findChild<QComboBox*>(QStringLiteral("FontSizeCombo"));
   auto* name = findChild<QComboBox*>(QStringLiteral("FontNameCombo"));

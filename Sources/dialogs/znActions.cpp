@@ -1,6 +1,7 @@
 // The action bases, the command actions, the user range and sync edit
 // actions.
 #include "dialogs/znActions.h"
+#include "editor/znTextAttributes.h"
 #include "editor/znSyncEdit.h"
 #include "editor/znSyntMemo.h"
 #include "editor/znSyntMemoStyles.h"
@@ -257,6 +258,51 @@ bool TznUserRangeLineHighlight::HasProperty(const TUserRange& Range) const { ret
 void TznUserRangeLineHighlight::SetProperty(TUserRange& Range, bool Value) { Range.SetHighlightLines(Value); }
 
 // -- sync edit
+
+// -- formatting
+
+TznEnableFormattingAction::TznEnableFormattingAction(QObject* parent) : TznBaseMemoAction(parent)
+{
+  setCheckable(true);
+}
+
+QObject* TznEnableFormattingAction::ResolveTarget(TCustomSyntaxMemo* Editor)
+{
+  return Editor && TznTextAttributes(*Editor).FormatSource() ? Editor : nullptr;
+}
+
+void TznEnableFormattingAction::UpdateState(TCustomSyntaxMemo* Editor)
+{
+  TznBaseMemoAction::UpdateState(Editor);
+  setChecked(isEnabled() && TznTextAttributes(*Editor).Enabled());
+}
+
+void TznEnableFormattingAction::DoExecute(TCustomSyntaxMemo* Editor)
+{
+  TznTextAttributes attributes(*Editor);
+  attributes.SetFormatEnabled(!attributes.FormatEnabled());
+  setChecked(attributes.Enabled());
+  ExecuteOK();
+}
+
+QObject* TznFormattingClearSel::ResolveTarget(TCustomSyntaxMemo* Editor)
+{
+  return Editor && TznTextAttributes(*Editor).Enabled() ? Editor : nullptr;
+}
+
+void TznFormattingClearSel::DoExecute(TCustomSyntaxMemo* Editor)
+{
+  TznTextAttributes(*Editor).ClearSelection();
+  ExecuteOK();
+}
+
+void TznFormattingClearAll::DoExecute(TCustomSyntaxMemo* Editor)
+{
+  TznTextAttributes(*Editor).ClearAll();
+  ExecuteOK();
+}
+
+// -- synchronized editing
 
 TznSyncEditMode::TznSyncEditMode(QObject* parent) : TznBaseMemoAction(parent) { setCheckable(true); }
 

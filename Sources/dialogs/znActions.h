@@ -439,6 +439,41 @@ protected:
   void DoExecute(TCustomSyntaxMemo* Editor) override;
 };
 
+// -- the formatting of the editor's text source: switched on and off, and
+// removed from the selection or from the whole text while it is on.
+class TznEnableFormattingAction : public TznBaseMemoAction
+{
+  Q_OBJECT
+public:
+  explicit TznEnableFormattingAction(QObject* parent = nullptr);
+
+protected:
+  QObject* ResolveTarget(TCustomSyntaxMemo* Editor) override;
+  void UpdateState(TCustomSyntaxMemo* Editor) override;
+  void DoExecute(TCustomSyntaxMemo* Editor) override;
+};
+
+class TznFormattingClearSel : public TznBaseMemoAction
+{
+  Q_OBJECT
+public:
+  explicit TznFormattingClearSel(QObject* parent = nullptr) : TznBaseMemoAction(parent) {}
+
+protected:
+  QObject* ResolveTarget(TCustomSyntaxMemo* Editor) override;
+  void DoExecute(TCustomSyntaxMemo* Editor) override;
+};
+
+class TznFormattingClearAll : public TznFormattingClearSel
+{
+  Q_OBJECT
+public:
+  explicit TznFormattingClearAll(QObject* parent = nullptr) : TznFormattingClearSel(parent) {}
+
+protected:
+  void DoExecute(TCustomSyntaxMemo* Editor) override;
+};
+
 // -- customizing the editor's companions. Each shows a dialog and fires
 // OnExecuteOK only when it was confirmed.
 class TznBaseCustomizeAction : public TznBaseMemoAction

@@ -17,6 +17,8 @@
 #include "search/znAutoReplace.h"
 #include "search/znMultRepl.h"
 #include "search/znSyntDlg.h"
+#include "editor/znEmbObjects.h"
+#include "editor/znTextAttributes.h"
 #include "syntax/znSyntAnal.h"
 #include "syntax/znSyntManager.h"
 #include <QApplication>
@@ -556,6 +558,54 @@ TEST(SyncEditAction, StartsOnTheSelectionAndRemovesTheRangeAtTheCaret)
   f.Select(0, 22);
   f.Idle();
   EXPECT_FALSE(sync->isEnabled());
+}
+
+TEST(FormattingActions, NeedAFormattingSourceAndClearOnlyWhileOn)
+{
+  TActionFixture f;
+  std::unique_ptr<TznEnableFormattingAction> enable;
+  std::unique_ptr<TznFormattingClearSel> clearSel;
+  std::unique_ptr<TznFormattingClearAll> clearAll;
+  f.Add(enable);
+  f.Add(clearSel);
+  f.Add(clearAll);
+  f.Idle();
+  for (QAction* a : std::initializer_list<QAction*>{enable.get(), clearSel.get(), clearAll.get()})
+    EXPECT_FALSE(a->isEnabled()) << "a plain text source holds no formatting";
+
+  const QString text = f.Editor.Text();
+  TznEmbeddedObjects source;
+  f.Editor.SetTextSource(&source);
+  f.Editor.SetText(text);
+  f.Idle();
+  EXPECT_TRUE(enable->isEnabled());
+  EXPECT_TRUE(enable->isChecked());
+  ASSERT_TRUE(clearSel->isEnabled() && clearAll->isEnabled());
+  f.Select(0, 5);
+  TznTextAttributes(f.Editor).ToggleFontStyle(fsBold);
+  f.Select(6, 4);
+  TznTextAttributes(f.Editor).ToggleFontStyle(fsItalic);
+  ASSERT_TRUE(source.HoldsFormatting());
+  f.Select(0, 5);
+  clearSel->trigger();
+  EXPECT_FALSE(source.CommonFormat(0, 5)) << "the selection lost its bold";
+  EXPECT_TRUE(source.HoldsFormatting()) << "the italic word keeps its style";
+
+  enable->trigger();
+  EXPECT_FALSE(source.FormatEnabled());
+  EXPECT_FALSE(enable->isChecked());
+  f.Idle();
+  EXPECT_TRUE(enable->isEnabled()) << "the switch stays reachable";
+  EXPECT_FALSE(clearSel->isEnabled());
+  EXPECT_FALSE(clearAll->isEnabled());
+  clearAll->trigger();
+  EXPECT_TRUE(source.HoldsFormatting()) << "a disabled action runs nothing";
+
+  enable->trigger();
+  f.Idle();
+  clearAll->trigger();
+  EXPECT_FALSE(source.HoldsFormatting());
+  f.Editor.SetTextSource(nullptr);
 }
 
 // -- companions
