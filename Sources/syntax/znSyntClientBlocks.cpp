@@ -195,9 +195,7 @@ void TClientSyntAnalyzer::BlockPass(TSyntAnalyzer* lexer, int count, bool onlyAl
 void TClientSyntAnalyzer::DetectTag(TTagBlockCondition* rule, int ident)
 {
   TSyntToken& token = FTokens[size_t(ident)];
-  token.Rule = rule;
-  if (rule->TokenType() >= 0)
-    token.TokenType = rule->TokenType();
+  token.SetKind(rule, rule->TokenType() >= 0 ? rule->TokenType() : int(token.TokenType));
 }
 
 // The action of a matched tag-detect, line-break or range-start rule whose
