@@ -17,6 +17,9 @@
 //   proved against the plain tree walk (see znZRegExprProgram.h), and
 //   SetFirstCharFilter(false) turns them all off;
 // - expressions that are a straight line of leaves run without the machine;
+// - so do those that are leaves, a lazy loop of one unit and an end mark
+//   (comment and string bodies): one scan loop finds the first position
+//   where the end matches (see znZRegExprScan.h);
 // - without back references, a match that runs long remembers the outcome
 //   of each element at each position (and settles a greedy loop of
 //   one-unit leaves at every start of its run in one walk back), so a
@@ -109,6 +112,7 @@ struct TScratch;
 struct TUnitSet;
 struct TInst;
 struct TSetData;
+struct TScanPlan;
 // Whether a ClassTestHook is installed (first-character sets built from
 // class tests are void while one is).
 extern std::atomic<bool> GClassTestHookSet;
@@ -211,6 +215,15 @@ public:
   {
     FFirstCharFilter = on;
     FQuick.Active = on && FQuick.Usable;
+    FScanActive = on && FScan;
+  }
+
+  // Whether forward matches run as one scan loop (a lazy loop of one unit
+  // up to an end mark; compiles if needed first); for measurements and tests.
+  bool UsesScanLoop()
+  {
+    CompileIfNeeded();
+    return FScanActive;
   }
 
   // The units a forward match can begin with: bits for the units below 256
@@ -277,6 +290,7 @@ private:
 
   bool MatchSlow(const TTextView& text, int& pos, bool backward);
   bool MatchUnitPlan(const char16_t* p, int len, int& pos, bool backward);
+  bool MatchScan(const TTextView& text, int& pos);
   void Discard();
   bool CompileIfNeeded();
   template <class TSubject> [[gnu::always_inline]] inline bool DoMatch(const TSubject& text, int& pos, bool backward);
@@ -298,6 +312,10 @@ private:
   std::unique_ptr<regex_detail::TScratch> FScratch;
   TQuickFilter FQuick;
   TUnitPlan FPlan;
+  // The scan loop of a lazy loop up to an end mark, when the expression has
+  // that shape; FScanActive: present and the shortcuts are on.
+  std::unique_ptr<regex_detail::TScanPlan> FScan;
+  bool FScanActive = false;
 };
 
 inline bool TznRegExpr::Match(const TTextView& text, int& pos, bool backward)
@@ -307,6 +325,8 @@ inline bool TznRegExpr::Match(const TTextView& text, int& pos, bool backward)
     FBudgetExceeded = false;
     return false;
   }
+  if (FScanActive && !backward)
+    return MatchScan(text, pos);
   return MatchSlow(text, pos, backward);
 }
 
