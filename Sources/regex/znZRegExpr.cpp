@@ -70,6 +70,7 @@ void TznRegExpr::Discard()
   FQuick.Usable = FQuick.Active = false;
   FPlan.Active = false;
   FScan.reset();
+  FWindow.reset();
   FScanActive = false;
 }
 

@@ -19,7 +19,9 @@
 // - expressions that are a straight line of leaves run without the machine;
 // - so do those that are leaves, a lazy loop of one unit and an end mark
 //   (comment and string bodies): one scan loop finds the first position
-//   where the end matches (see znZRegExprScan.h);
+//   where the end matches (see znZRegExprScan.h); and a start where a unit
+//   that every match consumes within its first few units is missing (the
+//   quote behind an optional prefix) is rejected without the machine;
 // - without back references, a match that runs long remembers the outcome
 //   of each element at each position (and settles a greedy loop of
 //   one-unit leaves at every start of its run in one walk back), so a
@@ -113,6 +115,7 @@ struct TUnitSet;
 struct TInst;
 struct TSetData;
 struct TScanPlan;
+struct TWindowCheck;
 // Whether a ClassTestHook is installed (first-character sets built from
 // class tests are void while one is).
 extern std::atomic<bool> GClassTestHookSet;
@@ -215,7 +218,7 @@ public:
   {
     FFirstCharFilter = on;
     FQuick.Active = on && FQuick.Usable;
-    FScanActive = on && FScan;
+    FScanActive = on && (FScan || FWindow);
   }
 
   // Whether forward matches run as one scan loop (a lazy loop of one unit
@@ -223,7 +226,14 @@ public:
   bool UsesScanLoop()
   {
     CompileIfNeeded();
-    return FScanActive;
+    return FScanActive && FScan;
+  }
+  // Whether forward matches first look for a unit that every match consumes
+  // near its start (see znZRegExprScan.h); for tests.
+  bool UsesWindowCheck()
+  {
+    CompileIfNeeded();
+    return FScanActive && FWindow;
   }
 
   // The units a forward match can begin with: bits for the units below 256
@@ -313,8 +323,11 @@ private:
   TQuickFilter FQuick;
   TUnitPlan FPlan;
   // The scan loop of a lazy loop up to an end mark, when the expression has
-  // that shape; FScanActive: present and the shortcuts are on.
+  // that shape, else the window check of a unit every match consumes near
+  // its start, when there is one; FScanActive: one of them is there and the
+  // shortcuts are on.
   std::unique_ptr<regex_detail::TScanPlan> FScan;
+  std::unique_ptr<regex_detail::TWindowCheck> FWindow;
   bool FScanActive = false;
 };
 

@@ -1226,7 +1226,9 @@ void TznRegExpr::Compile()
         FPlan.Sets = program->Sets.data();
       }
       FScan = MakeScanPlan(*FRoot, *program);
-      FScanActive = FScan && FFirstCharFilter;
+      if (!FScan)
+        FWindow = MakeWindowCheck(*FRoot, *program);
+      FScanActive = (FScan || FWindow) && FFirstCharFilter;
       FProgram = std::move(program);
       FScratch = std::move(scratch);
     }
@@ -1235,6 +1237,7 @@ void TznRegExpr::Compile()
     FProgram.reset();
     FScratch.reset();
     FScan.reset();
+    FWindow.reset();
     FScanActive = false;
     throw;
   }

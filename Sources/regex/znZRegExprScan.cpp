@@ -1,6 +1,7 @@
 // Scan loops for lazy "anything up to an end mark" expressions.
 #include "regex/znZRegExprScan.h"
 #include "regex/znZRegExpr.h"
+#include <algorithm>
 
 namespace zn::regex_detail {
 
@@ -180,6 +181,103 @@ int RunScanPlan(const TScanPlan& plan, const TProgram& prog, const char16_t* t, 
   }
 }
 
+namespace {
+
+constexpr int kUnbounded = 1 << 20;
+
+struct TWidth
+{
+  int Min = 0;
+  int Max = 0;
+};
+
+int Capped(int64_t n) { return n >= kUnbounded ? kUnbounded : int(n); }
+
+TWidth WidthOf(const TRENodeBase& n, const TProgram& prog);
+
+TWidth WidthOfSequence(const TreListNodeBase& branch, const TProgram& prog)
+{
+  TWidth w;
+  for (const auto& e : branch.Nodes) {
+    const TWidth d = WidthOf(*e, prog);
+    w.Min = Capped(int64_t(w.Min) + d.Min);
+    w.Max = Capped(int64_t(w.Max) + d.Max);
+  }
+  return w;
+}
+
+// What one node consumes, its loop included; kUnbounded when unknown.
+TWidth WidthOf(const TRENodeBase& n, const TProgram& prog)
+{
+  TWidth one;
+  const TInst* in = InstOf(n, prog);
+  if (!in)
+    return {0, kUnbounded};
+  if (n.Kind == nkSubExpr) {
+    const auto& group = static_cast<const TreSubExpr&>(n);
+    one = {kUnbounded, 0};
+    for (size_t b = 0; b < group.Nodes.size(); ++b) {
+      const TWidth a = WidthOfSequence(*group.Branch(b), prog);
+      one.Min = std::min(one.Min, a.Min);
+      one.Max = std::max(one.Max, a.Max);
+    }
+    if (group.Nodes.empty())
+      one = {0, 0};
+  } else if (in->Kind == ikZeroWidth || (in->Kind >= ikLineStart && in->Kind <= ikNotWordB)) {
+    one = {0, 0};
+  } else if (in->Kind == ikLineBreak) {
+    one = {1, 2};
+  } else if (prog.Units[size_t(n.Index)].Valid) {
+    one = {1, 1};
+  } else {
+    return {0, kUnbounded}; // a back reference
+  }
+  const int64_t max = n.LoopMax > 0 ? int64_t(one.Max) * n.LoopMax : (one.Max == 0 ? 0 : kUnbounded);
+  return {Capped(int64_t(one.Min) * std::max(n.LoopMin, 0)), Capped(max)};
+}
+
+} // namespace
+
+std::unique_ptr<TWindowCheck> MakeWindowCheck(const TreRootNode& root, const TProgram& prog)
+{
+  if (root.Nodes.size() != 1)
+    return nullptr;
+  const auto& seq = root.Branch(0)->Nodes;
+  TWidth before;
+  bool plainSoFar = true;
+  for (const auto& e : seq) {
+    const bool leaf = IsUnitLeaf(*e, prog) && Once(*e);
+    if (leaf && !plainSoFar && before.Max <= MaxWindow) {
+      auto check = std::make_unique<TWindowCheck>();
+      check->Leaf = e->Index;
+      check->Min = before.Min;
+      check->Max = before.Max;
+      check->UsesClasses = prog.Units[size_t(e->Index)].UsesClasses;
+      return check;
+    }
+    plainSoFar &= leaf;
+    const TWidth d = WidthOf(*e, prog);
+    before.Min = Capped(int64_t(before.Min) + d.Min);
+    before.Max = Capped(int64_t(before.Max) + d.Max);
+    if (before.Min > MaxWindow)
+      break;
+  }
+  return nullptr;
+}
+
+bool WindowRejects(const TWindowCheck& check, const TProgram& prog, const TTextView& text, int p)
+{
+  const int len = text.Length();
+  for (int off = check.Min; off <= check.Max; ++off) {
+    const int i = p - 1 + off;
+    if (i >= len)
+      break;
+    if (Takes(prog, check.Leaf, text.At(i)))
+      return false;
+  }
+  return true;
+}
+
 } // namespace zn::regex_detail
 
 namespace zn {
@@ -188,6 +286,15 @@ using namespace regex_detail;
 
 bool TznRegExpr::MatchScan(const TTextView& text, int& pos)
 {
+  if (FWindow) {
+    if (!(FWindow->UsesClasses && GClassTestHookSet.load(std::memory_order_relaxed))
+        && WindowRejects(*FWindow, *FProgram, text, pos < 1 ? 1 : pos)) {
+      FBudgetExceeded = false;
+      FMatchedLast = false;
+      return false;
+    }
+    return MatchSlow(text, pos, false);
+  }
   if ((text.Len2 != 0 && text.Len1 != 0) || (FScan->UsesClasses && GClassTestHookSet.load(std::memory_order_relaxed)))
     return MatchSlow(text, pos, false);
   FBudgetExceeded = false;

@@ -41,8 +41,28 @@ struct TScanPlan
   bool UsesClasses = false;
 };
 
+// A unit that every forward match must consume within a short window
+// after its start: the root's single alternative holds a leaf of one unit,
+// exactly once, and what stands before it consumes between Min and Max
+// units (an optional prefix such as «(u8|u|L)?» before a quote). A start
+// where no unit of the window is in the leaf's set cannot match, and is
+// rejected without the machine. Only leaves behind something other than
+// plain leaves qualify: leading leaves are the prefix precheck's.
+struct TWindowCheck
+{
+  int32_t Leaf = -1;
+  int Min = 0;
+  int Max = 0;
+  bool UsesClasses = false;
+};
+constexpr int MaxWindow = 8;
+
 // The plan of a compiled expression, or null when it has another shape.
 std::unique_ptr<TScanPlan> MakeScanPlan(const TreRootNode& root, const TProgram& prog);
+// The window check of a compiled expression, or null when there is none.
+std::unique_ptr<TWindowCheck> MakeWindowCheck(const TreRootNode& root, const TProgram& prog);
+// Whether the check rules out a forward match at the 1-based p.
+bool WindowRejects(const TWindowCheck& check, const TProgram& prog, const TTextView& text, int p);
 
 // Matches forwards at the 1-based p on len contiguous units: answers the end
 // of the match, -1 for none; endStart and endEnd receive the span of the end

@@ -48,6 +48,24 @@ QString RandomText(std::mt19937& r, int length)
   return t;
 }
 
+// Compares re with the machine and the oracle at every position of every
+// text (whole and split at a random point); answers how many positions
+// matched, or -1 after a failed comparison.
+int MatchesAgreeing(TznRegExpr& re, const std::vector<QString>& texts, std::mt19937& r)
+{
+  int matches = 0;
+  for (const QString& text : texts)
+    for (int pos = 0; pos <= text.size() + 1; ++pos) {
+      const std::string diff = test::CompareWithOracle(re, text, pos, false, int(r() % (text.size() + 1)));
+      EXPECT_EQ(diff, "") << "at " << pos << " of \"" << text.toStdString() << '"';
+      if (!diff.empty())
+        return -1;
+      int p = pos;
+      matches += re.Match(text, p) ? 1 : 0;
+    }
+  return matches;
+}
+
 TEST(RegExprScan, ShapesMatchLikeTheMachine)
 {
   std::mt19937 r(2027);
@@ -63,15 +81,45 @@ TEST(RegExprScan, ShapesMatchLikeTheMachine)
     TznRegExpr re(QString::fromUtf16(c.Expression), c.Modifiers);
     SCOPED_TRACE(re.Expression().toStdString());
     EXPECT_EQ(re.UsesScanLoop(), c.Scans);
-    int matches = 0;
-    for (const QString& text : texts)
-      for (int pos = 0; pos <= text.size() + 1; ++pos) {
-        const std::string diff = test::CompareWithOracle(re, text, pos, false, int(r() % (text.size() + 1)));
-        ASSERT_EQ(diff, "") << "at " << pos << " of \"" << text.toStdString() << '"';
-        int p = pos;
-        matches += re.Match(text, p) ? 1 : 0;
-      }
+    const int matches = MatchesAgreeing(re, texts, r);
     // Every shape finds matches on these texts, so the comparison saw both outcomes.
+    EXPECT_GT(matches, 0);
+  }
+}
+
+// A unit every match consumes behind a prefix of bounded width.
+TEST(RegExprScan, WindowChecksMatchLikeTheMachine)
+{
+  struct TCase
+  {
+    const char16_t* Expression;
+    bool Checks;
+  };
+  const TCase cases[] = {
+    {u"(u8|u|U|L)? \" [^\"]* \"", true}, // the quote at offset 0, 1 or 2
+    {u"(?-i)(u8|u|U|L)? R\" \\( .*? \\)\"", true},
+    {u"(a|bc) d", true},                  // a fixed offset behind a group
+    {u"a? (?=b) b c", true},              // look-arounds take no width
+    {u"a? \\z x", true},                  // a line break takes one or two
+    {u"(ab){0,2} c", true},
+    {u"a* b", false},                     // no bound before the leaf
+    {u"(a)\\1 b", false},                // a back reference: width unknown
+    {u"ab c", false},                     // plain leaves only: the prefix precheck's
+    {u"(abcdefghi)? x", false},           // beyond the window
+  };
+  std::mt19937 r(7);
+  std::vector<QString> texts = {QStringLiteral("u8\"x\" L\"y\" \"z\" uR\"(a)\" R\"(b)\" ux"),
+                                QStringLiteral("bcd ad bd abd"), QStringLiteral("abc bc"), QStringLiteral("a\r\nx\nx\rxa\nx"),
+                                QStringLiteral("ababc abc c"), QStringLiteral("aab aaab b"), QStringLiteral("aab"),
+                                QStringLiteral("abcdefghix x")};
+  for (int i = 0; i < 200; ++i)
+    texts.push_back(RandomText(r, 1 + int(r() % 16)) + QStringLiteral("\"uUL8R()bcd"));
+  for (const TCase& c : cases) {
+    TznRegExpr re(QString::fromUtf16(c.Expression), kLexer);
+    SCOPED_TRACE(re.Expression().toStdString());
+    EXPECT_EQ(re.UsesWindowCheck(), c.Checks);
+    EXPECT_FALSE(re.UsesScanLoop() && re.UsesWindowCheck());
+    const int matches = MatchesAgreeing(re, texts, r);
     EXPECT_GT(matches, 0);
   }
 }

@@ -94,7 +94,7 @@ TEST(LexerFastPaths, AgreeWithTheGeneralMachine)
   std::vector<QString> texts = {QString()};
   for (int i = 0; i < 3; ++i)
     texts.push_back(RandomText(exprs, r, 3000));
-  int scanning = 0, compared = 0, matched = 0, samples = 0;
+  int scanning = 0, windows = 0, compared = 0, matched = 0, samples = 0;
   QString lexer;
   for (const TExpr& e : exprs) {
     if (e.Lexer != lexer) {
@@ -108,6 +108,7 @@ TEST(LexerFastPaths, AgreeWithTheGeneralMachine)
     if (fast.IsInvalid())
       continue;
     scanning += fast.UsesScanLoop() ? 1 : 0;
+    windows += fast.UsesWindowCheck() ? 1 : 0;
     for (const QString& text : texts) {
       const TTextView view(text);
       for (int pos = 1; pos <= text.size() + 1; ++pos) {
@@ -123,10 +124,12 @@ TEST(LexerFastPaths, AgreeWithTheGeneralMachine)
       }
     }
   }
-  std::printf("%d expressions, %d as scan loops, %d positions compared, %d matches, %d samples\n", int(exprs.size()),
-              scanning, compared, matched, samples);
+  std::printf("%d expressions, %d as scan loops, %d with window checks, %d positions compared, %d matches, %d samples\n",
+              int(exprs.size()), scanning, windows, compared, matched, samples);
   // The comment rules of the C-like lexers alone make more than this.
   EXPECT_GE(scanning, 10);
+  // The quoted texts with optional prefixes of C, C++, C# and Python.
+  EXPECT_GE(windows, 10);
   EXPECT_GE(samples, 25);
   EXPECT_GT(matched, 10000);
   EXPECT_GT(compared, matched);
