@@ -1,4 +1,6 @@
 #include "syntax/znSyntBlockPlan.h"
+#include <algorithm>
+#include <iterator>
 
 namespace zn {
 
@@ -77,9 +79,35 @@ void IndexByFirstUnit(TBlockPlan& plan, const TPlanCondition& cond, uint64_t bit
   for (int word = 0; word < 2; ++word)
     for (uint64_t set = units[word]; set != 0; set &= set - 1)
       plan.ForUnit[word * 64 + __builtin_ctzll(set)] |= bit;
+  plan.TagListed |= bit;
+  for (int t = 0; t < tags->Count(); ++t) {
+    const QString& tag = tags->Strings(t);
+    std::u16string key(size_t(tag.size()), u'\0');
+    for (qsizetype k = 0; k < tag.size(); ++k)
+      key[size_t(k)] = FoldUnit(tag[k].unicode());
+    plan.TagMaxLength = std::max(plan.TagMaxLength, int(key.size()));
+    plan.TagRules[std::move(key)] |= bit;
+  }
 }
 
 } // namespace
+
+uint64_t TBlockPlan::TagCandidates(QStringView text) const
+{
+  if (text.size() > TagMaxLength)
+    return 0;
+  char16_t folded[64];
+  std::u16string heap;
+  char16_t* out = folded;
+  if (text.size() > qsizetype(std::size(folded))) {
+    heap.resize(size_t(text.size()));
+    out = heap.data();
+  }
+  for (qsizetype k = 0; k < text.size(); ++k)
+    out[k] = FoldUnit(text[k].unicode());
+  const auto it = TagRules.find(std::u16string_view(out, size_t(text.size())));
+  return it == TagRules.end() ? 0 : it->second;
+}
 
 std::unique_ptr<TBlockPlan> MakeBlockPlan(const TSyntAnalyzer& lexer)
 {

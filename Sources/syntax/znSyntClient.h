@@ -142,6 +142,7 @@ private:
     return FLastPlan && lexer == FLastPlanLexer ? *FLastPlan : FindPlan(lexer);
   }
   const TBlockPlan& FindPlan(const TSyntAnalyzer* lexer);
+  uint64_t NewestCandidates(const TBlockPlan& plan, int count) const;
   bool Accepts(const TPlanCondition& cond, int tokenIndex);
   bool CheckPlanned(const TPlanRule& rule, int count, int& refIdx);
   bool MatchPlanned(const TPlanRule& rule, int count, int& refIdx);

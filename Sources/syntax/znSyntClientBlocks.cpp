@@ -37,6 +37,20 @@ QStringView TClientSyntAnalyzer::TokenView(int index, QString& scratch) const
   return scratch;
 }
 
+// The rules that may match after the newest of count tokens, in their order:
+// by its type and first unit, and for the rules that list tags, by the one
+// look-up of its text in the merged table.
+uint64_t TClientSyntAnalyzer::NewestCandidates(const TBlockPlan& plan, int count) const
+{
+  const TSyntToken& newest = FTokens[size_t(count - 1)];
+  uint64_t candidates = plan.Candidates(newest.TokenType, FText.At(newest.StartPos));
+  if (plan.Indexed && (candidates & plan.TagListed)) {
+    QString scratch;
+    candidates &= ~plan.TagListed | plan.TagCandidates(TokenView(count - 1, scratch));
+  }
+  return candidates;
+}
+
 const TBlockPlan& TClientSyntAnalyzer::FindPlan(const TSyntAnalyzer* lexer)
 {
   FLastPlanLexer = lexer;
@@ -151,7 +165,7 @@ void TClientSyntAnalyzer::BlockPass(TSyntAnalyzer* lexer, int count, bool onlyAl
     if (const uint8_t cancel = FTagCancel[size_t(count - 1)])
       allowed &= (uint64_t(1) << (cancel - 1)) - 1;
   }
-  uint64_t candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType, FText.At(FTokens[size_t(count - 1)].StartPos)) & allowed;
+  uint64_t candidates = NewestCandidates(plan, count) & allowed;
   try {
     for (size_t i = NextCandidate(plan, candidates, 0); i < plan.Rules.size(); i = NextCandidate(plan, candidates, i + 1)) {
       const TPlanRule& rule = plan.Rules[i];
@@ -181,7 +195,7 @@ void TClientSyntAnalyzer::BlockPass(TSyntAnalyzer* lexer, int count, bool onlyAl
           ApplyBlock(rule, count, refIdx, ref, ident);
           // Tag detection may have changed the newest token's type.
           if (rule.Type == btTagDetect)
-            candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType, FText.At(FTokens[size_t(count - 1)].StartPos)) & allowed;
+            candidates = NewestCandidates(plan, count) & allowed;
         }
       }
       if (rule.CancelNext)
@@ -246,7 +260,7 @@ void TClientSyntAnalyzer::TagDetectPass(TSyntAnalyzer* lexer, bool onlyAlwaysEna
   if (count == 0)
     return;
   const uint64_t tagRules = plan.Indexed ? plan.PlainTagDetect : ~uint64_t(0);
-  uint64_t candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType, FText.At(FTokens[size_t(count - 1)].StartPos)) & tagRules;
+  uint64_t candidates = NewestCandidates(plan, count) & tagRules;
   uint8_t cancel = 0;
   for (size_t i = NextCandidate(plan, candidates, 0); i < plan.Rules.size(); i = NextCandidate(plan, candidates, i + 1)) {
     const TPlanRule& rule = plan.Rules[i];
@@ -262,7 +276,7 @@ void TClientSyntAnalyzer::TagDetectPass(TSyntAnalyzer* lexer, bool onlyAlwaysEna
     const int ident = rule.RefToCondEnd ? refIdx - rule.IdentIndex : count - rule.Lookahead - rule.IdentIndex - 1;
     if (ident >= 0 && ident < count) {
       DetectTag(rule.Rule, ident);
-      candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType, FText.At(FTokens[size_t(count - 1)].StartPos)) & tagRules;
+      candidates = NewestCandidates(plan, count) & tagRules;
     }
     if (rule.CancelNext) {
       cancel = uint8_t(i + 1);
