@@ -115,7 +115,8 @@ void TClientSyntAnalyzer::Clear()
     FDerived.reset();
     FChangeFixer.Clear();
     FOldTokens.clear();
-    FTagCancel.clear();
+    FTagRecorded = 0;
+    FTagCancels.clear();
     FActiveRanges.clear();
     FPlans.clear();
     FLastPlan = nullptr;
@@ -165,8 +166,9 @@ void TClientSyntAnalyzer::Invalidate(int pos)
     FTokens.erase(cut, FTokens.end());
     FLastPos = 0;
     const int d = TokenCount();
-    if (int(FTagCancel.size()) > d)
-      FTagCancel.resize(size_t(d));
+    FTagRecorded = std::min(FTagRecorded, d);
+    FTagCancels.erase(std::lower_bound(FTagCancels.begin(), FTagCancels.end(), std::pair<int, uint8_t>(d, 0)),
+                      FTagCancels.end());
     FDeferredPos = std::min(FDeferredPos, d);
     FTokenCache = 0;
 
@@ -286,8 +288,6 @@ void TClientSyntAnalyzer::ReserveTokens()
   // A token covers at least one character.
   const size_t count = std::min(length + 1, size_t(double(length) / perToken * 1.25) + 64);
   FTokens.reserve(count);
-  if (IsDeferred())
-    FTagCancel.reserve(count);
 }
 
 void TClientSyntAnalyzer::AnalyzeUpTo(int pos)

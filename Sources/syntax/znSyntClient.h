@@ -170,11 +170,17 @@ private:
   std::vector<TTextRange*> FOpenRanges;
   std::vector<TLineBreak> FLineBreaks;
   std::vector<TSyntToken> FOldTokens;
-  // In deferred mode, per token: 1 + the index of the main lexer's
-  // tag-detect rule that matched right after it and cancels the rules
-  // behind it, 0 for none; the deferred block pass uses this instead of
-  // matching those rules a second time.
-  std::vector<uint8_t> FTagCancel;
+  // In deferred mode: the pass right after each token has run for the
+  // first FTagRecorded tokens, and FTagCancels holds, ascending by token
+  // index, the tokens after which a tag-detect rule of the main lexer
+  // matched and cancelled the rules behind it, with 1 + that rule's index;
+  // the deferred block pass uses this instead of matching those rules a
+  // second time. Few tokens have one, so the list stays short where a
+  // byte per token would not.
+  int FTagRecorded = 0;
+  std::vector<std::pair<int, uint8_t>> FTagCancels;
+  uint8_t TagCancelAfter(int token) const;
+  void RecordTagCancel(int count, uint8_t cancel);
   std::unique_ptr<TDerivedRanges> FDerived;
   TChangeFixer FChangeFixer;
   std::vector<const TTextRange*> FActiveRanges;

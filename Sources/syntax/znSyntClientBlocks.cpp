@@ -158,11 +158,11 @@ void TClientSyntAnalyzer::BlockPass(TSyntAnalyzer* lexer, int count, bool onlyAl
     return;
   // What the pass after each token did needs no second look, except for a
   // match that cancels the rules behind it.
-  const bool recorded = deferred && lexer == Lexer() && plan.Indexed && count - 1 < int(FTagCancel.size());
+  const bool recorded = deferred && lexer == Lexer() && plan.Indexed && count - 1 < FTagRecorded;
   uint64_t allowed = ~uint64_t(0);
   if (recorded) {
     allowed = ~plan.PlainTagDetect;
-    if (const uint8_t cancel = FTagCancel[size_t(count - 1)])
+    if (const uint8_t cancel = TagCancelAfter(count - 1))
       allowed &= (uint64_t(1) << (cancel - 1)) - 1;
   }
   uint64_t candidates = NewestCandidates(plan, count) & allowed;
@@ -283,15 +283,28 @@ void TClientSyntAnalyzer::TagDetectPass(TSyntAnalyzer* lexer, bool onlyAlwaysEna
       break;
     }
   }
-  if (lexer == Lexer() && plan.Indexed) {
-    // One more token is the common case: appending keeps it cheap.
-    if (FTagCancel.size() + 1 == size_t(count)) {
-      FTagCancel.push_back(cancel);
-    } else {
-      FTagCancel.resize(size_t(count), 0);
-      FTagCancel[size_t(count - 1)] = cancel;
-    }
-  }
+  if (lexer == Lexer() && plan.Indexed)
+    RecordTagCancel(count, cancel);
+}
+
+uint8_t TClientSyntAnalyzer::TagCancelAfter(int token) const
+{
+  const auto it = std::lower_bound(FTagCancels.begin(), FTagCancels.end(), std::pair<int, uint8_t>(token, 0));
+  return it != FTagCancels.end() && it->first == token ? it->second : 0;
+}
+
+// The pass after token count - 1 has run: what it recorded for a token
+// at or after that one goes (a pass that runs again replaces it), tokens
+// passed over before it count as recorded without a cancel.
+void TClientSyntAnalyzer::RecordTagCancel(int count, uint8_t cancel)
+{
+  // One more token is the common case: appending keeps it cheap.
+  if (FTagRecorded + 1 != count || (!FTagCancels.empty() && FTagCancels.back().first >= count - 1))
+    FTagCancels.erase(std::lower_bound(FTagCancels.begin(), FTagCancels.end(), std::pair<int, uint8_t>(count - 1, 0)),
+                      FTagCancels.end());
+  FTagRecorded = count;
+  if (cancel)
+    FTagCancels.emplace_back(count - 1, cancel);
 }
 
 // ------------------------------------------------------------ ranges
