@@ -106,12 +106,16 @@ void TSingleTagCondition::ListChanged()
   Changed(false);
 }
 
+namespace {
+
 char16_t FoldUnit(char16_t c)
 {
   if (c < 128)
     return c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c;
   return QChar(c).toCaseFolded().unicode();
 }
+
+} // namespace
 
 void TSingleTagCondition::BuildTagSet() const
 {

@@ -132,9 +132,6 @@ private:
   int FColumnTo = 0;
 };
 
-// A code unit as tag lists that ignore case compare it.
-char16_t FoldUnit(char16_t c);
-
 // One condition of a block rule: which tokens it accepts.
 // Invariant: FTokenTypes has at least one word, and only ToggleTokenType
 // shrinks it.

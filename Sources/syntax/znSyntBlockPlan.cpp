@@ -1,6 +1,4 @@
 #include "syntax/znSyntBlockPlan.h"
-#include <algorithm>
-#include <iterator>
 
 namespace zn {
 
@@ -34,6 +32,7 @@ TPlanRule MakePlanRule(TTagBlockCondition* r)
   p.HasBlockName = !r->BlockName().isEmpty();
   p.StatesPresent = quint32(r->StatesPresent());
   p.StatesAbsent = quint32(r->StatesAbsent());
+  p.Kind = r->TokenType() >= 0 ? token_kinds::KindOf(r, r->TokenType()) : 0;
   p.Parent = r->Block();
   const TConditionCollection* conds = r->ConditionList();
   for (int j = 0; j < conds->Count(); ++j) {
@@ -79,35 +78,9 @@ void IndexByFirstUnit(TBlockPlan& plan, const TPlanCondition& cond, uint64_t bit
   for (int word = 0; word < 2; ++word)
     for (uint64_t set = units[word]; set != 0; set &= set - 1)
       plan.ForUnit[word * 64 + __builtin_ctzll(set)] |= bit;
-  plan.TagListed |= bit;
-  for (int t = 0; t < tags->Count(); ++t) {
-    const QString& tag = tags->Strings(t);
-    std::u16string key(size_t(tag.size()), u'\0');
-    for (qsizetype k = 0; k < tag.size(); ++k)
-      key[size_t(k)] = FoldUnit(tag[k].unicode());
-    plan.TagMaxLength = std::max(plan.TagMaxLength, int(key.size()));
-    plan.TagRules[std::move(key)] |= bit;
-  }
 }
 
 } // namespace
-
-uint64_t TBlockPlan::TagCandidates(QStringView text) const
-{
-  if (text.size() > TagMaxLength)
-    return 0;
-  char16_t folded[64];
-  std::u16string heap;
-  char16_t* out = folded;
-  if (text.size() > qsizetype(std::size(folded))) {
-    heap.resize(size_t(text.size()));
-    out = heap.data();
-  }
-  for (qsizetype k = 0; k < text.size(); ++k)
-    out[k] = FoldUnit(text[k].unicode());
-  const auto it = TagRules.find(std::u16string_view(out, size_t(text.size())));
-  return it == TagRules.end() ? 0 : it->second;
-}
 
 std::unique_ptr<TBlockPlan> MakeBlockPlan(const TSyntAnalyzer& lexer)
 {

@@ -5,9 +5,6 @@
 // valid until the lexer's definition changes, which clears its clients.
 #include "syntax/znSyntAnal.h"
 #include <memory>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace zn {
@@ -42,6 +39,9 @@ struct TPlanRule
   bool HasBlockName;
   quint32 StatesPresent;
   quint32 StatesAbsent;
+  // The token kind a tag-detect rule gives (itself with its TokenType); 0
+  // when it keeps the token's type.
+  uint32_t Kind;
   const TTagBlockCondition* Parent;
   std::vector<TPlanCondition> Conds;
 };
@@ -66,21 +66,6 @@ struct TBlockPlan
   // filtered, since case folding may map them onto ASCII.
   uint64_t UnitFree = ~uint64_t(0);
   uint64_t ForUnit[128] = {};
-  // The tags of those same rules' lists merged into one table, folded as
-  // lists that ignore case fold them: for each tag, the rules that list it
-  // (in either case). A newest token whose folded text is no key leaves
-  // none of TagListed a candidate, so one look-up per token stands for one
-  // per rule; a key found still leaves each rule's own list to decide.
-  struct THash
-  {
-    using is_transparent = void;
-    size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view>()(s); }
-  };
-  std::unordered_map<std::u16string, uint64_t, THash, std::equal_to<>> TagRules;
-  uint64_t TagListed = 0;
-  int TagMaxLength = 0;
-  // The rules of TagListed that a token of this text may satisfy.
-  uint64_t TagCandidates(QStringView text) const;
   uint64_t Candidates(int newestType) const
   {
     return Always | (newestType >= 0 && newestType < 64 ? ForType[newestType] : ~uint64_t(0));

@@ -149,7 +149,7 @@ private:
   bool IsEnabledPlanned(const TPlanRule& rule, bool onlyAlwaysEnabled) const;
   bool ParentTestFor(const TTagBlockCondition* parent, bool strict, const TTagBlockCondition* selfCloseRule) const;
   QStringView TokenView(int index, QString& scratch) const;
-  void DetectTag(TTagBlockCondition* rule, int ident);
+  void DetectTag(const TPlanRule& planned, int ident);
   void ApplyBlock(const TPlanRule& rule, int count, int refIdx, int ref, int ident);
   void TakeOpenRange(TTextRange* range);
   void PutOpenRange(TTextRange* range);
@@ -179,6 +179,8 @@ private:
   // byte per token would not.
   int FTagRecorded = 0;
   std::vector<std::pair<int, uint8_t>> FTagCancels;
+  // Where TagCancelAfter stopped last: the first entry it had not passed.
+  mutable size_t FTagCancelCursor = 0;
   uint8_t TagCancelAfter(int token) const;
   void RecordTagCancel(int count, uint8_t cancel);
   std::unique_ptr<TDerivedRanges> FDerived;

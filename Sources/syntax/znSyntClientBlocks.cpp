@@ -37,18 +37,12 @@ QStringView TClientSyntAnalyzer::TokenView(int index, QString& scratch) const
   return scratch;
 }
 
-// The rules that may match after the newest of count tokens, in their order:
-// by its type and first unit, and for the rules that list tags, by the one
-// look-up of its text in the merged table.
-uint64_t TClientSyntAnalyzer::NewestCandidates(const TBlockPlan& plan, int count) const
+// The rules that may match after the newest of count tokens, in their
+// order, by its type and first unit.
+inline uint64_t TClientSyntAnalyzer::NewestCandidates(const TBlockPlan& plan, int count) const
 {
   const TSyntToken& newest = FTokens[size_t(count - 1)];
-  uint64_t candidates = plan.Candidates(newest.TokenType, FText.At(newest.StartPos));
-  if (plan.Indexed && (candidates & plan.TagListed)) {
-    QString scratch;
-    candidates &= ~plan.TagListed | plan.TagCandidates(TokenView(count - 1, scratch));
-  }
-  return candidates;
+  return plan.Candidates(newest.TokenType, FText.At(newest.StartPos));
 }
 
 const TBlockPlan& TClientSyntAnalyzer::FindPlan(const TSyntAnalyzer* lexer)
@@ -147,6 +141,33 @@ bool TClientSyntAnalyzer::IsEnabledPlanned(const TPlanRule& rule, bool onlyAlway
          != rule.NotParent;
 }
 
+// The deferred pass asks in token order: a cursor answers most questions
+// without a search.
+inline uint8_t TClientSyntAnalyzer::TagCancelAfter(int token) const
+{
+  size_t& at = FTagCancelCursor;
+  if (at > FTagCancels.size() || (at > 0 && FTagCancels[at - 1].first >= token))
+    at = size_t(std::lower_bound(FTagCancels.begin(), FTagCancels.end(), std::pair<int, uint8_t>(token, 0))
+                - FTagCancels.begin());
+  while (at < FTagCancels.size() && FTagCancels[at].first < token)
+    ++at;
+  return at < FTagCancels.size() && FTagCancels[at].first == token ? FTagCancels[at].second : 0;
+}
+
+// The pass after token count - 1 has run: what it recorded for a token
+// at or after that one goes (a pass that runs again replaces it), tokens
+// passed over before it count as recorded without a cancel.
+inline void TClientSyntAnalyzer::RecordTagCancel(int count, uint8_t cancel)
+{
+  // One more token is the common case: appending keeps it cheap.
+  if (FTagRecorded + 1 != count || (!FTagCancels.empty() && FTagCancels.back().first >= count - 1))
+    FTagCancels.erase(std::lower_bound(FTagCancels.begin(), FTagCancels.end(), std::pair<int, uint8_t>(count - 1, 0)),
+                      FTagCancels.end());
+  FTagRecorded = count;
+  if (cancel)
+    FTagCancels.emplace_back(count - 1, cancel);
+}
+
 void TClientSyntAnalyzer::BlockPass(TSyntAnalyzer* lexer, int count, bool onlyAlwaysEnabled)
 {
   if (count < 0)
@@ -206,10 +227,13 @@ void TClientSyntAnalyzer::BlockPass(TSyntAnalyzer* lexer, int count, bool onlyAl
   }
 }
 
-void TClientSyntAnalyzer::DetectTag(TTagBlockCondition* rule, int ident)
+void TClientSyntAnalyzer::DetectTag(const TPlanRule& planned, int ident)
 {
   TSyntToken& token = FTokens[size_t(ident)];
-  token.SetKind(rule, rule->TokenType() >= 0 ? rule->TokenType() : int(token.TokenType));
+  if (planned.Kind != 0)
+    token.Rule.Kind = planned.Kind;
+  else
+    token.SetKind(planned.Rule, planned.Rule->TokenType() >= 0 ? planned.Rule->TokenType() : int(token.TokenType));
 }
 
 // The action of a matched tag-detect, line-break or range-start rule whose
@@ -219,7 +243,7 @@ void TClientSyntAnalyzer::ApplyBlock(const TPlanRule& planned, int count, int re
   TTagBlockCondition* rule = planned.Rule;
   switch (planned.Type) {
   case btTagDetect:
-    DetectTag(rule, ident);
+    DetectTag(planned, ident);
     break;
   case btLineBreak: {
     const TSyntToken& token = Tags(ident);
@@ -275,7 +299,7 @@ void TClientSyntAnalyzer::TagDetectPass(TSyntAnalyzer* lexer, bool onlyAlwaysEna
       continue;
     const int ident = rule.RefToCondEnd ? refIdx - rule.IdentIndex : count - rule.Lookahead - rule.IdentIndex - 1;
     if (ident >= 0 && ident < count) {
-      DetectTag(rule.Rule, ident);
+      DetectTag(rule, ident);
       candidates = NewestCandidates(plan, count) & tagRules;
     }
     if (rule.CancelNext) {
@@ -285,26 +309,6 @@ void TClientSyntAnalyzer::TagDetectPass(TSyntAnalyzer* lexer, bool onlyAlwaysEna
   }
   if (lexer == Lexer() && plan.Indexed)
     RecordTagCancel(count, cancel);
-}
-
-uint8_t TClientSyntAnalyzer::TagCancelAfter(int token) const
-{
-  const auto it = std::lower_bound(FTagCancels.begin(), FTagCancels.end(), std::pair<int, uint8_t>(token, 0));
-  return it != FTagCancels.end() && it->first == token ? it->second : 0;
-}
-
-// The pass after token count - 1 has run: what it recorded for a token
-// at or after that one goes (a pass that runs again replaces it), tokens
-// passed over before it count as recorded without a cancel.
-void TClientSyntAnalyzer::RecordTagCancel(int count, uint8_t cancel)
-{
-  // One more token is the common case: appending keeps it cheap.
-  if (FTagRecorded + 1 != count || (!FTagCancels.empty() && FTagCancels.back().first >= count - 1))
-    FTagCancels.erase(std::lower_bound(FTagCancels.begin(), FTagCancels.end(), std::pair<int, uint8_t>(count - 1, 0)),
-                      FTagCancels.end());
-  FTagRecorded = count;
-  if (cancel)
-    FTagCancels.emplace_back(count - 1, cancel);
 }
 
 // ------------------------------------------------------------ ranges

@@ -96,6 +96,13 @@ struct TSyntToken
 {
   TSyntToken(int startPos, int endPos, int tokenType = 0, TRuleCollectionItem* rule = nullptr)
     : StartPos(startPos), EndPos(endPos), Rule{token_kinds::KindOf(rule, tokenType)} {}
+  // A token of a kind number that KindOf gave.
+  static TSyntToken OfKind(int startPos, int endPos, uint32_t kind)
+  {
+    TSyntToken t(startPos, endPos);
+    t.Rule.Kind = kind;
+    return t;
+  }
   int GetKey() const { return StartPos; }
   // Rule and type at once, with one look-up.
   void SetKind(TRuleCollectionItem* rule, int tokenType) { Rule.Kind = token_kinds::KindOf(rule, tokenType); }

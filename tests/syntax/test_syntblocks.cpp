@@ -117,9 +117,8 @@ TEST_F(Blocks, TagDetectFindsTagsInTheCasesItsListAllows)
   ExpectDetected(c, expected, {loose, strict});
 }
 
-// The tag lists of several rules share one table: a tag listed by more
-// than one rule goes to the first rule whose list takes it in its case, a
-// rule that cancels the rules behind it still does.
+// A tag listed by more than one rule goes to the first rule whose list
+// takes it in its case, and a rule that cancels the rules behind it does.
 TEST_F(Blocks, TagListsOfSeveralRulesKeepTheirOrderAndCase)
 {
   TTagBlockCondition* exact = t.Block(btTagDetect, {{"Shared Only", tIdent}}, "exact");
