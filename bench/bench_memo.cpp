@@ -14,6 +14,10 @@
 //   idle update of the edit commands (what the program's actions ask),
 //   and Select All + Delete.
 //
+// - the peak memory of a fresh process that opens the 100 MB file, shows
+//   the first screen and lets the analysis finish (the process's high-water
+//   mark of resident memory, VmHWM).
+//
 // Run: taskset -c 3 build-bench/bench/bench_memo [--benchmark_filter=...]
 // --shot=DIR instead writes screenshots of the control (100% and 150%
 // zoom, selection, wrapped lines, non-printed characters) into DIR.
@@ -25,12 +29,17 @@
 #include "syntax/znSyntManager.h"
 #include "syntax/znSyntTextSource.h"
 #include "text/znMemoStrings.h"
+#include "znBenchProcess.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
 #ifdef ZN_HAVE_QSCINTILLA
 #include <Qsci/qscilexercpp.h>
 #include <Qsci/qsciscintilla.h>
@@ -427,9 +436,56 @@ void Positions(benchmark::internal::Benchmark* b) { b->Arg(0)->Arg(50)->Arg(100)
   BENCHMARK_TEMPLATE(BM_LargeSelectionShiftUp, Editor)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(50); \
   BENCHMARK_TEMPLATE(BM_LargeSelectionDelete, Editor)->Unit(benchmark::kMillisecond)->Iterations(3)
 
+// The resident high-water mark of this process in MB, from /proc.
+double PeakResidentMB()
+{
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+    return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:"))
+      return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+  return -1;
+}
+
+// In the child process: opens the file, lets the analysis finish, prints
+// the peak and leaves without tearing anything down.
+template <class Editor>
+[[noreturn]] void PeakChild()
+{
+  auto* editor = new Editor(CppFile(100 * kMB));
+  editor->SettleAnalysis();
+  std::printf("%.1f\n", PeakResidentMB());
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+template <class Editor>
+void BM_PeakMemory(benchmark::State& state)
+{
+  // Made here, so that the child does not count writing it.
+  CppFile(100 * kMB);
+  const std::string out = (QDir::tempPath() + QStringLiteral("/zn_bench_memo_peak.txt")).toStdString();
+  const bench::TTool child{"peak", {QCoreApplication::applicationFilePath().toStdString(),
+                                    std::is_same_v<Editor, Ours> ? "--peak-child=ours" : "--peak-child=peer"}, true};
+  double peak = -1;
+  for (auto _ : state) {
+    if (bench::RunOnce(child, "", out) < 0) {
+      state.SkipWithError("the child process failed");
+      return;
+    }
+    QFile f(QString::fromStdString(out));
+    f.open(QIODevice::ReadOnly);
+    peak = f.readAll().trimmed().toDouble();
+  }
+  state.counters["peak_MB"] = peak;
+}
+
 ZN_MEMO_ROWS(Ours);
+BENCHMARK_TEMPLATE(BM_PeakMemory, Ours)->Unit(benchmark::kMillisecond)->Iterations(1);
 #ifdef ZN_HAVE_QSCINTILLA
 ZN_MEMO_ROWS(Peer);
+BENCHMARK_TEMPLATE(BM_PeakMemory, Peer)->Unit(benchmark::kMillisecond)->Iterations(1);
 #endif
 
 // Screenshots of the control on the C++ sample: plain at 100% and 150%,
@@ -476,6 +532,14 @@ int main(int argc, char** argv)
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--peak-child=ours") == 0)
+      PeakChild<Ours>();
+#ifdef ZN_HAVE_QSCINTILLA
+    if (std::strcmp(argv[i], "--peak-child=peer") == 0)
+      PeakChild<Peer>();
+#endif
+  }
   for (int i = 1; i < argc; ++i)
     if (QString::fromLocal8Bit(argv[i]).startsWith(QStringLiteral("--shot="))) {
       Screenshots(QString::fromLocal8Bit(argv[i]).mid(7));

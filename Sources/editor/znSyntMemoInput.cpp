@@ -357,7 +357,7 @@ void TCustomSyntaxMemo::TokenClicked(const QPoint& pt, Qt::MouseButton button, Q
   if (index < 0)
     return;
   // Tag-detect block rules may have replaced the token rule.
-  if (auto* rule = dynamic_cast<TTokenRule*>(client->Tags(index).Rule); rule && rule->OnMouseClick)
+  if (auto* rule = dynamic_cast<TTokenRule*>(client->Tags(index).Rule.Get()); rule && rule->OnMouseClick)
     rule->OnMouseClick(this, index, button, mods);
 }
 

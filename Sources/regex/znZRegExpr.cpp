@@ -3,6 +3,7 @@
 // znZRegExprCompile.cpp, the matcher in znZRegExprMatch.cpp.
 #include "regex/znZRegExpr.h"
 #include "regex/znZRegExprProgram.h"
+#include "regex/znZRegExprScan.h"
 #include "platform/znException.h"
 
 namespace zn {
@@ -68,6 +69,9 @@ void TznRegExpr::Discard()
   FCompileTried = false;
   FQuick.Usable = FQuick.Active = false;
   FPlan.Active = false;
+  FScan.reset();
+  FWindow.reset();
+  FScanActive = false;
 }
 
 void TznRegExpr::Assign(const TznRegExpr& source)

@@ -17,6 +17,11 @@
 //   proved against the plain tree walk (see znZRegExprProgram.h), and
 //   SetFirstCharFilter(false) turns them all off;
 // - expressions that are a straight line of leaves run without the machine;
+// - so do those that are leaves, a lazy loop of one unit and an end mark
+//   (comment and string bodies): one scan loop finds the first position
+//   where the end matches (see znZRegExprScan.h); and a start where a unit
+//   that every match consumes within its first few units is missing (the
+//   quote behind an optional prefix) is rejected without the machine;
 // - without back references, a match that runs long remembers the outcome
 //   of each element at each position (and settles a greedy loop of
 //   one-unit leaves at every start of its run in one walk back), so a
@@ -109,6 +114,8 @@ struct TScratch;
 struct TUnitSet;
 struct TInst;
 struct TSetData;
+struct TScanPlan;
+struct TWindowCheck;
 // Whether a ClassTestHook is installed (first-character sets built from
 // class tests are void while one is).
 extern std::atomic<bool> GClassTestHookSet;
@@ -211,6 +218,22 @@ public:
   {
     FFirstCharFilter = on;
     FQuick.Active = on && FQuick.Usable;
+    FScanActive = on && (FScan || FWindow);
+  }
+
+  // Whether forward matches run as one scan loop (a lazy loop of one unit
+  // up to an end mark; compiles if needed first); for measurements and tests.
+  bool UsesScanLoop()
+  {
+    CompileIfNeeded();
+    return FScanActive && FScan;
+  }
+  // Whether forward matches first look for a unit that every match consumes
+  // near its start (see znZRegExprScan.h); for tests.
+  bool UsesWindowCheck()
+  {
+    CompileIfNeeded();
+    return FScanActive && FWindow;
   }
 
   // The units a forward match can begin with: bits for the units below 256
@@ -277,6 +300,7 @@ private:
 
   bool MatchSlow(const TTextView& text, int& pos, bool backward);
   bool MatchUnitPlan(const char16_t* p, int len, int& pos, bool backward);
+  bool MatchScan(const TTextView& text, int& pos);
   void Discard();
   bool CompileIfNeeded();
   template <class TSubject> [[gnu::always_inline]] inline bool DoMatch(const TSubject& text, int& pos, bool backward);
@@ -298,6 +322,13 @@ private:
   std::unique_ptr<regex_detail::TScratch> FScratch;
   TQuickFilter FQuick;
   TUnitPlan FPlan;
+  // The scan loop of a lazy loop up to an end mark, when the expression has
+  // that shape, else the window check of a unit every match consumes near
+  // its start, when there is one; FScanActive: one of them is there and the
+  // shortcuts are on.
+  std::unique_ptr<regex_detail::TScanPlan> FScan;
+  std::unique_ptr<regex_detail::TWindowCheck> FWindow;
+  bool FScanActive = false;
 };
 
 inline bool TznRegExpr::Match(const TTextView& text, int& pos, bool backward)
@@ -307,6 +338,8 @@ inline bool TznRegExpr::Match(const TTextView& text, int& pos, bool backward)
     FBudgetExceeded = false;
     return false;
   }
+  if (FScanActive && !backward)
+    return MatchScan(text, pos);
   return MatchSlow(text, pos, backward);
 }
 

@@ -3,6 +3,7 @@
 // instruction array with its stack depth and first-character set.
 #include "regex/znZRegExpr.h"
 #include "regex/znZRegExprProgram.h"
+#include "regex/znZRegExprScan.h"
 #include "platform/znCodePages.h"
 #include "platform/znException.h"
 #include <algorithm>
@@ -1224,6 +1225,10 @@ void TznRegExpr::Compile()
         FPlan.Insts = program->Insts.data() + program->SoleFirst;
         FPlan.Sets = program->Sets.data();
       }
+      FScan = MakeScanPlan(*FRoot, *program);
+      if (!FScan)
+        FWindow = MakeWindowCheck(*FRoot, *program);
+      FScanActive = (FScan || FWindow) && FFirstCharFilter;
       FProgram = std::move(program);
       FScratch = std::move(scratch);
     }
@@ -1231,6 +1236,9 @@ void TznRegExpr::Compile()
     FRoot.reset();
     FProgram.reset();
     FScratch.reset();
+    FScan.reset();
+    FWindow.reset();
+    FScanActive = false;
     throw;
   }
 }

@@ -1008,28 +1008,6 @@ bool TznRegExpr::DoMatch(const TSubject& text, int& pos, bool backward)
 
 namespace {
 
-bool HighUnitMatches(const TInst& in, const TSetData* sets, char16_t c)
-{
-  switch (in.Kind) {
-  case ikChar: return c == in.Ch;
-  case ikCharI: return c == in.Cand[0] || c == in.Cand[1] || c == in.Cand[2] || c == in.Cand[3];
-  case ikCharIU: return UpperOf(c) == in.Ch;
-  case ikSet: return SetMember(sets[in.Aux], c);
-  case ikClass: return TznRegExpr::ClassTest(in.Ch, c);
-  case ikAnyButLB: return !IsLineBreakUnit(c);
-  default: return true;
-  }
-}
-
-[[gnu::always_inline]] inline bool UnitMatches(const TUnitSet& u, const TInst& in, const TSetData* sets, char16_t c)
-{
-  return c < 256 ? u.Low.Test(c) : (u.High == 1 || (u.High == 2 && HighUnitMatches(in, sets, c)));
-}
-
-} // namespace
-
-namespace {
-
 // Answers the far end of the match, -1 for none, -2 when the budget ran out.
 template <bool Back>
 int RunUnitPlan(const char16_t* t, int len, int p, const TUnitSet* units, const TInst* insts, const TSetData* sets,

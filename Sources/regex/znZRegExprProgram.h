@@ -299,6 +299,26 @@ char16_t BackRefFold(char16_t c);
 
 bool SetMember(const TSetData& set, char16_t c);
 
+// Whether the width-1 leaf in with unit set u consumes the unit c that is
+// there: the set answers below 256, the leaf's own test above.
+inline bool HighUnitMatches(const TInst& in, const TSetData* sets, char16_t c)
+{
+  switch (in.Kind) {
+  case ikChar: return c == in.Ch;
+  case ikCharI: return c == in.Cand[0] || c == in.Cand[1] || c == in.Cand[2] || c == in.Cand[3];
+  case ikCharIU: return UpperOf(c) == in.Ch;
+  case ikSet: return SetMember(sets[in.Aux], c);
+  case ikClass: return TznRegExpr::ClassTest(in.Ch, c);
+  case ikAnyButLB: return !IsLineBreakUnit(c);
+  default: return true;
+  }
+}
+
+[[gnu::always_inline]] inline bool UnitMatches(const TUnitSet& u, const TInst& in, const TSetData* sets, char16_t c)
+{
+  return c < 256 ? u.Low.Test(c) : (u.High == 1 || (u.High == 2 && HighUnitMatches(in, sets, c)));
+}
+
 // Reads the value of a \x escape at p (just after the "x"): {hex} or two
 // characters; raises the parser's errors. Shared by the parser and Substitute.
 char16_t ReadHexEscape(const char16_t* e, int len, int& p);

@@ -32,6 +32,7 @@ TPlanRule MakePlanRule(TTagBlockCondition* r)
   p.HasBlockName = !r->BlockName().isEmpty();
   p.StatesPresent = quint32(r->StatesPresent());
   p.StatesAbsent = quint32(r->StatesAbsent());
+  p.Kind = r->TokenType() >= 0 ? token_kinds::KindOf(r, r->TokenType()) : 0;
   p.Parent = r->Block();
   const TConditionCollection* conds = r->ConditionList();
   for (int j = 0; j < conds->Count(); ++j) {

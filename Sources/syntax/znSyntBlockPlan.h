@@ -39,6 +39,9 @@ struct TPlanRule
   bool HasBlockName;
   quint32 StatesPresent;
   quint32 StatesAbsent;
+  // The token kind a tag-detect rule gives (itself with its TokenType); 0
+  // when it keeps the token's type.
+  uint32_t Kind;
   const TTagBlockCondition* Parent;
   std::vector<TPlanCondition> Conds;
 };

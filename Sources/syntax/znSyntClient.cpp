@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
+#include <mutex>
 
 namespace zn {
 
@@ -17,6 +18,43 @@ namespace {
 
 // Work done per idle time slice before the event loop gets its turn.
 constexpr qint64 kSliceNs = 4'000'000;
+
+// Characters per token in the last finished analysis of each lexer, for the
+// reserve of the next text; a process meets a few lexers. Keys are only
+// compared: a lexer destroyed and another made at its address just starts
+// from the older figure.
+struct TTokenDensity
+{
+  const TSyntAnalyzer* Lexer;
+  double CharsPerToken;
+};
+std::vector<TTokenDensity> GDensities;
+std::mutex GDensityLock;
+constexpr double kDefaultCharsPerToken = 3.0;
+
+double CharsPerToken(const TSyntAnalyzer* lexer)
+{
+  std::lock_guard<std::mutex> lock(GDensityLock);
+  for (const TTokenDensity& d : GDensities)
+    if (d.Lexer == lexer)
+      return d.CharsPerToken;
+  return kDefaultCharsPerToken;
+}
+
+// Small texts say little about the density of large ones.
+void NoteCharsPerToken(const TSyntAnalyzer* lexer, int length, int tokens)
+{
+  if (tokens < 4096)
+    return;
+  const double perToken = std::max(1.0, double(length) / tokens);
+  std::lock_guard<std::mutex> lock(GDensityLock);
+  for (TTokenDensity& d : GDensities)
+    if (d.Lexer == lexer) {
+      d.CharsPerToken = perToken;
+      return;
+    }
+  GDensities.push_back({lexer, perToken});
+}
 
 } // namespace
 
@@ -77,7 +115,8 @@ void TClientSyntAnalyzer::Clear()
     FDerived.reset();
     FChangeFixer.Clear();
     FOldTokens.clear();
-    FTagCancel.clear();
+    FTagRecorded = 0;
+    FTagCancels.clear();
     FActiveRanges.clear();
     FPlans.clear();
     FLastPlan = nullptr;
@@ -127,8 +166,9 @@ void TClientSyntAnalyzer::Invalidate(int pos)
     FTokens.erase(cut, FTokens.end());
     FLastPos = 0;
     const int d = TokenCount();
-    if (int(FTagCancel.size()) > d)
-      FTagCancel.resize(size_t(d));
+    FTagRecorded = std::min(FTagRecorded, d);
+    FTagCancels.erase(std::lower_bound(FTagCancels.begin(), FTagCancels.end(), std::pair<int, uint8_t>(d, 0)),
+                      FTagCancels.end());
     FDeferredPos = std::min(FDeferredPos, d);
     FTokenCache = 0;
 
@@ -233,13 +273,21 @@ bool TClientSyntAnalyzer::IdleStep()
   return more;
 }
 
-// A pass that starts on an empty list reserves for the usual density of
-// source text (a token per eight characters), so the list rarely grows by
-// copying; Finish gives back what was not used.
+// A pass that starts on an empty list reserves from the density the lexer
+// showed in its last finished analysis (a token per three characters before
+// that, denser than most source text), with a quarter to spare, so the list
+// does not grow by copying. The reserve is address space: pages of it that
+// no token reaches are never touched, so an estimate on the high side costs
+// no memory and nothing is given back by copying later.
 void TClientSyntAnalyzer::ReserveTokens()
 {
-  if (FTokens.empty() && FTokens.capacity() == 0)
-    FTokens.reserve(size_t(Lines()->TextLength() / 8 + 16));
+  if (!FTokens.empty() || FTokens.capacity() != 0)
+    return;
+  const size_t length = size_t(Lines()->TextLength());
+  const double perToken = CharsPerToken(Lexer());
+  // A token covers at least one character.
+  const size_t count = std::min(length + 1, size_t(double(length) / perToken * 1.25) + 64);
+  FTokens.reserve(count);
 }
 
 void TClientSyntAnalyzer::AnalyzeUpTo(int pos)
@@ -295,6 +343,7 @@ void TClientSyntAnalyzer::AnalyzeAll(bool restart)
   Clear();
   FForceImmediate = true;
   FText = CurrentText();
+  ReserveTokens();
   int pos = NextParsePos();
   while (!NextToken(FText, pos))
     pos = NextParsePos();
@@ -329,9 +378,7 @@ void TClientSyntAnalyzer::Finish()
       r.EndPos = r.CondEndPos = length;
   CloseAtRegionEnd(0);
   FAnalysedOnce = true;
-  // Token arrays grow by doubling; a finished text gives back the spare.
-  if (FTokens.capacity() > FTokens.size() + FTokens.size() / 8)
-    FTokens.shrink_to_fit();
+  NoteCharsPerToken(Lexer(), length, TokenCount());
   StartThread();
 }
 

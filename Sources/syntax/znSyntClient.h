@@ -142,13 +142,14 @@ private:
     return FLastPlan && lexer == FLastPlanLexer ? *FLastPlan : FindPlan(lexer);
   }
   const TBlockPlan& FindPlan(const TSyntAnalyzer* lexer);
+  uint64_t NewestCandidates(const TBlockPlan& plan, int count) const;
   bool Accepts(const TPlanCondition& cond, int tokenIndex);
   bool CheckPlanned(const TPlanRule& rule, int count, int& refIdx);
   bool MatchPlanned(const TPlanRule& rule, int count, int& refIdx);
   bool IsEnabledPlanned(const TPlanRule& rule, bool onlyAlwaysEnabled) const;
   bool ParentTestFor(const TTagBlockCondition* parent, bool strict, const TTagBlockCondition* selfCloseRule) const;
   QStringView TokenView(int index, QString& scratch) const;
-  void DetectTag(TTagBlockCondition* rule, int ident);
+  void DetectTag(const TPlanRule& planned, int ident);
   void ApplyBlock(const TPlanRule& rule, int count, int refIdx, int ref, int ident);
   void TakeOpenRange(TTextRange* range);
   void PutOpenRange(TTextRange* range);
@@ -169,11 +170,19 @@ private:
   std::vector<TTextRange*> FOpenRanges;
   std::vector<TLineBreak> FLineBreaks;
   std::vector<TSyntToken> FOldTokens;
-  // In deferred mode, per token: 1 + the index of the main lexer's
-  // tag-detect rule that matched right after it and cancels the rules
-  // behind it, 0 for none; the deferred block pass uses this instead of
-  // matching those rules a second time.
-  std::vector<uint8_t> FTagCancel;
+  // In deferred mode: the pass right after each token has run for the
+  // first FTagRecorded tokens, and FTagCancels holds, ascending by token
+  // index, the tokens after which a tag-detect rule of the main lexer
+  // matched and cancelled the rules behind it, with 1 + that rule's index;
+  // the deferred block pass uses this instead of matching those rules a
+  // second time. Few tokens have one, so the list stays short where a
+  // byte per token would not.
+  int FTagRecorded = 0;
+  std::vector<std::pair<int, uint8_t>> FTagCancels;
+  // Where TagCancelAfter stopped last: the first entry it had not passed.
+  mutable size_t FTagCancelCursor = 0;
+  uint8_t TagCancelAfter(int token) const;
+  void RecordTagCancel(int count, uint8_t cancel);
   std::unique_ptr<TDerivedRanges> FDerived;
   TChangeFixer FChangeFixer;
   std::vector<const TTextRange*> FActiveRanges;

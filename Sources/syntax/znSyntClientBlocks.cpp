@@ -37,6 +37,14 @@ QStringView TClientSyntAnalyzer::TokenView(int index, QString& scratch) const
   return scratch;
 }
 
+// The rules that may match after the newest of count tokens, in their
+// order, by its type and first unit.
+inline uint64_t TClientSyntAnalyzer::NewestCandidates(const TBlockPlan& plan, int count) const
+{
+  const TSyntToken& newest = FTokens[size_t(count - 1)];
+  return plan.Candidates(newest.TokenType, FText.At(newest.StartPos));
+}
+
 const TBlockPlan& TClientSyntAnalyzer::FindPlan(const TSyntAnalyzer* lexer)
 {
   FLastPlanLexer = lexer;
@@ -133,6 +141,33 @@ bool TClientSyntAnalyzer::IsEnabledPlanned(const TPlanRule& rule, bool onlyAlway
          != rule.NotParent;
 }
 
+// The deferred pass asks in token order: a cursor answers most questions
+// without a search.
+inline uint8_t TClientSyntAnalyzer::TagCancelAfter(int token) const
+{
+  size_t& at = FTagCancelCursor;
+  if (at > FTagCancels.size() || (at > 0 && FTagCancels[at - 1].first >= token))
+    at = size_t(std::lower_bound(FTagCancels.begin(), FTagCancels.end(), std::pair<int, uint8_t>(token, 0))
+                - FTagCancels.begin());
+  while (at < FTagCancels.size() && FTagCancels[at].first < token)
+    ++at;
+  return at < FTagCancels.size() && FTagCancels[at].first == token ? FTagCancels[at].second : 0;
+}
+
+// The pass after token count - 1 has run: what it recorded for a token
+// at or after that one goes (a pass that runs again replaces it), tokens
+// passed over before it count as recorded without a cancel.
+inline void TClientSyntAnalyzer::RecordTagCancel(int count, uint8_t cancel)
+{
+  // One more token is the common case: appending keeps it cheap.
+  if (FTagRecorded + 1 != count || (!FTagCancels.empty() && FTagCancels.back().first >= count - 1))
+    FTagCancels.erase(std::lower_bound(FTagCancels.begin(), FTagCancels.end(), std::pair<int, uint8_t>(count - 1, 0)),
+                      FTagCancels.end());
+  FTagRecorded = count;
+  if (cancel)
+    FTagCancels.emplace_back(count - 1, cancel);
+}
+
 void TClientSyntAnalyzer::BlockPass(TSyntAnalyzer* lexer, int count, bool onlyAlwaysEnabled)
 {
   if (count < 0)
@@ -144,14 +179,14 @@ void TClientSyntAnalyzer::BlockPass(TSyntAnalyzer* lexer, int count, bool onlyAl
     return;
   // What the pass after each token did needs no second look, except for a
   // match that cancels the rules behind it.
-  const bool recorded = deferred && lexer == Lexer() && plan.Indexed && count - 1 < int(FTagCancel.size());
+  const bool recorded = deferred && lexer == Lexer() && plan.Indexed && count - 1 < FTagRecorded;
   uint64_t allowed = ~uint64_t(0);
   if (recorded) {
     allowed = ~plan.PlainTagDetect;
-    if (const uint8_t cancel = FTagCancel[size_t(count - 1)])
+    if (const uint8_t cancel = TagCancelAfter(count - 1))
       allowed &= (uint64_t(1) << (cancel - 1)) - 1;
   }
-  uint64_t candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType, FText.At(FTokens[size_t(count - 1)].StartPos)) & allowed;
+  uint64_t candidates = NewestCandidates(plan, count) & allowed;
   try {
     for (size_t i = NextCandidate(plan, candidates, 0); i < plan.Rules.size(); i = NextCandidate(plan, candidates, i + 1)) {
       const TPlanRule& rule = plan.Rules[i];
@@ -181,7 +216,7 @@ void TClientSyntAnalyzer::BlockPass(TSyntAnalyzer* lexer, int count, bool onlyAl
           ApplyBlock(rule, count, refIdx, ref, ident);
           // Tag detection may have changed the newest token's type.
           if (rule.Type == btTagDetect)
-            candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType, FText.At(FTokens[size_t(count - 1)].StartPos)) & allowed;
+            candidates = NewestCandidates(plan, count) & allowed;
         }
       }
       if (rule.CancelNext)
@@ -192,12 +227,13 @@ void TClientSyntAnalyzer::BlockPass(TSyntAnalyzer* lexer, int count, bool onlyAl
   }
 }
 
-void TClientSyntAnalyzer::DetectTag(TTagBlockCondition* rule, int ident)
+void TClientSyntAnalyzer::DetectTag(const TPlanRule& planned, int ident)
 {
   TSyntToken& token = FTokens[size_t(ident)];
-  token.Rule = rule;
-  if (rule->TokenType() >= 0)
-    token.TokenType = rule->TokenType();
+  if (planned.Kind != 0)
+    token.Rule.Kind = planned.Kind;
+  else
+    token.SetKind(planned.Rule, planned.Rule->TokenType() >= 0 ? planned.Rule->TokenType() : int(token.TokenType));
 }
 
 // The action of a matched tag-detect, line-break or range-start rule whose
@@ -207,7 +243,7 @@ void TClientSyntAnalyzer::ApplyBlock(const TPlanRule& planned, int count, int re
   TTagBlockCondition* rule = planned.Rule;
   switch (planned.Type) {
   case btTagDetect:
-    DetectTag(rule, ident);
+    DetectTag(planned, ident);
     break;
   case btLineBreak: {
     const TSyntToken& token = Tags(ident);
@@ -248,7 +284,7 @@ void TClientSyntAnalyzer::TagDetectPass(TSyntAnalyzer* lexer, bool onlyAlwaysEna
   if (count == 0)
     return;
   const uint64_t tagRules = plan.Indexed ? plan.PlainTagDetect : ~uint64_t(0);
-  uint64_t candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType, FText.At(FTokens[size_t(count - 1)].StartPos)) & tagRules;
+  uint64_t candidates = NewestCandidates(plan, count) & tagRules;
   uint8_t cancel = 0;
   for (size_t i = NextCandidate(plan, candidates, 0); i < plan.Rules.size(); i = NextCandidate(plan, candidates, i + 1)) {
     const TPlanRule& rule = plan.Rules[i];
@@ -263,23 +299,16 @@ void TClientSyntAnalyzer::TagDetectPass(TSyntAnalyzer* lexer, bool onlyAlwaysEna
       continue;
     const int ident = rule.RefToCondEnd ? refIdx - rule.IdentIndex : count - rule.Lookahead - rule.IdentIndex - 1;
     if (ident >= 0 && ident < count) {
-      DetectTag(rule.Rule, ident);
-      candidates = plan.Candidates(FTokens[size_t(count - 1)].TokenType, FText.At(FTokens[size_t(count - 1)].StartPos)) & tagRules;
+      DetectTag(rule, ident);
+      candidates = NewestCandidates(plan, count) & tagRules;
     }
     if (rule.CancelNext) {
       cancel = uint8_t(i + 1);
       break;
     }
   }
-  if (lexer == Lexer() && plan.Indexed) {
-    // One more token is the common case: appending keeps it cheap.
-    if (FTagCancel.size() + 1 == size_t(count)) {
-      FTagCancel.push_back(cancel);
-    } else {
-      FTagCancel.resize(size_t(count), 0);
-      FTagCancel[size_t(count - 1)] = cancel;
-    }
-  }
+  if (lexer == Lexer() && plan.Indexed)
+    RecordTagCancel(count, cancel);
 }
 
 // ------------------------------------------------------------ ranges

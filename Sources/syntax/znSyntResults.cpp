@@ -136,7 +136,7 @@ const TTokenRuleIndex& TParserResults::FindRuleIndex(const TSyntAnalyzer* lexer)
     const bool plain = !rule->Block() && !rule->StrictParent() && !rule->NotParent() && rule->ColumnFrom() <= 0
                        && rule->ColumnTo() <= 0;
     index->Rules.push_back({rule, quint32(rule->StatesPresent()), quint32(rule->StatesAbsent()), rule->Enabled(),
-                            rule->AlwaysEnabled(), plain});
+                            rule->AlwaysEnabled(), plain, token_kinds::KindOf(rule, rule->TokenType())});
   }
   index->Indexed = index->Rules.size() <= 64;
   for (size_t i = 0; index->Indexed && i < index->Rules.size(); ++i) {
@@ -193,6 +193,7 @@ bool TParserResults::TryTokenRule(const TIndexedTokenRule& entry, const TTextVie
 std::optional<TSyntToken> TParserResults::ParseToken(TSyntAnalyzer* lexer, const TTextView& text, bool onlyAlwaysEnabled, int pos)
 {
   TTokenRule* winner = nullptr;
+  uint32_t kind = 0;
   int length = 0;
   if (lexer->OnParseToken) {
     lexer->OnParseToken(this, EventText(text), pos, length, winner);
@@ -211,13 +212,16 @@ std::optional<TSyntToken> TParserResults::ParseToken(TSyntAnalyzer* lexer, const
       while (candidates && !winner && !FBudgetRule) {
         const int i = __builtin_ctzll(candidates);
         candidates &= candidates - 1;
-        if (TryTokenRule(index.Rules[size_t(i)], text, onlyAlwaysEnabled, pos, column, length))
+        if (TryTokenRule(index.Rules[size_t(i)], text, onlyAlwaysEnabled, pos, column, length)) {
           winner = index.Rules[size_t(i)].Rule;
+          kind = index.Rules[size_t(i)].Kind;
+        }
       }
     } else {
       for (const TIndexedTokenRule& entry : index.Rules) {
         if (TryTokenRule(entry, text, onlyAlwaysEnabled, pos, column, length)) {
           winner = entry.Rule;
+          kind = entry.Kind;
           break;
         }
         if (FBudgetRule)
@@ -227,6 +231,7 @@ std::optional<TSyntToken> TParserResults::ParseToken(TSyntAnalyzer* lexer, const
     if (!winner)
       return std::nullopt;
     ApplyStates(winner);
+    return TSyntToken::OfKind(pos - 1, pos - 1 + length, kind);
   }
   return TSyntToken(pos - 1, pos - 1 + length, winner->TokenType(), winner);
 }

@@ -27,6 +27,8 @@ struct TIndexedTokenRule
   // No parent block and no column bounds: whether the rule is tried
   // follows from the fields above alone.
   bool Plain;
+  // The kind of the tokens the rule makes (the rule with its TokenType).
+  uint32_t Kind;
 };
 
 // The token rules of one lexer indexed by the code unit a match can begin

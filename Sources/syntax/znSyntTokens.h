@@ -6,6 +6,8 @@
 #include "text/znLists.h"
 #include <QString>
 #include <QStringView>
+#include <cstdint>
+#include <type_traits>
 
 namespace zn {
 
@@ -29,22 +31,92 @@ inline bool SameTextAscii(QStringView a, QStringView b)
 
 class TRuleCollectionItem;
 
+namespace token_kinds {
+
+// A token's rule and type, kept once per distinct pair in a process-wide
+// table, so that a token holds a 32-bit number instead of a pointer and an
+// int. Entries are never removed or moved: a number stays valid for the
+// whole process (a rule destroyed and another made at its address share the
+// entry, which holds nothing but the pair), and readers on other threads
+// see an entry that was complete before the number reached them.
+struct TKind
+{
+  TRuleCollectionItem* Rule;
+  int TokenType;
+};
+
+constexpr int ChunkBits = 12;
+constexpr uint32_t ChunkSize = uint32_t(1) << ChunkBits;
+constexpr uint32_t MaxChunks = uint32_t(1) << 16;
+extern TKind* GChunks[MaxChunks];
+
+inline const TKind& Kind(uint32_t id)
+{
+  return GChunks[id >> ChunkBits][id & (ChunkSize - 1)];
+}
+// The number of (rule, type); 0 is (null, 0).
+uint32_t KindOf(TRuleCollectionItem* rule, int tokenType);
+// How many distinct pairs the table holds.
+uint32_t KindCount();
+
+} // namespace token_kinds
+
+// Both fields of a token share one kind number; reading either one looks
+// the pair up, writing one keeps the other.
+struct TTokenRuleField
+{
+  uint32_t Kind;
+  TRuleCollectionItem* Get() const { return token_kinds::Kind(Kind).Rule; }
+  operator TRuleCollectionItem*() const { return token_kinds::Kind(Kind).Rule; }
+  TRuleCollectionItem* operator->() const { return token_kinds::Kind(Kind).Rule; }
+  TTokenRuleField& operator=(TRuleCollectionItem* rule)
+  {
+    Kind = token_kinds::KindOf(rule, token_kinds::Kind(Kind).TokenType);
+    return *this;
+  }
+};
+
+struct TTokenTypeField
+{
+  uint32_t Kind;
+  operator int() const { return token_kinds::Kind(Kind).TokenType; }
+  TTokenTypeField& operator=(int tokenType)
+  {
+    Kind = token_kinds::KindOf(token_kinds::Kind(Kind).Rule, tokenType);
+    return *this;
+  }
+};
+
 // One token: [StartPos, EndPos) in 0-based text offsets, its type number
 // (an index into the lexer's TokenTypeNames) and the rule whose style it
 // shows: the token rule that made it, or a tag-detect block rule that
 // recognised it later; Rule may be null for tokens not made by a rule.
-// A plain 24-byte value: a text holds millions of them in one array.
+// A plain 12-byte value: a text holds millions of them in one array.
 struct TSyntToken
 {
   TSyntToken(int startPos, int endPos, int tokenType = 0, TRuleCollectionItem* rule = nullptr)
-    : StartPos(startPos), EndPos(endPos), TokenType(tokenType), Rule(rule) {}
+    : StartPos(startPos), EndPos(endPos), Rule{token_kinds::KindOf(rule, tokenType)} {}
+  // A token of a kind number that KindOf gave.
+  static TSyntToken OfKind(int startPos, int endPos, uint32_t kind)
+  {
+    TSyntToken t(startPos, endPos);
+    t.Rule.Kind = kind;
+    return t;
+  }
   int GetKey() const { return StartPos; }
+  // Rule and type at once, with one look-up.
+  void SetKind(TRuleCollectionItem* rule, int tokenType) { Rule.Kind = token_kinds::KindOf(rule, tokenType); }
 
   int StartPos;
   int EndPos;
-  int TokenType;
-  TRuleCollectionItem* Rule;
+  // Rule and TokenType are two views of the same kind number.
+  union {
+    TTokenRuleField Rule;
+    TTokenTypeField TokenType;
+  };
 };
+static_assert(sizeof(TSyntToken) == 12);
+static_assert(std::is_trivially_copyable_v<TSyntToken>);
 
 // Tokens in text order, indexed from 0.
 class ISyntTokenList

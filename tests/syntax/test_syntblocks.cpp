@@ -1,4 +1,5 @@
 #include "znTestLexer.h"
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <cstring>
 #include <random>
@@ -85,6 +86,22 @@ TEST_F(Blocks, EndOfTextCloseAndTagDetect)
   EXPECT_EQ(c.Tags(3).TokenType, tIdent);
 }
 
+// Token i was detected by expected[i] and took its type; a null entry: by
+// none of rules, so it keeps the token rule that read it, an identifier.
+void ExpectDetected(const TClientSyntAnalyzer& c, const std::vector<const TTagBlockCondition*>& expected,
+                    const std::vector<const TTagBlockCondition*>& rules)
+{
+  ASSERT_EQ(c.TokenCount(), int(expected.size()));
+  for (int i = 0; i < c.TokenCount(); ++i) {
+    const TTagBlockCondition* want = expected[size_t(i)];
+    if (want)
+      EXPECT_EQ(c.Tags(i).Rule, want) << "token " << i;
+    else
+      EXPECT_EQ(std::find(rules.begin(), rules.end(), c.Tags(i).Rule.Get()), rules.end()) << "token " << i;
+    EXPECT_EQ(c.Tags(i).TokenType, want ? want->TokenType() : tIdent) << "token " << i;
+  }
+}
+
 // Rules are picked by the first unit of the newest token: a list that
 // ignores case must still be found through either case of its letters,
 // and one that does not must not.
@@ -97,16 +114,25 @@ TEST_F(Blocks, TagDetectFindsTagsInTheCasesItsListAllows)
   strict->SetTokenType(tKeyword);
   TClientSyntAnalyzer& c = Run("BEGIN begin End eND only Only x");
   const std::vector<const TTagBlockCondition*> expected{loose, loose, loose, loose, strict, nullptr, nullptr};
-  ASSERT_EQ(c.TokenCount(), int(expected.size()));
-  for (int i = 0; i < c.TokenCount(); ++i) {
-    const TTagBlockCondition* want = expected[size_t(i)];
-    // An undetected token keeps the token rule that read it.
-    if (want)
-      EXPECT_EQ(c.Tags(i).Rule, want) << "token " << i;
-    else
-      EXPECT_TRUE(c.Tags(i).Rule != loose && c.Tags(i).Rule != strict) << "token " << i;
-    EXPECT_EQ(c.Tags(i).TokenType, want ? tKeyword : tIdent) << "token " << i;
-  }
+  ExpectDetected(c, expected, {loose, strict});
+}
+
+// A tag listed by more than one rule goes to the first rule whose list
+// takes it in its case, and a rule that cancels the rules behind it does.
+TEST_F(Blocks, TagListsOfSeveralRulesKeepTheirOrderAndCase)
+{
+  TTagBlockCondition* exact = t.Block(btTagDetect, {{"Shared Only", tIdent}}, "exact");
+  exact->SetTokenType(tKeyword);
+  TTagBlockCondition* folding = t.Block(btTagDetect, {{"shared Tete other", tIdent}}, "folding");
+  folding->ConditionList()->Items(0)->SetIgnoreCase(true);
+  folding->SetTokenType(tKeyword);
+  folding->SetCancelNextRules(true);
+  TTagBlockCondition* behind = t.Block(btTagDetect, {{"other last", tIdent}}, "behind");
+  behind->SetTokenType(tComment);
+  TClientSyntAnalyzer& c = Run("Shared shared SHARED tETE other last Only only x");
+  const std::vector<const TTagBlockCondition*> expected{exact, folding, folding, folding, folding, behind, exact, nullptr,
+                                                        nullptr};
+  ExpectDetected(c, expected, {exact, folding, behind});
 }
 
 TEST_F(Blocks, AnalyzeThroughTheTokenPassBaseRunsTheWholeAnalysis)

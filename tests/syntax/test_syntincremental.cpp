@@ -17,7 +17,9 @@ using namespace test;
 struct TRichLexer
 {
   TTestLexer t, inner;
-  TRichLexer(bool immediate, int fullRefresh, bool fromLineStart)
+  // cancelling: the keyword rule cancels the rules behind it, which would
+  // match some of its tags too.
+  TRichLexer(bool immediate, int fullRefresh, bool fromLineStart, bool cancelling = false)
   {
     t.Token(R"(@)", tSymbol)->SetStatesAdd(1);
     t.Token(R"(!)", tSymbol)->SetStatesRemove(1);
@@ -28,6 +30,11 @@ struct TRichLexer
     t.lexer.TokenRules()->Move(t.lexer.TokenRules()->Count() - 1, 0);
     TTagBlockCondition* kw = t.Block(btTagDetect, {{"if else while", tIdent}}, "kw");
     kw->SetTokenType(tKeyword);
+    if (cancelling) {
+      kw->SetCancelNextRules(true);
+      t.Block(btTagDetect, {{"while x", tIdent}}, "after kw")->SetTokenType(tComment);
+      t.Block(btLineBreak, {{"else fn"}}, "else");
+    }
     t.Pair("{", "}", "brace")->SetDrawStaple(true);
     TTagBlockCondition* be = t.Pair("begin", "end", "be");
     be->SetEndOfTextClose(true);
@@ -117,6 +124,21 @@ TEST_P(Incremental, RandomEditsGiveTheFreshAnalysis)
     ASSERT_EQ(Snapshot(c), FreshSnapshot(lexers.t.lexer, source.Lines().Text())) << "round " << round;
   }
   EXPECT_GT(compared, 50);
+}
+
+// Block analysis behind the token pass reuses what the pass after each
+// token recorded, the tag rules that cancelled the rules behind them
+// among it; it must end where block analysis after every token ends.
+TEST(DeferredBlocks, GiveWhatImmediateBlocksGive)
+{
+  TRichLexer deferred(false, 0, false, true), immediate(true, 0, false, true);
+  ASSERT_TRUE(deferred.t.lexer.IsDeferredBlockAnalysis());
+  ASSERT_FALSE(immediate.t.lexer.IsDeferredBlockAnalysis());
+  std::mt19937 rng(99);
+  for (int round = 0; round < 20; ++round) {
+    const QString text = RandomText(rng, 150);
+    ASSERT_EQ(FreshSnapshot(deferred.t.lexer, text), FreshSnapshot(immediate.t.lexer, text)) << "round " << round;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Incremental,
