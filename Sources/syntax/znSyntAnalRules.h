@@ -472,6 +472,9 @@ public:
   // Whether the last MatchStart / MatchEnd ran out of its step budget.
   bool StartBudgetExceeded() const { return FStartExpr->BudgetExceeded(); }
   bool EndBudgetExceeded() const { return FEndExpr->BudgetExceeded(); }
+  // How far the last MatchStart / MatchEnd read (TznRegExpr::Reach).
+  int StartReach() const { return FStartExpr->Reach(); }
+  int EndReach() const { return FEndExpr->Reach(); }
   void Assign(const TPersistent& source) override;
 
 private:

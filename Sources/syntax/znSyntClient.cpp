@@ -103,8 +103,10 @@ void TClientSyntAnalyzer::Invalidate(int pos)
     int c = 0;
     if (!lexer || lines->TextLength() > lexer->FullRefreshSize()) {
       c = std::max(pos - 1, 0);
-      if (lexer && lexer->RestartFromLineStart())
-        c = std::min(c, lines->LineStart(lines->OffsetToCaret(std::min(pos, lines->TextLength())).Y) - 1);
+      if (lexer && lexer->RestartFromLineStart()) {
+        const int lineStart = lines->LineStart(lines->OffsetToCaret(std::min(pos, lines->TextLength())).Y) - 1;
+        c = std::max(std::min(c, lineStart), ReadOnlyBefore(pos, c));
+      }
     }
     // Regions that start behind the restart point go, and so do those whose
     // start condition lies at it, which the new pass finds again (a region
@@ -124,7 +126,7 @@ void TClientSyntAnalyzer::Invalidate(int pos)
     auto cut = std::lower_bound(FTokens.begin(), FTokens.end(), c, [](const TSyntToken& t, int p) { return t.EndPos <= p; });
     if (FOldTokens.empty())
       FOldTokens.assign(cut, FTokens.end());
-    FTokens.erase(cut, FTokens.end());
+    CutTokens(int(cut - FTokens.begin()));
     FLastPos = 0;
     const int d = TokenCount();
     if (int(FTagCancel.size()) > d)
@@ -151,6 +153,27 @@ void TClientSyntAnalyzer::Invalidate(int pos)
     RestoreParserState();
   }
   RestartTimer();
+}
+
+// The end of the last token that ends by limit and whose pass read only
+// text before the change at pos (0-based), or -1: up to there a new pass
+// would find the same tokens, so a long line need not be read again from
+// its start. Reading is a running maximum, so the tokens that qualify
+// form a prefix of the list.
+int TClientSyntAnalyzer::ReadOnlyBefore(int pos, int limit) const
+{
+  // Positions read are 1-based: position r holds offset r - 1.
+  const auto end = std::lower_bound(FTokens.begin(), FTokens.end(), limit,
+                                    [](const TSyntToken& t, int p) { return t.EndPos <= p; });
+  int lo = 0, hi = int(end - FTokens.begin());
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    if (ReadUpTo(mid) <= pos)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo > 0 && ReadUpTo(lo - 1) <= pos ? FTokens[size_t(lo - 1)].EndPos : -1;
 }
 
 // ------------------------------------------------------------ running the pass

@@ -163,6 +163,7 @@ private:
   // A thread's completion, delivered on the user-interface thread.
   void OnThreadDone(const std::shared_ptr<TSyntFinishThread>& thread);
   bool LineBounds(int line, int& start, int& end) const;
+  int ReadOnlyBefore(int pos, int limit) const;
   TTextView CurrentText() const;
 
   std::vector<std::unique_ptr<TTextRange>> FRanges;
