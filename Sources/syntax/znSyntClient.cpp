@@ -15,8 +15,11 @@ namespace zn {
 
 namespace {
 
-// Work done per idle time slice before the event loop gets its turn.
-constexpr qint64 kSliceNs = 4'000'000;
+// Work done per idle time slice before the event loop gets its turn: a
+// key that arrives during a slice waits for its end, so a slice stays well
+// below what a keystroke may cost; the event loop's turn between two
+// slices costs microseconds.
+constexpr qint64 kSliceNs = 1'000'000;
 
 } // namespace
 
