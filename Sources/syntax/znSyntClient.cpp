@@ -79,7 +79,8 @@ void TClientSyntAnalyzer::Clear()
     FLineBreaks.clear();
     FDerived.reset();
     FChangeFixer.Clear();
-    FOldTokens.clear();
+    std::vector<TSyntToken>().swap(FOldTokens);
+    FOldFirst = 0;
     FTagCancel.clear();
     FActiveRanges.clear();
     FPlans.clear();
@@ -126,10 +127,11 @@ void TClientSyntAnalyzer::Invalidate(int pos)
         r.EndPos = r.CondEndPos = -1;
       }
     }
-    auto cut = std::lower_bound(FTokens.begin(), FTokens.end(), c, [](const TSyntToken& t, int p) { return t.EndPos <= p; });
-    if (FOldTokens.empty())
-      FOldTokens.assign(cut, FTokens.end());
-    CutTokens(int(cut - FTokens.begin()));
+    const int kept = int(std::lower_bound(FTokens.begin(), FTokens.end(), c, [](const TSyntToken& t, int p) { return t.EndPos <= p; })
+                         - FTokens.begin());
+    if (OldTokenCount() == 0)
+      KeepOldTokens(kept);
+    CutTokens(kept);
     FLastPos = 0;
     const int d = TokenCount();
     if (int(FTagCancel.size()) > d)
@@ -156,6 +158,26 @@ void TClientSyntAnalyzer::Invalidate(int pos)
     RestoreParserState();
   }
   RestartTimer();
+}
+
+// The tokens from index kept on become the old tokens, copying the fewer
+// of the two parts: a first key at the top of a large text would copy
+// millions otherwise.
+void TClientSyntAnalyzer::KeepOldTokens(int kept)
+{
+  const size_t k = size_t(kept);
+  if (k >= FTokens.size() - k) {
+    FOldTokens.assign(FTokens.begin() + kept, FTokens.end());
+    FOldFirst = 0;
+    return;
+  }
+  std::vector<TSyntToken> before;
+  // The pass appends to it what it appended before.
+  before.reserve(FTokens.capacity());
+  before.assign(FTokens.begin(), FTokens.begin() + kept);
+  FOldTokens.swap(FTokens);
+  FTokens.swap(before);
+  FOldFirst = k;
 }
 
 // The end of the last token that ends by limit and whose pass read only
@@ -293,8 +315,8 @@ void TClientSyntAnalyzer::AnalyzeUpTo(int pos)
 
 void TClientSyntAnalyzer::AnalyzeForPaint(int pos)
 {
-  if (!FOldTokens.empty()) {
-    const int b = FChangeFixer.OldToCur(FOldTokens.front().StartPos);
+  if (OldTokenCount() > 0) {
+    const int b = FChangeFixer.OldToCur(FOldTokens[FOldFirst].StartPos);
     const int c = std::max(FChangeFixer.ChangedEnd(), b);
     if (c > 0 && c < pos)
       pos = c;
@@ -399,7 +421,8 @@ void TClientSyntAnalyzer::ThreadFinished(std::unique_ptr<TDerivedRanges> result)
   {
     std::lock_guard<std::mutex> lock(FShared->Lock);
     FChangeFixer.Clear();
-    FOldTokens.clear();
+    std::vector<TSyntToken>().swap(FOldTokens);
+    FOldFirst = 0;
     FDerived = std::move(result);
     // Joined when this function returns, outside the lock.
     done = std::move(FThread);

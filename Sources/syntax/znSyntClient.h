@@ -104,7 +104,7 @@ public:
   int DeferredPos() const { return FDeferredPos; }
   bool TimerActive() const;
   const TChangeFixer& ChangeFixer() const { return FChangeFixer; }
-  int OldTokenCount() const { return int(FOldTokens.size()); }
+  int OldTokenCount() const { return int(FOldTokens.size() - FOldFirst); }
   const TDerivedRanges* Derived() const { return FDerived.get(); }
 
   // -- caret-dependent styles
@@ -164,12 +164,17 @@ private:
   void OnThreadDone(const std::shared_ptr<TSyntFinishThread>& thread);
   bool LineBounds(int line, int& start, int& end) const;
   int ReadOnlyBefore(int pos, int limit) const;
+  void KeepOldTokens(int kept);
   TTextView CurrentText() const;
 
   std::vector<std::unique_ptr<TTextRange>> FRanges;
   std::vector<TTextRange*> FOpenRanges;
   std::vector<TLineBreak> FLineBreaks;
+  // The old tokens are FOldTokens[FOldFirst...]: when fewer tokens lie
+  // before a change than after it, the whole list is kept and only the
+  // ones before are copied back.
   std::vector<TSyntToken> FOldTokens;
+  size_t FOldFirst = 0;
   // In deferred mode, per token: 1 + the index of the main lexer's
   // tag-detect rule that matched right after it and cancels the rules
   // behind it, 0 for none; the deferred block pass uses this instead of

@@ -237,6 +237,41 @@ TEST(IdleAnalysis, RunsInSlicesAndRestartsAfterEdits)
   EXPECT_EQ(Snapshot(c), FreshSnapshot(lexers.t.lexer, source.Lines().Text()));
 }
 
+// Whether the change falls before or after most of the tokens (which
+// decides how the old tokens are kept), painting shows the old tokens
+// beyond it, shifted by the change.
+TEST(IdleAnalysis, OldTokensServePaintingAfterAnEditNearEitherEnd)
+{
+  TRichLexer lexers(false, 0, false);
+  std::mt19937 rng(9);
+  const QString text = RandomText(rng, 3000);
+  for (const int at : {30, int(text.size()) - 300}) {
+    TSyntTextSource source;
+    source.Lines().SetTextStr(text);
+    source.SetSyntaxAnalyzer(&lexers.t.lexer);
+    Settle(source);
+    TClientSyntAnalyzer& c = *source.SyntClient();
+    const int tokens = c.TokenCount();
+    const auto styleAt = [&c](int pos) {
+      std::vector<TSyntStyleSpan> spans;
+      const int next = c.TokenStyleAt(pos, spans);
+      return std::make_pair(spans.empty() ? nullptr : spans.front().Style, next);
+    };
+    std::vector<std::pair<TSyntaxFormat*, int>> before;
+    for (int p = at + 10; p < text.size(); p += 7)
+      before.push_back(styleAt(p));
+    source.Lines().InsertText(QStringLiteral("x "), at);
+    ASSERT_GT(c.OldTokenCount(), 0);
+    EXPECT_EQ(c.TokenCount() + c.OldTokenCount(), tokens);
+    size_t k = 0;
+    for (int p = at + 10; p < text.size(); p += 7, ++k) {
+      const auto shown = styleAt(p + 2);
+      EXPECT_EQ(shown.first, before[k].first) << "edit at " << at << ", position " << p;
+      EXPECT_EQ(shown.second, before[k].second + 2) << "edit at " << at << ", position " << p;
+    }
+  }
+}
+
 TEST(IdleAnalysis, CompletionArrivesThroughTheEventLoopOnlyForLiveTexts)
 {
   TRichLexer lexers(false, 0, false);
