@@ -436,30 +436,97 @@ void TClientSyntAnalyzer::ThreadFinished(std::unique_ptr<TDerivedRanges> result)
 
 // ------------------------------------------------------------ change fixer
 
-int TChangeFixer::CurToOld(int pos) const
+namespace {
+
+// Up to this many changes the walk through them is as cheap as a search.
+constexpr int kWalkedChanges = 8;
+
+// One change as a map of positions: below Lo unchanged, [Lo, Hi) to
+// Value, from Hi on shifted by Shift.
+struct TStep
 {
-  for (auto it = FChanges.rbegin(); it != FChanges.rend(); ++it) {
-    if (it->Pos >= pos)
+  int64_t Lo, Hi, Value, Shift;
+  int64_t operator()(int64_t pos) const { return pos < Lo ? pos : pos < Hi ? Value : pos + Shift; }
+};
+
+// Composes step after the map pieces (step applied to their results).
+std::vector<TChangeFixer::TPiece> Compose(const std::vector<TChangeFixer::TPiece>& pieces, const TStep& step)
+{
+  std::vector<TChangeFixer::TPiece> out;
+  out.reserve(pieces.size() + 2);
+  // Neighbours that map alike become one piece.
+  const auto add = [&out](int64_t start, bool constant, int64_t value) {
+    Q_ASSERT(out.empty() || out.back().Start < start);
+    if (!out.empty() && out.back().Constant == constant && out.back().Value == value)
+      return;
+    out.push_back({start, constant, value});
+  };
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const TChangeFixer::TPiece& p = pieces[i];
+    if (p.Constant) {
+      add(p.Start, true, step(p.Value));
       continue;
-    if (it->Count > 0 && pos < it->Pos + it->Count)
-      pos = it->Pos;
-    else
-      pos -= it->Count;
+    }
+    // pos + Value for pos in [Start, end): below lo the step keeps it,
+    // in [lo, hi) it goes to the step's value, from hi on it shifts.
+    const int64_t end = i + 1 < pieces.size() ? pieces[i + 1].Start : INT64_MAX;
+    const int64_t lo = step.Lo - p.Value, hi = step.Hi - p.Value;
+    if (p.Start < std::min(end, lo))
+      add(p.Start, false, p.Value);
+    if (std::max(p.Start, lo) < std::min(end, hi))
+      add(std::max(p.Start, lo), true, step.Value);
+    if (std::max(p.Start, hi) < end)
+      add(std::max(p.Start, hi), false, p.Value + step.Shift);
   }
-  return pos;
+  return out;
 }
 
-int TChangeFixer::OldToCur(int pos) const
+int64_t Apply(const std::vector<TChangeFixer::TPiece>& pieces, int64_t pos)
 {
-  for (const TTextChangeInfo& c : FChanges) {
-    if (pos < c.Pos)
-      continue;
-    if (c.Count < 0 && pos < c.Pos - c.Count)
-      pos = c.Pos;
-    else
-      pos += c.Count;
+  auto it = std::upper_bound(pieces.begin(), pieces.end(), pos, [](int64_t p, const TChangeFixer::TPiece& x) { return p < x.Start; });
+  Q_ASSERT(it != pieces.begin());
+  --it;
+  return it->Constant ? it->Value : pos + it->Value;
+}
+
+TStep OldToCurStep(const TTextChangeInfo& c)
+{
+  return c.Count > 0 ? TStep{c.Pos, c.Pos, 0, c.Count} : TStep{c.Pos, c.Pos - c.Count, c.Pos, c.Count};
+}
+
+TStep CurToOldStep(const TTextChangeInfo& c)
+{
+  return c.Count > 0 ? TStep{c.Pos + 1, c.Pos + c.Count, c.Pos, -c.Count} : TStep{c.Pos + 1, c.Pos + 1, 0, -c.Count};
+}
+
+} // namespace
+
+void TChangeFixer::BuildMaps() const
+{
+  FOldToCur.assign(1, {INT64_MIN, false, 0});
+  FCurToOld.assign(1, {INT64_MIN, false, 0});
+  for (const TTextChangeInfo& c : FChanges)
+    FOldToCur = Compose(FOldToCur, OldToCurStep(c));
+  for (auto it = FChanges.rbegin(); it != FChanges.rend(); ++it)
+    FCurToOld = Compose(FCurToOld, CurToOldStep(*it));
+  FMapsValid = true;
+}
+
+int TChangeFixer::Map(bool toCur, int pos) const
+{
+  if (Count() > kWalkedChanges) {
+    if (!FMapsValid)
+      BuildMaps();
+    return int(Apply(toCur ? FOldToCur : FCurToOld, pos));
   }
-  return pos;
+  int64_t p = pos;
+  if (toCur)
+    for (const TTextChangeInfo& c : FChanges)
+      p = OldToCurStep(c)(p);
+  else
+    for (auto it = FChanges.rbegin(); it != FChanges.rend(); ++it)
+      p = CurToOldStep(*it)(p);
+  return int(p);
 }
 
 int TChangeFixer::ChangedEnd() const

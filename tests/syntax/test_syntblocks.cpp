@@ -333,5 +333,38 @@ TEST(ChangeFixer, MapsPositionsAcrossChanges)
   EXPECT_EQ(f.CurToOld(7), 7);
 }
 
+// Typing goes on while the analysis waits: with many changes the fixer
+// answers from its composed maps, which must give what walking the changes
+// one by one gives, for every position, after every change.
+TEST(ChangeFixer, ManyChangesMapAsTheWalkThroughThem)
+{
+  std::mt19937 rng(31);
+  for (int round = 0; round < 20; ++round) {
+    TChangeFixer f;
+    std::vector<std::pair<int, int>> changes;
+    int length = 200;
+    for (int n = 0; n < 60; ++n) {
+      const int pos = int(rng() % uint32_t(length + 1));
+      const int count = rng() % 3 == 0 ? -std::min(int(rng() % 9) + 1, length - pos) : int(rng() % 9) + 1;
+      if (count == 0)
+        continue;
+      f.Add(pos, count);
+      changes.push_back({pos, count});
+      length += count;
+      for (int p = -2; p <= length + 12; ++p) {
+        int old = p, cur = p;
+        for (auto it = changes.rbegin(); it != changes.rend(); ++it)
+          if (it->first < old)
+            old = it->second > 0 && old < it->first + it->second ? it->first : old - it->second;
+        for (const auto& c : changes)
+          if (cur >= c.first)
+            cur = c.second < 0 && cur < c.first - c.second ? c.first : cur + c.second;
+        ASSERT_EQ(f.CurToOld(p), old) << "round " << round << " change " << n << " pos " << p;
+        ASSERT_EQ(f.OldToCur(p), cur) << "round " << round << " change " << n << " pos " << p;
+      }
+    }
+  }
+}
+
 } // namespace
 } // namespace zn
