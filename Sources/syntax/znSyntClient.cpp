@@ -235,6 +235,13 @@ bool TClientSyntAnalyzer::RunDeferredBlocks(bool sliced)
   clock.start();
   while (FDeferredPos < TokenCount()) {
     DeferredBlockStep(FDeferredPos + 1);
+    if (FBudgetRule) {
+      // A block rule ran out of its budget: the blocks end here.
+      int end = 0;
+      StopAtBudget(FText, end);
+      FDeferredPos = TokenCount();
+      break;
+    }
     if (sliced && (FRestart || clock.nsecsElapsed() > kSliceNs))
       return false;
   }

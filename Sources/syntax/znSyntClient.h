@@ -144,6 +144,8 @@ private:
   const TBlockPlan& FindPlan(const TSyntAnalyzer* lexer);
   bool Accepts(const TPlanCondition& cond, int tokenIndex);
   bool CheckPlanned(const TPlanRule& rule, int count, int& refIdx);
+  bool CheckConditions(const TPlanRule& rule, int count, int& refIdx);
+  void NoteMaskBudget(const TPlanRule& rule);
   bool MatchPlanned(const TPlanRule& rule, int count, int& refIdx);
   bool IsEnabledPlanned(const TPlanRule& rule, bool onlyAlwaysEnabled) const;
   bool ParentTestFor(const TTagBlockCondition* parent, bool strict, const TTagBlockCondition* selfCloseRule) const;
@@ -196,6 +198,8 @@ private:
   // The text view of the pass that runs now.
   TTextView FText;
   int FTokenCache = 0;
+  // The token a block-rule mask ran out of its budget on, -1 for none.
+  int FMaskBudgetToken = -1;
   // Reused by the style query painting asks at every style boundary.
   mutable std::vector<TRange*> FFoundScratch;
 

@@ -1,4 +1,6 @@
 #include "znTestLexer.h"
+#include "platform/znErrors.h"
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <cstring>
 #include <random>
@@ -308,6 +310,36 @@ TEST_F(Blocks, FoldStatesAnswerAsWalkingEveryRangeOfTheLine)
       }
       ASSERT_EQ(c.LineFoldState(line), expected) << "line " << line << " of round " << round;
     }
+  }
+}
+
+// A block rule's mask that runs out of its step budget ends the analysis
+// with one message naming the rule and the line, in either block mode,
+// instead of paying the budget again at every token.
+TEST(BlockBudget, AnExhaustedMaskEndsTheBlocksWithOneMessage)
+{
+  for (const bool immediate : {true, false}) {
+    TTestLexer t;
+    t.lexer.SetLexerName(QStringLiteral("Probe"));
+    t.lexer.SetAlwaysSyncBlockAnal(immediate);
+    // The back reference keeps the budget, and a failing match needs more
+    // steps than it allows.
+    t.Block(btTagDetect, {{R"((a)a*a*a*a*a*a*\1b)", 0, tcMask}}, "Masked");
+    QString text = QStringLiteral("x y\n");
+    for (int i = 0; i < 40; ++i)
+      text += QString(70, QLatin1Char('a')) + QLatin1Char('\n');
+    TSyntTextSource source;
+    source.Lines().SetTextStr(text);
+    QStringList shown;
+    const TErrorProvider errors = SetErrorProvider([&shown](const QString& m) { shown << m; });
+    source.SetSyntaxAnalyzer(&t.lexer);
+    Settle(source);
+    QCoreApplication::processEvents();
+    SetErrorProvider(errors);
+    EXPECT_TRUE(source.SyntClient()->IsFinished()) << "immediate " << immediate;
+    ASSERT_EQ(shown.size(), 1) << "immediate " << immediate;
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("\"Masked\" of lexer \"Probe\""))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("line 2"))) << shown[0].toStdString();
   }
 }
 
