@@ -308,6 +308,9 @@ private:
 
 inline bool TznRegExpr::Match(const TTextView& text, int& pos, bool backward)
 {
+  // Unknown unless the path taken says how far it read: a shortcut that
+  // does not tell can only make the token pass restart earlier.
+  FReach = INT_MAX;
   if (FQuick.Active && FQuick.Rejects(text, pos, backward)) {
     FMatchedLast = false;
     FBudgetExceeded = false;

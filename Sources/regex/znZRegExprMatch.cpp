@@ -1127,8 +1127,6 @@ bool TznRegExpr::MatchUnitPlan(const char16_t* t, int len, int& pos, bool backwa
 
 bool TznRegExpr::MatchSlow(const TTextView& text, int& pos, bool backward)
 {
-  // Stays unknown when matching throws.
-  FReach = INT_MAX;
   if (FPlan.Active && (text.Len2 == 0 || text.Len1 == 0)
       && !(FPlan.UsesClasses && GClassTestHookSet.load(std::memory_order_relaxed)))
     return MatchUnitPlan(text.Len1 ? text.Part1 : text.Part2, text.Length(), pos, backward);
