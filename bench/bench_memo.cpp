@@ -431,8 +431,7 @@ void Positions(benchmark::internal::Benchmark* b) { b->Arg(0)->Arg(50)->Arg(100)
   BENCHMARK_TEMPLATE(BM_PageDown, Editor)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);             \
   BENCHMARK_TEMPLATE(BM_OpenFirstScreen, Editor)->Unit(benchmark::kMillisecond)->Iterations(3);             \
   BENCHMARK_TEMPLATE(BM_LongLineOpenFirstScreen, Editor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2); \
-  BENCHMARK_TEMPLATE(BM_LongLineKeystroke, Editor)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(20);    \
-  BENCHMARK_TEMPLATE(BM_LongLineKeystroke, Editor)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);     \
+  BENCHMARK_TEMPLATE(BM_LongLineKeystroke, Editor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20); \
   BENCHMARK_TEMPLATE(BM_LargeSelectionShiftUp, Editor)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(50); \
   BENCHMARK_TEMPLATE(BM_LargeSelectionDelete, Editor)->Unit(benchmark::kMillisecond)->Iterations(3)
 

@@ -634,6 +634,12 @@ void TCustomSyntaxMemo::RepaintLines(int First, int Last)
     return;
   }
   const QRect area = TextArea();
+  // Only the lines in view are painted: measuring the way to lines far
+  // outside it (a selection of a whole large text) would walk them all.
+  First = std::max(First, TopLine());
+  Last = std::min(Last, FLayout->ClientToCaret(area.left(), area.bottom()).Y);
+  if (First > Last)
+    return;
   const int top = CaretToClient({0, First}).y();
   const int bottom = CaretToClient({0, Last}).y() + FLayout->SubLineHeight(Last, FLayout->SubLineCount(Last) - 1) *
                                                        FLayout->SubLineCount(Last);

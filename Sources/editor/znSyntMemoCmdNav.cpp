@@ -250,20 +250,27 @@ void TCustomSyntaxMemo::ScrollCommand(int Command)
 
 // -- line helpers shared by the command families
 
+// Both read the line in place: a line can be megabytes long.
 int TCustomSyntaxMemo::FirstNonBlank(int Line) const
 {
-  const QString line = Line < LineCount() ? Lines().Get(Line) : QString();
+  if (Line < 0 || Line >= LineCount())
+    return 0;
+  const TSyntMemoStrings& lines = Lines();
+  const int start = lines.LineStart(Line), length = lines.LineLength(Line);
   int first = 0;
-  while (first < line.size() && (line[first] == u' ' || line[first] == u'\t'))
+  while (first < length && (lines.CharAt(start + first) == u' ' || lines.CharAt(start + first) == u'\t'))
     ++first;
   return first;
 }
 
 int TCustomSyntaxMemo::LastNonBlankEnd(int Line) const
 {
-  const QString line = Line < LineCount() ? Lines().Get(Line) : QString();
-  int last = int(line.size());
-  while (last > 0 && (line[last - 1] == u' ' || line[last - 1] == u'\t'))
+  if (Line < 0 || Line >= LineCount())
+    return 0;
+  const TSyntMemoStrings& lines = Lines();
+  const int start = lines.LineStart(Line);
+  int last = lines.LineLength(Line);
+  while (last > 0 && (lines.CharAt(start + last - 1) == u' ' || lines.CharAt(start + last - 1) == u'\t'))
     --last;
   return last;
 }

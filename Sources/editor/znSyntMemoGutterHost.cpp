@@ -143,16 +143,26 @@ void TSyntMemoGutterPart::Paint(QPainter& canvas, const QRect& band, int line)
     }
   };
   if (Gutter.DoubleBufered()) {
+    // Only the part of the band on the device goes through the buffer: a
+    // wrapped long line's band can be far taller than the view.
+    const QRect view = canvas.transform().inverted().mapRect(QRectF(FMemo.viewport()->rect())).toAlignedRect();
+    const QRect shown = band & QRect(band.left(), view.top(), band.width(), view.height());
+    if (shown.height() <= 0) {
+      canvas.restore();
+      return;
+    }
     const qreal ratio = canvas.device() ? canvas.device()->devicePixelRatioF() : 1.0;
-    const QSize size(int(std::ceil(width * ratio)), int(std::ceil(band.height() * ratio)));
+    const QSize size(int(std::ceil(width * ratio)), int(std::ceil(shown.height() * ratio)));
     if (FBuffer.width() < size.width() || FBuffer.height() < size.height())
       FBuffer = QImage(size.expandedTo(FBuffer.size()), QImage::Format_ARGB32_Premultiplied);
     FBuffer.setDevicePixelRatio(ratio);
     {
       QPainter p(&FBuffer);
+      p.setClipRect(QRect(0, 0, width, shown.height()));
+      p.translate(0, band.top() - shown.top());
       draw(p, QRect(0, 0, width, band.height()));
     }
-    canvas.drawImage(QRectF(0, band.top(), width, band.height()), FBuffer, QRectF(0, 0, size.width(), size.height()));
+    canvas.drawImage(QRectF(0, shown.top(), width, shown.height()), FBuffer, QRectF(0, 0, size.width(), size.height()));
   } else {
     draw(canvas, band);
   }

@@ -362,8 +362,15 @@ constexpr int kMeasuredWalk = 512;
 int TMemoLayout::LineTopPixel(int line)
 {
   int y = 0;
-  for (int b = 0; b < TopSubLine(); ++b)
-    y -= SubLineHeight(TopLine(), b, true);
+  if (TopLine() >= FHost.LayoutLineCount()) {
+    y -= TopSubLine() * DefaultLineHeight();
+  } else if (TopSubLine() > 0) {
+    // One look-up for the sub-lines above the view's top: a wrapped long
+    // line has tens of thousands.
+    const TLineInfo& top = GetLineInfo(TopLine());
+    for (int b = 0; b < TopSubLine(); ++b)
+      y -= top.Dirty ? DefaultLineHeight() : top.Height(b);
+  }
   const int from = std::min(line, TopLine()), to = std::max(line, TopLine());
   int sum = 0;
   for (int l = from; l < to; ++l) {

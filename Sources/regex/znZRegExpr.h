@@ -55,6 +55,7 @@
 #include <QString>
 #include <QStringView>
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <memory>
 
@@ -200,6 +201,10 @@ public:
   // then no answer, and a caller that steps through positions should stop
   // rather than pay the budget again at the next one.
   bool BudgetExceeded() const { return FBudgetExceeded; }
+  // The furthest 1-based text position the last Match read (the text's
+  // length + 1 when it saw the text's end; INT_MAX when unknown): its
+  // answer stays the same while the text up to there does.
+  int Reach() const { return FReach; }
   // After how many steps of one match the matcher remembers the outcomes
   // of elements at positions, so that no element is matched twice at the
   // same position (for expressions without back references; the answers
@@ -313,6 +318,7 @@ private:
   int FMemoThreshold = DefaultMemoThreshold;
   bool FMatchedLast = false;
   bool FBudgetExceeded = false;
+  int FReach = INT_MAX;
   bool FFirstCharFilter = true;
   // Set after a failed or empty compilation so that matching does not
   // recompile at every position; cleared whenever the tree is discarded.
@@ -333,9 +339,14 @@ private:
 
 inline bool TznRegExpr::Match(const TTextView& text, int& pos, bool backward)
 {
+  // Unknown unless the path taken says how far it read: a shortcut that
+  // does not tell can only make the token pass restart earlier.
+  FReach = INT_MAX;
   if (FQuick.Active && FQuick.Rejects(text, pos, backward)) {
     FMatchedLast = false;
     FBudgetExceeded = false;
+    // The filter reads at most the unit at pos and the one after it.
+    FReach = (pos < 1 ? 1 : pos) + 1;
     return false;
   }
   if (FScanActive && !backward)

@@ -12,11 +12,22 @@ using namespace regex_detail;
 
 namespace {
 
+// The subjects a match reads. Far is the furthest 1-based position read
+// so far: callers that keep results across edits (the token pass) learn
+// from it which text a "no match" or a match depended on. Raw reads leave
+// it alone for tight loops that note their end once.
 struct TFlatText
 {
   const char16_t* P;
   int L;
-  char16_t At(int pos) const { return P[pos - 1]; } // 1-based
+  mutable int Far = 0;
+  char16_t Raw(int pos) const { return P[pos - 1]; } // 1-based
+  char16_t At(int pos) const
+  {
+    Note(pos);
+    return Raw(pos);
+  }
+  void Note(int pos) const { Far = pos > Far ? pos : Far; }
 };
 
 struct TSplitText
@@ -25,12 +36,27 @@ struct TSplitText
   int L1;
   const char16_t* P2;
   int L;
-  char16_t At(int pos) const
+  mutable int Far = 0;
+  char16_t Raw(int pos) const
   {
     const int i = pos - 1;
     return i < L1 ? P1[i] : P2[i - L1];
   }
+  char16_t At(int pos) const
+  {
+    Note(pos);
+    return Raw(pos);
+  }
+  void Note(int pos) const { Far = pos > Far ? pos : Far; }
 };
+
+// The reach of a match that started at p and read up to far on a text of
+// length len: reading the last unit means having seen the text's end too.
+inline int ReachOf(int far, int p, int len)
+{
+  const int r = far > p ? far : p;
+  return r >= len ? len + 1 : r;
+}
 
 enum TStage : uint8_t { stMeMin, stMeCont, stMeRep, stMeSweep, stGroupAlt };
 
@@ -351,9 +377,13 @@ private:
   {
     int n = 0;
     if (!Back) {
-      while (n != room && pos <= L && ok(Text.At(pos))) { ++pos; ++n; }
+      while (n != room && pos <= L && ok(Text.Raw(pos))) { ++pos; ++n; }
+      // The unit that stopped the loop was read too.
+      Text.Note(pos);
     } else {
-      while (n != room && pos >= 2 && pos <= L + 1 && ok(Text.At(pos - 1))) { --pos; ++n; }
+      const int from = pos;
+      while (n != room && pos >= 2 && pos <= L + 1 && ok(Text.Raw(pos - 1))) { --pos; ++n; }
+      Text.Note(from - 1);
     }
     Budget -= n;
     return pos;
@@ -1008,15 +1038,24 @@ bool TznRegExpr::DoMatch(const TSubject& text, int& pos, bool backward)
 
 namespace {
 
-// Answers the far end of the match, -1 for none, -2 when the budget ran out.
+// Answers the far end of the match, -1 for none, -2 when the budget ran out;
+// far gets the furthest 1-based position it read (forwards, the unit that
+// stopped it; backwards, the one before p).
 template <bool Back>
 int RunUnitPlan(const char16_t* t, int len, int p, const TUnitSet* units, const TInst* insts, const TSetData* sets,
-                int count, int maxSteps)
+                int count, int maxSteps, int& far)
 {
+  int q = p;
+  struct TNoteFar
+  {
+    int& Far;
+    const int& Q;
+    int P;
+    ~TNoteFar() { Far = Back ? P - 1 : Q; }
+  } note{far, q, p};
   // The 0-based index of the unit consumed at position q.
   auto index = [](int q) { return Back ? q - 2 : q - 1; };
   constexpr int step = Back ? -1 : 1;
-  int q = p;
   for (int i = 0; i + 1 < count; ++i) {
     const int k = index(q);
     if (unsigned(k) >= unsigned(len) || !UnitMatches(units[i], insts[i], sets, t[k]))
@@ -1049,8 +1088,10 @@ bool TznRegExpr::MatchUnitPlan(const char16_t* t, int len, int& pos, bool backwa
 {
   FMatchedLast = false;
   const int p = pos < 1 ? 1 : pos;
-  const int q = backward ? RunUnitPlan<true>(t, len, p, FPlan.Units, FPlan.Insts, FPlan.Sets, FPlan.Count, FMaxSteps)
-                         : RunUnitPlan<false>(t, len, p, FPlan.Units, FPlan.Insts, FPlan.Sets, FPlan.Count, FMaxSteps);
+  int far = 0;
+  const int q = backward ? RunUnitPlan<true>(t, len, p, FPlan.Units, FPlan.Insts, FPlan.Sets, FPlan.Count, FMaxSteps, far)
+                         : RunUnitPlan<false>(t, len, p, FPlan.Units, FPlan.Insts, FPlan.Sets, FPlan.Count, FMaxSteps, far);
+  FReach = ReachOf(far, p, len);
   FBudgetExceeded = q == -2;
   if (q < 0)
     return false;
@@ -1067,12 +1108,17 @@ bool TznRegExpr::MatchSlow(const TTextView& text, int& pos, bool backward)
   if (FPlan.Active && (text.Len2 == 0 || text.Len1 == 0)
       && !(FPlan.UsesClasses && GClassTestHookSet.load(std::memory_order_relaxed)))
     return MatchUnitPlan(text.Len1 ? text.Part1 : text.Part2, text.Length(), pos, backward);
+  const int p = pos < 1 ? 1 : pos;
   if (text.Len2 == 0 || text.Len1 == 0) {
     const TFlatText t{text.Len1 ? text.Part1 : text.Part2, text.Length()};
-    return DoMatch(t, pos, backward);
+    const bool found = DoMatch(t, pos, backward);
+    FReach = ReachOf(t.Far, p, t.L);
+    return found;
   }
   const TSplitText t{text.Part1, text.Len1, text.Part2, text.Length()};
-  return DoMatch(t, pos, backward);
+  const bool found = DoMatch(t, pos, backward);
+  FReach = ReachOf(t.Far, p, t.L);
+  return found;
 }
 
 } // namespace zn

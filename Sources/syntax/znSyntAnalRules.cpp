@@ -177,10 +177,12 @@ bool TSingleTagCondition::MaskMatches(const QString& text) const
     }
     FMasksBuilt = true;
   }
+  FMaskBudget = false;
   for (const auto& expr : FMasks) {
     const int length = SafeMatchLength(*expr, text, 1);
     if (FCondType == tcStrictMask ? length == int(text.size()) && length > 0 : length > 0)
       return true;
+    FMaskBudget = FMaskBudget || expr->BudgetExceeded();
   }
   return false;
 }

@@ -177,6 +177,9 @@ public:
   // length above 0 (tcMask) or covers all of text (tcStrictMask). Invalid
   // expressions never match.
   bool MaskMatches(const QString& text) const;
+  // The last MaskMatches answered no because a mask ran out of its step
+  // budget before any other matched.
+  bool MaskBudgetExceeded() const { return FMaskBudget; }
   // Whether text is one of the tags (ignoring case with IgnoreCase); one
   // hash lookup, no allocation for tokens of usual length.
   bool HasTag(QStringView text) const;
@@ -190,6 +193,7 @@ private:
   // the tags change.
   mutable std::vector<std::unique_ptr<TznRegExpr>> FMasks;
   mutable bool FMasksBuilt = false;
+  mutable bool FMaskBudget = false;
   // The tags (case-folded per code unit with IgnoreCase) and a set of
   // views into them; built on first use, dropped whenever tags change.
   mutable std::vector<std::u16string> FTagKeys;
@@ -472,6 +476,9 @@ public:
   // Whether the last MatchStart / MatchEnd ran out of its step budget.
   bool StartBudgetExceeded() const { return FStartExpr->BudgetExceeded(); }
   bool EndBudgetExceeded() const { return FEndExpr->BudgetExceeded(); }
+  // How far the last MatchStart / MatchEnd read (TznRegExpr::Reach).
+  int StartReach() const { return FStartExpr->Reach(); }
+  int EndReach() const { return FEndExpr->Reach(); }
   void Assign(const TPersistent& source) override;
 
 private:

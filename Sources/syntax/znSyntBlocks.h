@@ -4,6 +4,7 @@
 // painting and folding. Plus the change fixer that maps positions between
 // the text the display ranges were computed for and the current one.
 #include "text/znLists.h"
+#include <cstdint>
 #include <vector>
 
 namespace zn {
@@ -123,22 +124,45 @@ class TChangeFixer
 public:
   void Add(int pos, int count)
   {
-    if (count != 0)
+    if (count != 0) {
       FChanges.push_back({pos, count});
+      FMapsValid = false;
+    }
   }
-  void Clear() { FChanges.clear(); }
+  void Clear()
+  {
+    FChanges.clear();
+    FMapsValid = false;
+  }
   bool Empty() const { return FChanges.empty(); }
   int Count() const { return int(FChanges.size()); }
 
   // A position inside inserted text maps to the insertion point.
-  int CurToOld(int pos) const;
+  int CurToOld(int pos) const { return Map(false, pos); }
   // A position inside deleted text maps to the deletion point.
-  int OldToCur(int pos) const;
+  int OldToCur(int pos) const { return Map(true, pos); }
   // Where the changed area ends in the current text.
   int ChangedEnd() const;
 
+  // Both mappings composed over all changes: pieces sorted by Start, each
+  // up to the next one's Start, mapping pos to pos + Value, or to Value
+  // itself when Constant. Painting asks at every style boundary while typing
+  // goes on and the changes pile up; a search then replaces the walk.
+  struct TPiece
+  {
+    int64_t Start;
+    bool Constant;
+    int64_t Value;
+  };
+
 private:
+  int Map(bool toCur, int pos) const;
+  void BuildMaps() const;
+
   std::vector<TTextChangeInfo> FChanges;
+  mutable std::vector<TPiece> FOldToCur;
+  mutable std::vector<TPiece> FCurToOld;
+  mutable bool FMapsValid = false;
 };
 
 } // namespace zn

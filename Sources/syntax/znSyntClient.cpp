@@ -16,8 +16,11 @@ namespace zn {
 
 namespace {
 
-// Work done per idle time slice before the event loop gets its turn.
-constexpr qint64 kSliceNs = 4'000'000;
+// Work done per idle time slice before the event loop gets its turn: a
+// key that arrives during a slice waits for its end, so a slice stays well
+// below what a keystroke may cost; the event loop's turn between two
+// slices costs microseconds.
+constexpr qint64 kSliceNs = 1'000'000;
 
 // Characters per token in the last finished analysis of each lexer, for the
 // reserve of the next text; a process meets a few lexers. Keys are only
@@ -114,7 +117,8 @@ void TClientSyntAnalyzer::Clear()
     FLineBreaks.clear();
     FDerived.reset();
     FChangeFixer.Clear();
-    FOldTokens.clear();
+    std::vector<TSyntToken>().swap(FOldTokens);
+    FOldFirst = 0;
     FTagRecorded = 0;
     FTagCancels.clear();
     FActiveRanges.clear();
@@ -142,8 +146,10 @@ void TClientSyntAnalyzer::Invalidate(int pos)
     int c = 0;
     if (!lexer || lines->TextLength() > lexer->FullRefreshSize()) {
       c = std::max(pos - 1, 0);
-      if (lexer && lexer->RestartFromLineStart())
-        c = std::min(c, lines->LineStart(lines->OffsetToCaret(std::min(pos, lines->TextLength())).Y) - 1);
+      if (lexer && lexer->RestartFromLineStart()) {
+        const int lineStart = lines->LineStart(lines->OffsetToCaret(std::min(pos, lines->TextLength())).Y) - 1;
+        c = std::max(std::min(c, lineStart), ReadOnlyBefore(pos, c));
+      }
     }
     // Regions that start behind the restart point go, and so do those whose
     // start condition lies at it, which the new pass finds again (a region
@@ -160,10 +166,11 @@ void TClientSyntAnalyzer::Invalidate(int pos)
         r.EndPos = r.CondEndPos = -1;
       }
     }
-    auto cut = std::lower_bound(FTokens.begin(), FTokens.end(), c, [](const TSyntToken& t, int p) { return t.EndPos <= p; });
-    if (FOldTokens.empty())
-      FOldTokens.assign(cut, FTokens.end());
-    FTokens.erase(cut, FTokens.end());
+    const int kept = int(std::lower_bound(FTokens.begin(), FTokens.end(), c, [](const TSyntToken& t, int p) { return t.EndPos <= p; })
+                         - FTokens.begin());
+    if (OldTokenCount() == 0)
+      KeepOldTokens(kept);
+    CutTokens(kept);
     FLastPos = 0;
     const int d = TokenCount();
     FTagRecorded = std::min(FTagRecorded, d);
@@ -191,6 +198,47 @@ void TClientSyntAnalyzer::Invalidate(int pos)
     RestoreParserState();
   }
   RestartTimer();
+}
+
+// The tokens from index kept on become the old tokens, copying the fewer
+// of the two parts: a first key at the top of a large text would copy
+// millions otherwise.
+void TClientSyntAnalyzer::KeepOldTokens(int kept)
+{
+  const size_t k = size_t(kept);
+  if (k >= FTokens.size() - k) {
+    FOldTokens.assign(FTokens.begin() + kept, FTokens.end());
+    FOldFirst = 0;
+    return;
+  }
+  std::vector<TSyntToken> before;
+  // The pass appends to it what it appended before.
+  before.reserve(FTokens.capacity());
+  before.assign(FTokens.begin(), FTokens.begin() + kept);
+  FOldTokens.swap(FTokens);
+  FTokens.swap(before);
+  FOldFirst = k;
+}
+
+// The end of the last token that ends by limit and whose pass read only
+// text before the change at pos (0-based), or -1: up to there a new pass
+// would find the same tokens, so a long line need not be read again from
+// its start. Reading is a running maximum, so the tokens that qualify
+// form a prefix of the list.
+int TClientSyntAnalyzer::ReadOnlyBefore(int pos, int limit) const
+{
+  // Positions read are 1-based: position r holds offset r - 1.
+  const auto end = std::lower_bound(FTokens.begin(), FTokens.end(), limit,
+                                    [](const TSyntToken& t, int p) { return t.EndPos <= p; });
+  int lo = 0, hi = int(end - FTokens.begin());
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    if (ReadUpTo(mid) <= pos)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo > 0 && ReadUpTo(lo - 1) <= pos ? FTokens[size_t(lo - 1)].EndPos : -1;
 }
 
 // ------------------------------------------------------------ running the pass
@@ -227,6 +275,13 @@ bool TClientSyntAnalyzer::RunDeferredBlocks(bool sliced)
   clock.start();
   while (FDeferredPos < TokenCount()) {
     DeferredBlockStep(FDeferredPos + 1);
+    if (FBudgetRule) {
+      // A block rule ran out of its budget: the blocks end here.
+      int end = 0;
+      StopAtBudget(FText, end);
+      FDeferredPos = TokenCount();
+      break;
+    }
     if (sliced && (FRestart || clock.nsecsElapsed() > kSliceNs))
       return false;
   }
@@ -315,8 +370,8 @@ void TClientSyntAnalyzer::AnalyzeUpTo(int pos)
 
 void TClientSyntAnalyzer::AnalyzeForPaint(int pos)
 {
-  if (!FOldTokens.empty()) {
-    const int b = FChangeFixer.OldToCur(FOldTokens.front().StartPos);
+  if (OldTokenCount() > 0) {
+    const int b = FChangeFixer.OldToCur(FOldTokens[FOldFirst].StartPos);
     const int c = std::max(FChangeFixer.ChangedEnd(), b);
     if (c > 0 && c < pos)
       pos = c;
@@ -420,7 +475,8 @@ void TClientSyntAnalyzer::ThreadFinished(std::unique_ptr<TDerivedRanges> result)
   {
     std::lock_guard<std::mutex> lock(FShared->Lock);
     FChangeFixer.Clear();
-    FOldTokens.clear();
+    std::vector<TSyntToken>().swap(FOldTokens);
+    FOldFirst = 0;
     FDerived = std::move(result);
     // Joined when this function returns, outside the lock.
     done = std::move(FThread);
@@ -434,30 +490,97 @@ void TClientSyntAnalyzer::ThreadFinished(std::unique_ptr<TDerivedRanges> result)
 
 // ------------------------------------------------------------ change fixer
 
-int TChangeFixer::CurToOld(int pos) const
+namespace {
+
+// Up to this many changes the walk through them is as cheap as a search.
+constexpr int kWalkedChanges = 8;
+
+// One change as a map of positions: below Lo unchanged, [Lo, Hi) to
+// Value, from Hi on shifted by Shift.
+struct TStep
 {
-  for (auto it = FChanges.rbegin(); it != FChanges.rend(); ++it) {
-    if (it->Pos >= pos)
+  int64_t Lo, Hi, Value, Shift;
+  int64_t operator()(int64_t pos) const { return pos < Lo ? pos : pos < Hi ? Value : pos + Shift; }
+};
+
+// Composes step after the map pieces (step applied to their results).
+std::vector<TChangeFixer::TPiece> Compose(const std::vector<TChangeFixer::TPiece>& pieces, const TStep& step)
+{
+  std::vector<TChangeFixer::TPiece> out;
+  out.reserve(pieces.size() + 2);
+  // Neighbours that map alike become one piece.
+  const auto add = [&out](int64_t start, bool constant, int64_t value) {
+    Q_ASSERT(out.empty() || out.back().Start < start);
+    if (!out.empty() && out.back().Constant == constant && out.back().Value == value)
+      return;
+    out.push_back({start, constant, value});
+  };
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const TChangeFixer::TPiece& p = pieces[i];
+    if (p.Constant) {
+      add(p.Start, true, step(p.Value));
       continue;
-    if (it->Count > 0 && pos < it->Pos + it->Count)
-      pos = it->Pos;
-    else
-      pos -= it->Count;
+    }
+    // pos + Value for pos in [Start, end): below lo the step keeps it,
+    // in [lo, hi) it goes to the step's value, from hi on it shifts.
+    const int64_t end = i + 1 < pieces.size() ? pieces[i + 1].Start : INT64_MAX;
+    const int64_t lo = step.Lo - p.Value, hi = step.Hi - p.Value;
+    if (p.Start < std::min(end, lo))
+      add(p.Start, false, p.Value);
+    if (std::max(p.Start, lo) < std::min(end, hi))
+      add(std::max(p.Start, lo), true, step.Value);
+    if (std::max(p.Start, hi) < end)
+      add(std::max(p.Start, hi), false, p.Value + step.Shift);
   }
-  return pos;
+  return out;
 }
 
-int TChangeFixer::OldToCur(int pos) const
+int64_t Apply(const std::vector<TChangeFixer::TPiece>& pieces, int64_t pos)
 {
-  for (const TTextChangeInfo& c : FChanges) {
-    if (pos < c.Pos)
-      continue;
-    if (c.Count < 0 && pos < c.Pos - c.Count)
-      pos = c.Pos;
-    else
-      pos += c.Count;
+  auto it = std::upper_bound(pieces.begin(), pieces.end(), pos, [](int64_t p, const TChangeFixer::TPiece& x) { return p < x.Start; });
+  Q_ASSERT(it != pieces.begin());
+  --it;
+  return it->Constant ? it->Value : pos + it->Value;
+}
+
+TStep OldToCurStep(const TTextChangeInfo& c)
+{
+  return c.Count > 0 ? TStep{c.Pos, c.Pos, 0, c.Count} : TStep{c.Pos, c.Pos - c.Count, c.Pos, c.Count};
+}
+
+TStep CurToOldStep(const TTextChangeInfo& c)
+{
+  return c.Count > 0 ? TStep{c.Pos + 1, c.Pos + c.Count, c.Pos, -c.Count} : TStep{c.Pos + 1, c.Pos + 1, 0, -c.Count};
+}
+
+} // namespace
+
+void TChangeFixer::BuildMaps() const
+{
+  FOldToCur.assign(1, {INT64_MIN, false, 0});
+  FCurToOld.assign(1, {INT64_MIN, false, 0});
+  for (const TTextChangeInfo& c : FChanges)
+    FOldToCur = Compose(FOldToCur, OldToCurStep(c));
+  for (auto it = FChanges.rbegin(); it != FChanges.rend(); ++it)
+    FCurToOld = Compose(FCurToOld, CurToOldStep(*it));
+  FMapsValid = true;
+}
+
+int TChangeFixer::Map(bool toCur, int pos) const
+{
+  if (Count() > kWalkedChanges) {
+    if (!FMapsValid)
+      BuildMaps();
+    return int(Apply(toCur ? FOldToCur : FCurToOld, pos));
   }
-  return pos;
+  int64_t p = pos;
+  if (toCur)
+    for (const TTextChangeInfo& c : FChanges)
+      p = OldToCurStep(c)(p);
+  else
+    for (auto it = FChanges.rbegin(); it != FChanges.rend(); ++it)
+      p = CurToOldStep(*it)(p);
+  return int(p);
 }
 
 int TChangeFixer::ChangedEnd() const

@@ -104,7 +104,7 @@ public:
   int DeferredPos() const { return FDeferredPos; }
   bool TimerActive() const;
   const TChangeFixer& ChangeFixer() const { return FChangeFixer; }
-  int OldTokenCount() const { return int(FOldTokens.size()); }
+  int OldTokenCount() const { return int(FOldTokens.size() - FOldFirst); }
   const TDerivedRanges* Derived() const { return FDerived.get(); }
 
   // -- caret-dependent styles
@@ -145,6 +145,8 @@ private:
   uint64_t NewestCandidates(const TBlockPlan& plan, int count) const;
   bool Accepts(const TPlanCondition& cond, int tokenIndex);
   bool CheckPlanned(const TPlanRule& rule, int count, int& refIdx);
+  bool CheckConditions(const TPlanRule& rule, int count, int& refIdx);
+  void NoteMaskBudget(const TPlanRule& rule);
   bool MatchPlanned(const TPlanRule& rule, int count, int& refIdx);
   bool IsEnabledPlanned(const TPlanRule& rule, bool onlyAlwaysEnabled) const;
   bool ParentTestFor(const TTagBlockCondition* parent, bool strict, const TTagBlockCondition* selfCloseRule) const;
@@ -164,12 +166,18 @@ private:
   // A thread's completion, delivered on the user-interface thread.
   void OnThreadDone(const std::shared_ptr<TSyntFinishThread>& thread);
   bool LineBounds(int line, int& start, int& end) const;
+  int ReadOnlyBefore(int pos, int limit) const;
+  void KeepOldTokens(int kept);
   TTextView CurrentText() const;
 
   std::vector<std::unique_ptr<TTextRange>> FRanges;
   std::vector<TTextRange*> FOpenRanges;
   std::vector<TLineBreak> FLineBreaks;
+  // The old tokens are FOldTokens[FOldFirst...]: when fewer tokens lie
+  // before a change than after it, the whole list is kept and only the
+  // ones before are copied back.
   std::vector<TSyntToken> FOldTokens;
+  size_t FOldFirst = 0;
   // In deferred mode: the pass right after each token has run for the
   // first FTagRecorded tokens, and FTagCancels holds, ascending by token
   // index, the tokens after which a tag-detect rule of the main lexer
@@ -199,6 +207,8 @@ private:
   // The text view of the pass that runs now.
   TTextView FText;
   int FTokenCache = 0;
+  // The token a block-rule mask ran out of its budget on, -1 for none.
+  int FMaskBudgetToken = -1;
   // Reused by the style query painting asks at every style boundary.
   mutable std::vector<TRange*> FFoundScratch;
 

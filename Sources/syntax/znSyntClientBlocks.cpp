@@ -71,13 +71,24 @@ bool TClientSyntAnalyzer::Accepts(const TPlanCondition& cond, int tokenIndex)
     return type != tcNotEqual;
   QString scratch;
   const QStringView text = TokenView(tokenIndex, scratch);
-  if (cond.Mask)
-    return cond.Cond->MaskMatches(text.toString());
+  if (cond.Mask) {
+    const bool matched = cond.Cond->MaskMatches(text.toString());
+    if (cond.Cond->MaskBudgetExceeded() && FMaskBudgetToken < 0)
+      FMaskBudgetToken = tokenIndex;
+    return matched;
+  }
   const bool listed = cond.Cond->HasTag(text);
   return type == tcNotEqual ? !listed : listed;
 }
 
 bool TClientSyntAnalyzer::CheckPlanned(const TPlanRule& rule, int count, int& refIdx)
+{
+  const bool accepted = CheckConditions(rule, count, refIdx);
+  NoteMaskBudget(rule);
+  return accepted;
+}
+
+bool TClientSyntAnalyzer::CheckConditions(const TPlanRule& rule, int count, int& refIdx)
 {
   const std::vector<TPlanCondition>& conds = rule.Conds;
   const int n = int(conds.size());
@@ -117,6 +128,17 @@ bool TClientSyntAnalyzer::CheckPlanned(const TPlanRule& rule, int count, int& re
 bool TClientSyntAnalyzer::Check(TTagBlockCondition* rule, int count, int& refIdx)
 {
   return CheckPlanned(MakePlanRule(rule), count, refIdx);
+}
+
+// A mask that ran out of its budget gives no answer about its token: the
+// analysis ends there with the token pass's message, rather than paying
+// the budget again at every token.
+void TClientSyntAnalyzer::NoteMaskBudget(const TPlanRule& rule)
+{
+  if (FMaskBudgetToken < 0)
+    return;
+  NoteBudget(rule.Rule, Tags(FMaskBudgetToken).StartPos + 1);
+  FMaskBudgetToken = -1;
 }
 
 bool TClientSyntAnalyzer::MatchPlanned(const TPlanRule& rule, int count, int& refIdx)

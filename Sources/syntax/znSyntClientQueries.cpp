@@ -43,10 +43,10 @@ int TClientSyntAnalyzer::TokenStyleAt(int pos, std::vector<TSyntStyleSpan>& list
       list.push_back({t.StartPos, t.EndPos, style});
     return t.EndPos;
   }
-  if (FOldTokens.empty())
+  if (OldTokenCount() == 0)
     return -1;
   const int old = FChangeFixer.CurToOld(pos);
-  auto it = std::lower_bound(FOldTokens.begin(), FOldTokens.end(), old, [](const TSyntToken& t, int p) { return t.EndPos <= p; });
+  auto it = std::lower_bound(FOldTokens.begin() + FOldFirst, FOldTokens.end(), old, [](const TSyntToken& t, int p) { return t.EndPos <= p; });
   for (; it != FOldTokens.end(); ++it) {
     const int s = FChangeFixer.OldToCur(it->StartPos);
     const int e = FChangeFixer.OldToCur(it->EndPos);

@@ -46,6 +46,8 @@ void TParserResults::Clear()
   FRuleIndexes.clear();
   FLastRuleIndex = nullptr;
   FTokens.clear();
+  FTokenReach.clear();
+  FReadTo = 0;
   FSubLexerRanges.clear();
   FStateRecords.clear();
   FState = 0;
@@ -97,6 +99,33 @@ void TParserResults::RestoreParserState()
 int TParserResults::NextParsePos() const
 {
   return std::max(FTokens.empty() ? 1 : FTokens.back().EndPos + 1, FLastPos);
+}
+
+namespace {
+constexpr uint16_t kReachUnknown = 0xFFFF;
+}
+
+int TParserResults::ReadUpTo(int index) const
+{
+  Q_ASSERT(FTokenReach.size() == FTokens.size());
+  const uint16_t delta = FTokenReach.at(size_t(index));
+  return delta == kReachUnknown ? INT_MAX : FTokens[size_t(index)].EndPos + delta;
+}
+
+void TParserResults::AppendToken(const TSyntToken& token)
+{
+  FTokens.push_back(token);
+  // A reach below the token's end is stored as its end: never less than
+  // what was read.
+  const qint64 delta = std::max<qint64>(qint64(FReadTo) - token.EndPos, 0);
+  FTokenReach.push_back(FReadTo == INT_MAX || delta >= kReachUnknown ? kReachUnknown : uint16_t(delta));
+}
+
+void TParserResults::CutTokens(int count)
+{
+  FTokens.resize(size_t(count), TSyntToken(0, 0));
+  FTokenReach.resize(size_t(count));
+  FReadTo = count > 0 ? ReadUpTo(count - 1) : 0;
 }
 
 // ------------------------------------------------------------ tokens
@@ -181,6 +210,7 @@ bool TParserResults::TryTokenRule(const TIndexedTokenRule& entry, const TTextVie
       return false;
   }
   length = rule->MatchLength(text, pos);
+  NoteRead(rule->OnMatchToken ? INT_MAX : rule->RegExpr().Reach());
   if (length == 0 && rule->RegExpr().BudgetExceeded()) {
     NoteBudget(rule, pos);
     return false;
@@ -196,6 +226,7 @@ std::optional<TSyntToken> TParserResults::ParseToken(TSyntAnalyzer* lexer, const
   uint32_t kind = 0;
   int length = 0;
   if (lexer->OnParseToken) {
+    NoteRead(INT_MAX);
     lexer->OnParseToken(this, EventText(text), pos, length, winner);
     // A token must cover at least one character, or the pass would stall.
     if (!winner || length <= 0)
@@ -206,6 +237,7 @@ std::optional<TSyntToken> TParserResults::ParseToken(TSyntAnalyzer* lexer, const
     if (index.Indexed && pos >= 1 && pos <= text.Length()) {
       // Rules in order, skipping those that cannot begin with this unit.
       const char16_t c = text.At(pos - 1);
+      NoteRead(pos);
       uint64_t candidates = (c < 256 ? index.ForUnit[c] : index.ForHigh) | index.Always;
       if (regex_detail::GClassTestHookSet.load(std::memory_order_relaxed))
         candidates |= index.ClassBased;
@@ -258,6 +290,7 @@ TSyntAnalyzer* TParserResults::CheckRegionEnd(const TTextView& text, int pos)
       continue;
     }
     const int n = r.Rule->MatchEnd(text, pos);
+    NoteRead(r.Rule->EndReach());
     if (n == 0 && r.Rule->EndBudgetExceeded())
       NoteBudget(r.Rule, pos);
     if (n == 0)
@@ -281,6 +314,8 @@ bool TParserResults::CheckRegionStart(TSyntAnalyzer* lexer, const TTextView& tex
       continue;
     const bool fromBegin = rule->FromTextBegin() && pos == 1;
     const int n = fromBegin ? 0 : rule->MatchStart(text, pos);
+    if (!fromBegin)
+      NoteRead(rule->StartReach());
     if (!fromBegin && n <= 0 && rule->StartBudgetExceeded()) {
       NoteBudget(rule, pos);
       return false;
@@ -306,7 +341,7 @@ bool TParserResults::StartRegion(TSyntAnalyzer* active, const TTextView& text, i
   return active != Lexer() && CheckRegionStart(Lexer(), text, pos, true);
 }
 
-int TParserResults::SkipSpaces(TSyntAnalyzer* lexer, const TTextView& text, int pos) const
+int TParserResults::SkipSpaces(TSyntAnalyzer* lexer, const TTextView& text, int pos)
 {
   if (!lexer->SkipSpaces())
     return pos;
@@ -318,6 +353,8 @@ int TParserResults::SkipSpaces(TSyntAnalyzer* lexer, const TTextView& text, int 
       break;
     ++pos;
   }
+  // Up to the unit that ended the spaces, or the text's end (length + 1).
+  NoteRead(pos);
   return pos;
 }
 
@@ -362,7 +399,7 @@ bool TParserResults::NextToken(const TTextView& text, int& pos)
   }
   if (token) {
     CutAtRegionStart(*token);
-    FTokens.push_back(*token);
+    AppendToken(*token);
     TokenAdded(TokenCount() - 1, active);
     RecordParserState();
     pos = token->EndPos + 1;

@@ -136,6 +136,13 @@ public:
   void RecordParserState();
   void RestoreParserState();
   int NextParsePos() const;
+  // The furthest 1-based position the pass had read from the text's start
+  // up to and including token index (INT_MAX: unknown): the tokens up to
+  // there stay what a new pass would give while the text before that
+  // position is unchanged.
+  int ReadUpTo(int index) const;
+  // Cuts the tokens back to count and the pass's reading with them.
+  void CutTokens(int count);
   // Drops everything and cuts the whole buffer into tokens; the client
   // analyzer runs its complete analysis instead.
   virtual void Analyze();
@@ -158,7 +165,7 @@ private:
   TSyntAnalyzer* CheckRegionEnd(const TTextView& text, int pos);
   bool CheckRegionStart(TSyntAnalyzer* lexer, const TTextView& text, int pos, bool onlyAlwaysEnabled);
   bool StartRegion(TSyntAnalyzer* active, const TTextView& text, int pos);
-  int SkipSpaces(TSyntAnalyzer* lexer, const TTextView& text, int pos) const;
+  int SkipSpaces(TSyntAnalyzer* lexer, const TTextView& text, int pos);
   int FirstTokenAt(int pos) const;
   void CutAtRegionStart(TSyntToken& token) const;
 
@@ -173,6 +180,8 @@ protected:
   const TTokenRuleIndex& FindRuleIndex(const TSyntAnalyzer* lexer);
   bool TryTokenRule(const TIndexedTokenRule& entry, const TTextView& text, bool onlyAlwaysEnabled, int pos, int& column, int& length);
   void NoteBudget(const TRuleCollectionItem* rule, int pos);
+  void NoteRead(int reach) { FReadTo = reach > FReadTo ? reach : FReadTo; }
+  void AppendToken(const TSyntToken& token);
   void StopAtBudget(const TTextView& text, int& pos);
 
   // Cleared when the lexer is destroyed, which then no longer needs to be
@@ -182,6 +191,11 @@ protected:
   TTextAccessor FTextAccessor;
   // Ascending by StartPos, not overlapping: the pass only appends.
   std::vector<TSyntToken> FTokens;
+  // Beside each token, ReadUpTo(index) less the token's end, 0xFFFF for
+  // unknown or farther; two bytes a token, as texts hold millions.
+  std::vector<uint16_t> FTokenReach;
+  // The furthest position the running pass has read (ReadUpTo's measure).
+  int FReadTo = 0;
   // In order of creation; only the newest regions may be open.
   std::vector<TSubLexerRange> FSubLexerRanges;
   quint32 FState = 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <random>
+#include <vector>
 
 using namespace zn;
 
@@ -121,6 +122,51 @@ TEST(RegExprOracle, EngineAgreesWithTheLiteralAlgorithm)
   EXPECT_GT(valid, runs * 3 / 4);
   EXPECT_GT(matched, compared / 10);
   std::printf("%d valid expressions, %d comparisons, %d matches\n", valid, compared, matched);
+}
+
+// The answer of a forward match, group spans included.
+std::vector<int> Answer(TznRegExpr& re, const QString& text, int pos)
+{
+  int p = pos;
+  std::vector<int> out{re.Match(text, p) ? p : -1};
+  if (out[0] >= 0)
+    for (int g = 0; g < re.SubExprCount(); ++g) {
+      out.push_back(re.SubExprStart(g));
+      out.push_back(re.SubExprEnd(g));
+    }
+  return out;
+}
+
+// Whatever the text holds after the reach of a match, the match answers
+// the same: the token pass keeps tokens across edits on this promise.
+TEST(RegExprOracle, ReachBoundsWhatAMatchDependsOn)
+{
+  TGen gen(5150u);
+  int changed = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const QString expr = gen.Expr();
+    TznRegExpr re(expr, uint16_t(gen.Pick(64)));
+    if (re.IsInvalid())
+      continue;
+    re.SetFirstCharFilter(gen.Pick(2) == 0);
+    for (int t = 0; t < 3; ++t) {
+      const QString text = gen.Text() + gen.Text();
+      for (int pos = 1; pos <= text.size(); ++pos) {
+        const std::vector<int> before = Answer(re, text, pos);
+        const int reach = re.Reach();
+        ASSERT_GE(reach, pos);
+        if (reach > text.size())
+          continue;
+        // Offsets from reach on (1-based positions after it) change.
+        QString other = text.left(reach) + gen.Text();
+        ASSERT_EQ(Answer(re, other, pos), before)
+          << "expr " << expr.toStdString() << " text " << text.toStdString() << " pos " << pos << " reach " << reach
+          << " other " << other.toStdString();
+        ++changed;
+      }
+    }
+  }
+  EXPECT_GT(changed, 10000);
 }
 
 } // namespace

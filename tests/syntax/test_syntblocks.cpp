@@ -1,4 +1,6 @@
 #include "znTestLexer.h"
+#include "platform/znErrors.h"
+#include <QCoreApplication>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <cstring>
@@ -337,6 +339,36 @@ TEST_F(Blocks, FoldStatesAnswerAsWalkingEveryRangeOfTheLine)
   }
 }
 
+// A block rule's mask that runs out of its step budget ends the analysis
+// with one message naming the rule and the line, in either block mode,
+// instead of paying the budget again at every token.
+TEST(BlockBudget, AnExhaustedMaskEndsTheBlocksWithOneMessage)
+{
+  for (const bool immediate : {true, false}) {
+    TTestLexer t;
+    t.lexer.SetLexerName(QStringLiteral("Probe"));
+    t.lexer.SetAlwaysSyncBlockAnal(immediate);
+    // The back reference keeps the budget, and a failing match needs more
+    // steps than it allows.
+    t.Block(btTagDetect, {{R"((a)a*a*a*a*a*a*\1b)", 0, tcMask}}, "Masked");
+    QString text = QStringLiteral("x y\n");
+    for (int i = 0; i < 40; ++i)
+      text += QString(70, QLatin1Char('a')) + QLatin1Char('\n');
+    TSyntTextSource source;
+    source.Lines().SetTextStr(text);
+    QStringList shown;
+    const TErrorProvider errors = SetErrorProvider([&shown](const QString& m) { shown << m; });
+    source.SetSyntaxAnalyzer(&t.lexer);
+    Settle(source);
+    QCoreApplication::processEvents();
+    SetErrorProvider(errors);
+    EXPECT_TRUE(source.SyntClient()->IsFinished()) << "immediate " << immediate;
+    ASSERT_EQ(shown.size(), 1) << "immediate " << immediate;
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("\"Masked\" of lexer \"Probe\""))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("line 2"))) << shown[0].toStdString();
+  }
+}
+
 TEST(ChangeFixer, MapsPositionsAcrossChanges)
 {
   TChangeFixer f;
@@ -357,6 +389,39 @@ TEST(ChangeFixer, MapsPositionsAcrossChanges)
   EXPECT_EQ(f.ChangedEnd(), 12);
   f.Clear();
   EXPECT_EQ(f.CurToOld(7), 7);
+}
+
+// Typing goes on while the analysis waits: with many changes the fixer
+// answers from its composed maps, which must give what walking the changes
+// one by one gives, for every position, after every change.
+TEST(ChangeFixer, ManyChangesMapAsTheWalkThroughThem)
+{
+  std::mt19937 rng(31);
+  for (int round = 0; round < 20; ++round) {
+    TChangeFixer f;
+    std::vector<std::pair<int, int>> changes;
+    int length = 200;
+    for (int n = 0; n < 60; ++n) {
+      const int pos = int(rng() % uint32_t(length + 1));
+      const int count = rng() % 3 == 0 ? -std::min(int(rng() % 9) + 1, length - pos) : int(rng() % 9) + 1;
+      if (count == 0)
+        continue;
+      f.Add(pos, count);
+      changes.push_back({pos, count});
+      length += count;
+      for (int p = -2; p <= length + 12; ++p) {
+        int old = p, cur = p;
+        for (auto it = changes.rbegin(); it != changes.rend(); ++it)
+          if (it->first < old)
+            old = it->second > 0 && old < it->first + it->second ? it->first : old - it->second;
+        for (const auto& c : changes)
+          if (cur >= c.first)
+            cur = c.second < 0 && cur < c.first - c.second ? c.first : cur + c.second;
+        ASSERT_EQ(f.CurToOld(p), old) << "round " << round << " change " << n << " pos " << p;
+        ASSERT_EQ(f.OldToCur(p), cur) << "round " << round << " change " << n << " pos " << p;
+      }
+    }
+  }
 }
 
 } // namespace

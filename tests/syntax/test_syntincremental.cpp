@@ -145,6 +145,59 @@ INSTANTIATE_TEST_SUITE_P(Modes, Incremental,
                          ::testing::Values(Variant{false, 0, false}, Variant{true, 0, false}, Variant{true, 0, true},
                                            Variant{false, 200, false}));
 
+// On one long line a lexer that restarts from the line's start would read
+// the whole line again at every key; the pass restarts after the last
+// token whose reading ended before the change instead. Words that make
+// rules read far (an open comment or string, a region start) must send it
+// back as far as they read, so the result stays the fresh analysis.
+TEST(LongLineRestart, KeepsTheLineUpToWhatTheChangeCouldAlterAndGivesTheFreshAnalysis)
+{
+  for (const bool immediate : {false, true}) {
+    TRichLexer lexers(immediate, 0, true);
+    std::mt19937 rng(77);
+    QString text;
+    while (text.size() < 4000) {
+      const QString word = RandomText(rng, 1);
+      if (!word.contains(QLatin1Char('\n')))
+        text += word;
+    }
+    TSyntTextSource source;
+    source.Lines().SetTextStr(text);
+    source.SetSyntaxAnalyzer(&lexers.t.lexer);
+    Settle(source);
+    TClientSyntAnalyzer& c = *source.SyntClient();
+    int keptInside = 0;
+    for (int edit = 0; edit < 150; ++edit) {
+      TSyntMemoStrings& lines = source.Lines();
+      const int pos = int(rng() % uint32_t(lines.TextLength()));
+      QString word = RandomText(rng, 1);
+      word.replace(QLatin1Char('\n'), QLatin1Char(' '));
+      if (rng() % 3 == 0)
+        lines.DeleteText(pos, std::min(int(rng() % 6) + 1, lines.TextLength() - pos));
+      else
+        lines.InsertText(word, pos);
+      ASSERT_EQ(lines.GetCount(), 1);
+      // Every token kept lies before the change.
+      if (c.TokenCount() > 0) {
+        EXPECT_LT(c.Tags(c.TokenCount() - 1).EndPos, pos + 1);
+        if (c.Tags(c.TokenCount() - 1).EndPos > pos - 40)
+          ++keptInside;
+      }
+      if (rng() % 2 == 0)
+        c.AnalyzeForPaint(int(rng() % uint32_t(lines.TextLength() + 1)));
+      if (edit % 5 == 0) {
+        Settle(source);
+        ASSERT_EQ(Snapshot(c), FreshSnapshot(lexers.t.lexer, lines.Text())) << "edit " << edit;
+      }
+    }
+    Settle(source);
+    EXPECT_EQ(Snapshot(c), FreshSnapshot(lexers.t.lexer, source.Lines().Text()));
+    // Most changes fall where nothing before them read across: the pass
+    // restarted close to them, not at the line's start.
+    EXPECT_GT(keptInside, 50) << "immediate " << immediate;
+  }
+}
+
 // A region that begins with the text (a template language's markup) is
 // found again by the pass after an edit at its start; deleting the whole
 // text must not leave it behind, nor must typing again double it.
@@ -204,6 +257,41 @@ TEST(IdleAnalysis, RunsInSlicesAndRestartsAfterEdits)
   c.WaitForFinish();
   EXPECT_EQ(c.OldTokenCount(), 0);
   EXPECT_EQ(Snapshot(c), FreshSnapshot(lexers.t.lexer, source.Lines().Text()));
+}
+
+// Whether the change falls before or after most of the tokens (which
+// decides how the old tokens are kept), painting shows the old tokens
+// beyond it, shifted by the change.
+TEST(IdleAnalysis, OldTokensServePaintingAfterAnEditNearEitherEnd)
+{
+  TRichLexer lexers(false, 0, false);
+  std::mt19937 rng(9);
+  const QString text = RandomText(rng, 3000);
+  for (const int at : {30, int(text.size()) - 300}) {
+    TSyntTextSource source;
+    source.Lines().SetTextStr(text);
+    source.SetSyntaxAnalyzer(&lexers.t.lexer);
+    Settle(source);
+    TClientSyntAnalyzer& c = *source.SyntClient();
+    const int tokens = c.TokenCount();
+    const auto styleAt = [&c](int pos) {
+      std::vector<TSyntStyleSpan> spans;
+      const int next = c.TokenStyleAt(pos, spans);
+      return std::make_pair(spans.empty() ? nullptr : spans.front().Style, next);
+    };
+    std::vector<std::pair<TSyntaxFormat*, int>> before;
+    for (int p = at + 10; p < text.size(); p += 7)
+      before.push_back(styleAt(p));
+    source.Lines().InsertText(QStringLiteral("x "), at);
+    ASSERT_GT(c.OldTokenCount(), 0);
+    EXPECT_EQ(c.TokenCount() + c.OldTokenCount(), tokens);
+    size_t k = 0;
+    for (int p = at + 10; p < text.size(); p += 7, ++k) {
+      const auto shown = styleAt(p + 2);
+      EXPECT_EQ(shown.first, before[k].first) << "edit at " << at << ", position " << p;
+      EXPECT_EQ(shown.second, before[k].second + 2) << "edit at " << at << ", position " << p;
+    }
+  }
 }
 
 TEST(IdleAnalysis, CompletionArrivesThroughTheEventLoopOnlyForLiveTexts)
