@@ -684,9 +684,11 @@ private:
   mutable std::vector<int> FHeights;
   std::vector<std::vector<int>> FItemColumns;
   std::vector<char> FItemColumnsDone;
-  // Some display text holds a formatting code: only then can columns
-  // or row heights differ from row to row.
-  bool FAnyCodes = false;
+  // Some display text holds a column code: only then are there columns
+  // to line up; some holds a style, picture or external code: only then
+  // can rows differ in height.
+  bool FAnyColumnCodes = false;
+  bool FAnyHeightCodes = false;
   bool FFixedItemHeight = false;
   int FItemHeight = 15;
   bool FAutoSize = false;

@@ -53,6 +53,27 @@ private:
   TFormattedSyntMemoPopupList& FPopup;
 };
 
+// The kinds of formatting codes in text: a code runs from a single
+// backslash to the next one and is named by its first letter; "\\" is a
+// literal backslash.
+void ScanCodes(const QString& text, bool& columns, bool& heights)
+{
+  const qsizetype n = text.size();
+  for (qsizetype i = text.indexOf(u'\\'); i >= 0 && i + 1 < n; i = text.indexOf(u'\\', i)) {
+    if (text[i + 1] == u'\\') {
+      i += 2;
+      continue;
+    }
+    const char16_t letter = text[i + 1].toUpper().unicode();
+    columns = columns || letter == u'T';
+    heights = heights || letter == u'I' || letter == u'S' || letter == u'X';
+    const qsizetype close = text.indexOf(u'\\', i + 1);
+    if (close < 0)
+      return;
+    i = close + 1;
+  }
+}
+
 } // namespace
 
 TFormattedSyntMemoPopupList::TFormattedSyntMemoPopupList(TComponent* owner) : TSyntMemoPopupList(owner)
@@ -178,9 +199,10 @@ bool TFormattedSyntMemoPopupList::PrepareItems()
   FPreparedSort = FSortType;
   FPreparedItems = FItems;
   FPreparedDisplay = FDisplayItems;
-  FAnyCodes = false;
-  for (int i = 0; i < FItems.size() && !FAnyCodes; ++i)
-    FAnyCodes = DisplayOf(i).contains(u'\\');
+  FAnyColumnCodes = false;
+  FAnyHeightCodes = false;
+  for (int i = 0; i < FItems.size() && !(FAnyColumnCodes && FAnyHeightCodes); ++i)
+    ScanCodes(DisplayOf(i), FAnyColumnCodes, FAnyHeightCodes);
   DropMeasures();
   FColumnWidths.clear();
   FVisible.clear();
@@ -209,8 +231,8 @@ const std::vector<int>& TFormattedSyntMemoPopupList::ItemColumns(int item)
 void TFormattedSyntMemoPopupList::RecalcColumns()
 {
   std::vector<int> widths;
-  // Without any code no row has columns to line up.
-  if (FWithColumns && FAnyCodes && DrawsFormatted() && FormattedHintRenderer().MeasureColumns)
+  // Without any column code no row has columns to line up.
+  if (FWithColumns && FAnyColumnCodes && DrawsFormatted() && FormattedHintRenderer().MeasureColumns)
     for (const int i : FVisible) {
       const std::vector<int>& own = ItemColumns(i);
       if (own.size() > widths.size())
@@ -281,7 +303,7 @@ int TFormattedSyntMemoPopupList::LineHeight() const
 
 bool TFormattedSyntMemoPopupList::VariableHeights() const
 {
-  return !FFixedItemHeight && FAnyCodes && DrawsFormatted();
+  return !FFixedItemHeight && FAnyHeightCodes && DrawsFormatted();
 }
 
 int TFormattedSyntMemoPopupList::RowHeight() const

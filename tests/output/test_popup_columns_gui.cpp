@@ -7,6 +7,7 @@
 #include "platform/gui/znGraphics.h"
 #include "services/znPopupCtrl.h"
 #include <QApplication>
+#include <QDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -61,6 +62,8 @@ TEST(FormattedListColumns, RowsLineUpTheirSecondColumn)
   ASSERT_GE(x0, 0);
   EXPECT_EQ(x0, x1);
   EXPECT_GT(x0, first.left() + QFontMetrics(list.Font()).horizontalAdvance(QStringLiteral("integer")));
+  if (const QByteArray shots = qgetenv("ZN_SCREENSHOT_DIR"); !shots.isEmpty())
+    list.Container()->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("completion_columns.png")));
   list.CloseUp(false);
 }
 

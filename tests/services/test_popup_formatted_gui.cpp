@@ -144,6 +144,29 @@ TEST_F(FormattedList, ColumnsAreSizedOverTheRowsInView)
   }
 }
 
+// Only a column code makes columns; a literal backslash before a T, or a
+// T after another code, does not.
+TEST_F(FormattedList, ColumnCodesAreToldFromOtherText)
+{
+  List->Items() = QStringList{"item"};
+  struct Case { const char* Display; bool Columns; };
+  const Case cases[] = {
+    {"a\\T\\b", true},
+    {"a\\t\\b", true},
+    {"a\\\\Tb", false},
+    {"\\S1\\Tab", false},
+    {"plain", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Display);
+    List->DisplayItems() = QStringList{QString::fromLatin1(c.Display)};
+    OpenOn(QString());
+    ASSERT_TRUE(List->IsShown());
+    EXPECT_EQ(!List->ColumnWidths().empty(), c.Columns);
+    List->CloseUp(false);
+  }
+}
+
 // Typing while the list is open sizes the columns again over what is left.
 TEST_F(FormattedList, ColumnsFollowTheFilterWhileOpen)
 {
