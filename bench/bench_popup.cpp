@@ -5,6 +5,7 @@
 // prefixes.
 #include "editor/znCmdConst.h"
 #include "editor/znSyntMemo.h"
+#include "output/znComplRend.h"
 #include "services/znPopupCtrl.h"
 #include <QAbstractItemView>
 #include <QApplication>
@@ -172,6 +173,40 @@ void BM_KeystrokeWithList(benchmark::State& state)
   }
 }
 BENCHMARK(BM_KeystrokeWithList)->ArgName("open")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// Opening with formatted display items of two columns drawn by the
+// formatted text renderer: a fresh list every time (every item's columns
+// are measured to line the columns up), and the same list again (only the
+// column widths over the visible items are folded anew).
+void BM_CompletionOpenColumns(benchmark::State& state)
+{
+  InstallFormattedHints();
+  Fixture f;
+  QStringList display;
+  display.reserve(kItems);
+  for (const QString& w : Words())
+    display << w + QStringLiteral("\\T\\item");
+  f.popup.DisplayItems() = display;
+  f.Start(QStringLiteral("w"));
+  // The list as it was measured by an earlier opening.
+  f.memo.ExecCommand(smAutoComplete);
+  f.popup.CloseUp(false);
+  for (auto _ : state) {
+    if (state.range(0)) {
+      state.PauseTiming();
+      f.popup.DisplayItems() = display;
+      f.popup.DisplayItems().detach();
+      state.ResumeTiming();
+    }
+    f.memo.ExecCommand(smAutoComplete);
+    state.PauseTiming();
+    if (!f.popup.IsShown() || f.popup.ColumnWidths().size() != 2)
+      state.SkipWithError("the list did not open in two columns");
+    f.popup.CloseUp(false);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_CompletionOpenColumns)->ArgName("newitems")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -116,7 +116,7 @@ void TSyntEditMain::CreatePopups()
   FCompletion->SetIntegralHeight(true);
   // The document's words are plain text: no formatting codes to read.
   FCompletion->SetOptions(FCompletion->Options() & ~TAutoCompleteOptions(aoFormatted));
-  FCompletion->OnGetAutoCompleteList = [](TAutoCompletePopup* sender, TPoint start, QStringList& list, QStringList&) {
+  FCompletion->OnGetAutoCompleteList = [](TCustomAutoCompletePopup* sender, TPoint start, QStringList& list, QStringList&) {
     list = CompletionWords(*sender->SyntMemo(), start);
   };
   FCharPopup = new TznSelCharPopup();

@@ -152,7 +152,7 @@ TznPageSetupDlg::TznPageSetupDlg(QWidget* parent) : QDialog(parent)
     auto* list = new TAutoCompletePopup();
     list->setParent(this);
     // "#" belongs to a field's name, so "#PA" completes to "#PAGE#".
-    list->OnCheckChar = [](TAutoCompletePopup*, QChar c, bool& isWord) {
+    list->OnCheckChar = [](TCustomAutoCompletePopup*, QChar c, bool& isWord) {
       if (c == u'#')
         isWord = true;
     };

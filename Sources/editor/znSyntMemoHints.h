@@ -30,6 +30,17 @@ struct TFormattedHintRenderer
   std::function<void(QPainter& Canvas, const QString& Text, const QFont& Font, const THintProps& Props,
                      const QRect& Rect)>
     Draw;
+  // The widths of the columns of Text's first line alone, ColumnSpace
+  // included after each (empty when it has no column codes).
+  std::function<std::vector<int>(const QString& Text, const QFont& Font, const THintProps& Props, int ColumnSpace)>
+    MeasureColumns;
+  // Draws Text's first line as a row of a list: its columns laid out by
+  // Columns (as MeasureColumns sizes them, widened over the rows; empty:
+  // every line spaces its own columns), a selected row in the painter's
+  // colours.
+  std::function<void(QPainter& Canvas, const QString& Text, const QFont& Font, const THintProps& Props,
+                     const QRect& Rect, int ColumnSpace, const std::vector<int>& Columns, bool Selected)>
+    DrawRow;
 };
 void SetFormattedHintRenderer(TFormattedHintRenderer renderer);
 // The renderer installed (its functions are empty when none is).

@@ -311,6 +311,14 @@ void TComplexRender::ComputeColumns()
   }
 }
 
+void TComplexRender::SetColumnWidths(std::vector<int> widths)
+{
+  // Building the cache sizes the columns: build it first.
+  if (!FLines.isEmpty())
+    LineRec(0);
+  FColumnWidths = std::move(widths);
+}
+
 void TComplexRender::Recalculate()
 {
   for (int i = 0; i < int(FLines.size()); ++i)

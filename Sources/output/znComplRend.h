@@ -101,6 +101,10 @@ public:
   // Recalculate (or the first build of the cache) sized them over the
   // lines then in view; empty without WithColumns.
   const std::vector<int>& ColumnWidths() const { return FColumnWidths; }
+  // Lays the columns out by these widths (ColumnSpace included) instead
+  // of the ones sized over the lines in view, until the next Recalculate:
+  // a line drawn alone lines up with the other rows of a list.
+  void SetColumnWidths(std::vector<int> widths);
   // The parsed line shown at index (null beyond Count or unformatted).
   const TLineRec* ParsedLine(int index);
 

@@ -39,6 +39,24 @@ void InstallFormattedHints()
       top += height;
     }
   };
+  hints.MeasureColumns = [](const QString& text, const QFont& font, const THintProps& props, int space) {
+    TComplexRender render;
+    SetUpHint(render, text.section(u'\n', 0, 0), font, props);
+    render.SetColumnSpace(space);
+    render.Recalculate();
+    return render.ColumnWidths();
+  };
+  hints.DrawRow = [](QPainter& canvas, const QString& text, const QFont& font, const THintProps& props,
+                     const QRect& rect, int space, const std::vector<int>& columns, bool selected) {
+    TComplexRender render;
+    SetUpHint(render, text.section(u'\n', 0, 0), font, props);
+    render.SetColumnSpace(space);
+    render.SetWithColumns(!columns.empty());
+    if (!columns.empty())
+      render.SetColumnWidths(columns);
+    render.SetCanvas(&canvas);
+    render.Draw(0, rect, selected);
+  };
   SetFormattedHintRenderer(std::move(hints));
 }
 

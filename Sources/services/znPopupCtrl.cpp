@@ -686,7 +686,7 @@ QVariant TznPopupListModel::data(const QModelIndex& index, int role) const
     return FText ? FText(index.row()) : QString();
   if (role == Qt::SizeHintRole) {
     const auto* box = qobject_cast<const TznPopupListBox*>(QObject::parent());
-    return QSize(box ? std::max(box->RowWidth(), 1) : 1, box ? box->RowHeight() : 15);
+    return QSize(box ? std::max(box->RowWidth(), 1) : 1, box ? box->RowHeightAt(index.row()) : 15);
   }
   return QVariant();
 }
@@ -748,6 +748,16 @@ void TznPopupListBox::SetRowHeight(int value)
     return;
   FRowHeight = value;
   // The view keeps the size of its first row: it must ask again.
+  doItemsLayout();
+}
+
+void TznPopupListBox::SetRowHeights(std::function<int(int)> heightOf)
+{
+  if (!heightOf && !FRowHeightOf)
+    return;
+  FRowHeightOf = std::move(heightOf);
+  // With one height for all the view asks the first row only.
+  setUniformItemSizes(!FRowHeightOf);
   doItemsLayout();
 }
 

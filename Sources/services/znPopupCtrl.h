@@ -351,6 +351,11 @@ public:
   void SetRows(int count, std::function<QString(int Row)> text, bool select);
   int RowHeight() const { return FRowHeight; }
   void SetRowHeight(int value);
+  // Rows of their own heights (heightOf answers a row's), or all
+  // RowHeight high when heightOf is empty.
+  void SetRowHeights(std::function<int(int Row)> heightOf);
+  bool UniformRows() const { return !FRowHeightOf; }
+  int RowHeightAt(int row) const { return FRowHeightOf ? FRowHeightOf(row) : FRowHeight; }
   // How wide the rows are for scrolling: 0 lets them be as wide as the
   // view (no horizontal scrolling).
   int RowWidth() const { return FRowWidth; }
@@ -363,6 +368,7 @@ signals:
 
 private:
   TznPopupListModel FModel;
+  std::function<int(int)> FRowHeightOf;
   int FRowHeight = 15;
   int FRowWidth = 0;
 };
@@ -538,34 +544,185 @@ private:
   bool FAutoSelect = true;
 };
 
-// The completion list for the word before the caret (command 700): its
-// items filtered by what was typed since the word's start, accepting
-// replaces the word. Rows show the display items (or the items).
+// A list popup whose rows show display items written in the formatted
+// text renderer's codes (styles, pictures, columns), sortable and
+// filterable. Row i shows display item i, or item i when there are fewer
+// display items.
 //
 // Filtering keeps only a vector of the visible item indexes: no row costs
 // a widget, rows are measured when they are shown (and the longest one for
-// the width), and a caret move that leaves the filter text as it was does
-// not touch the list.
-class TAutoCompletePopup : public TSyntMemoPopupList, public ICaretClient, public ITextChangeClient
+// the width).
+class TFormattedSyntMemoPopupList : public TSyntMemoPopupList
+{
+  Q_OBJECT
+
+public:
+  explicit TFormattedSyntMemoPopupList(TComponent* owner = nullptr);
+  ~TFormattedSyntMemoPopupList() override;
+
+  QStringList& Items() { return FItems; }
+  QStringList& DisplayItems() { return FDisplayItems; }
+  TAutoCompleteSort SortType() const { return FSortType; }
+  void SetSortType(TAutoCompleteSort value);
+  // The source indexes of the items in view, in row order.
+  const std::vector<int>& VisibleItems() const { return FVisible; }
+
+  // Rows: with FixedItemHeight every row is ItemHeight high, otherwise as
+  // high as its rendered line + 2. With AutoSize the popup fits its rows;
+  // otherwise it keeps Width and Height, with IntegralHeight cut to whole
+  // rows.
+  bool FixedItemHeight() const { return FFixedItemHeight; }
+  void SetFixedItemHeight(bool v) { FFixedItemHeight = v; }
+  int ItemHeight() const { return FItemHeight; }
+  // At least 1.
+  void SetItemHeight(int v) { FItemHeight = std::max(v, 1); }
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool v) { FAutoSize = v; }
+  bool IntegralHeight() const { return FIntegralHeight; }
+  void SetIntegralHeight(bool v) { FIntegralHeight = v; }
+  // With AutoSize, the list scrolls horizontally over the width of its
+  // texts when the popup is narrower.
+  bool HorzScroll() const { return FHorzScroll; }
+  void SetHorzScroll(bool v) { FHorzScroll = v; }
+  // The room after each column of the display items.
+  int ColumnSpace() const { return FColumnSpace; }
+  void SetColumnSpace(int value);
+  // The height of the first row as the list draws it now.
+  int RowHeight() const;
+  // The height of row as the list draws it now.
+  int RowHeightAt(int row) const;
+
+  // The colour unselected rows are filled with and the font the rows are
+  // drawn in; an invalid colour leaves the style's.
+  QColor BgColor() const { return FBgColor; }
+  void SetBgColor(const QColor& value);
+  QFont Font() const;
+  void SetFont(const QFont& value);
+
+  // The display items are written in the formatted text renderer's codes
+  // (while Formatted) and drawn with these styles and pictures; with
+  // WithColumns their columns line up over the rows in view.
+  void SetStyles(TStylesCollection* value);
+  void SetImages(const std::vector<QImage>* value);
+  bool DrawsFormatted() const;
+  const THintProps& RowProps() const { return FRowProps; }
+  // The widths of the columns (column space included) the rows in view
+  // are laid out by; empty without columns.
+  const std::vector<int>& ColumnWidths() const { return FColumnWidths; }
+  // The text row shows.
+  QString RowText(int row) const;
+
+  // Sorts the key list (each key's object is its item index) instead of
+  // the locale order.
+  std::function<void(TFormattedSyntMemoPopupList* Sender, TWideStringList& Index)> OnSortItems;
+  // The row accepted, before the word is replaced.
+  std::function<void(TFormattedSyntMemoPopupList* Sender, int Item)> OnAcceptListItem;
+
+protected:
+  QSize GetPreferredSize(int LargestWidth) override;
+  void AcceptItem() override;
+  // Sorts and measures after a change of the lists, filters, and gives
+  // the list box one row per visible item; false: nothing to show.
+  virtual bool PrepareList();
+  // Fills the visible list; false: nothing to show. The base shows every
+  // item.
+  virtual bool ApplyFilter();
+  // After a change of Items, DisplayItems or SortType, before filtering.
+  virtual void ItemsChanged() {}
+  // The renderer's modes: the display items are formatted, their columns
+  // line up.
+  void SetFormatted(bool value);
+  void SetWithColumns(bool value);
+  bool WithColumns() const { return FWithColumns; }
+  // Whether the lists changed since they were last prepared.
+  bool ListChanged() const;
+  const QString& DisplayOf(int item) const;
+  // The item indexes in view, in row order. Invariant after every size
+  // query: the list box has exactly one row per entry.
+  std::vector<int> FVisible;
+
+private:
+  // Sorts and forgets what was measured when the items, the display items
+  // or the sort changed since the last time; true then.
+  bool PrepareItems();
+  // The width of item's text, measured once per change of the lists or
+  // the font.
+  int RowTextWidth(int item);
+  // The widest of the first rows and the longest visible text.
+  int EstimatedWidth(int rows);
+  // Drops what was measured when the font changed or the rows are now
+  // drawn another way (a renderer was installed since).
+  void CheckMeasures();
+  // Forgets every measure (after a change of the font, the styles, the
+  // pictures or the renderer's modes).
+  void DropMeasures();
+  // The column widths of item's text alone, measured once.
+  const std::vector<int>& ItemColumns(int item);
+  // Sizes the columns again over the visible items.
+  void RecalcColumns();
+  int ItemLineHeight(int item) const;
+  int LineHeight() const;
+  // Whether rows differ in height: formatted rows of variable height
+  // whose items switch styles or show pictures.
+  bool VariableHeights() const;
+
+  QStringList FItems;
+  QStringList FDisplayItems;
+  // The lists as last prepared: while FPreparedItems and FPreparedDisplay
+  // share the data of FItems and FDisplayItems, nothing was changed since,
+  // and the measures belong to them (any change of a list detaches it from
+  // its copy).
+  QStringList FPreparedItems;
+  QStringList FPreparedDisplay;
+  TAutoCompleteSort FPreparedSort = asNone;
+  bool FSortChanged = true;
+  TAutoCompleteSort FSortType = asNone;
+  QFont FMeasuredFont;
+  bool FMeasuredFormatted = false;
+  // Per item, -1 until measured.
+  std::vector<int> FWidths;
+  mutable std::vector<int> FHeights;
+  std::vector<std::vector<int>> FItemColumns;
+  std::vector<char> FItemColumnsDone;
+  // Some display text holds a column code: only then are there columns
+  // to line up; some holds a style, picture or external code: only then
+  // can rows differ in height.
+  bool FAnyColumnCodes = false;
+  bool FAnyHeightCodes = false;
+  bool FFixedItemHeight = false;
+  int FItemHeight = 15;
+  bool FAutoSize = false;
+  bool FIntegralHeight = false;
+  bool FHorzScroll = false;
+  bool FFormatted = true;
+  bool FWithColumns = true;
+  int FColumnSpace = 8;
+  // Sized over the visible items by the last filtering.
+  std::vector<int> FColumnWidths;
+  QColor FBgColor;
+  THintProps FRowProps;
+};
+
+// The completion list for the word before the caret (command 700): its
+// items filtered by what was typed since the word's start, accepting
+// replaces the word. A caret move that leaves the filter text as it was
+// does not touch the list.
+class TCustomAutoCompletePopup : public TFormattedSyntMemoPopupList, public ICaretClient, public ITextChangeClient
 {
   Q_OBJECT
 
 public:
   using TGetListEvent =
-    std::function<void(TAutoCompletePopup* Sender, TPoint aPos, QStringList& List, QStringList& Display)>;
-  using TItemEvent = std::function<void(TAutoCompletePopup* Sender, QString& Item)>;
+    std::function<void(TCustomAutoCompletePopup* Sender, TPoint aPos, QStringList& List, QStringList& Display)>;
+  using TItemEvent = std::function<void(TCustomAutoCompletePopup* Sender, QString& Item)>;
 
-  explicit TAutoCompletePopup(TComponent* owner = nullptr);
-  ~TAutoCompletePopup() override;
+  ~TCustomAutoCompletePopup() override;
 
-  QStringList& Items() { return FItems; }
-  QStringList& DisplayItems() { return FDisplayItems; }
   TAutoCompleteOptions Options() const { return FOptions; }
-  void SetOptions(TAutoCompleteOptions v) { FOptions = v; }
+  // aoFormatted and aoWithColumns set the renderer's modes.
+  void SetOptions(TAutoCompleteOptions v);
   TAutoCompleteFilter FilterType() const { return FFilterType; }
   void SetFilterType(TAutoCompleteFilter value);
-  TAutoCompleteSort SortType() const { return FSortType; }
-  void SetSortType(TAutoCompleteSort value);
   TPoint StartPos() const { return FStartPos; }
   // Typing StartString opens the list by itself after Delay milliseconds,
   // unless the caret left the place in between.
@@ -584,72 +741,46 @@ public:
   void SetEnabled(bool v) { FEnabled = v; }
   int Delay() const;
   void SetDelay(int ms);
-  // The source indexes of the items in view, in row order.
-  const std::vector<int>& VisibleItems() const { return FVisible; }
-
-  // Rows: with FixedItemHeight every row is ItemHeight high, otherwise as
-  // high as a rendered line + 2. With AutoSize the popup fits its rows;
-  // otherwise it keeps Width and Height, with IntegralHeight cut to whole
-  // rows.
-  bool FixedItemHeight() const { return FFixedItemHeight; }
-  void SetFixedItemHeight(bool v) { FFixedItemHeight = v; }
-  int ItemHeight() const { return FItemHeight; }
-  // At least 1.
-  void SetItemHeight(int v) { FItemHeight = std::max(v, 1); }
-  bool AutoSize() const { return FAutoSize; }
-  void SetAutoSize(bool v) { FAutoSize = v; }
-  bool IntegralHeight() const { return FIntegralHeight; }
-  void SetIntegralHeight(bool v) { FIntegralHeight = v; }
-  // With AutoSize, the list scrolls horizontally over the width of its
-  // texts when the popup is narrower.
-  bool HorzScroll() const { return FHorzScroll; }
-  void SetHorzScroll(bool v) { FHorzScroll = v; }
-  // The height of one row as the list draws it now.
-  int RowHeight() const;
 
   TGetListEvent OnGetAutoCompleteList;
   TItemEvent OnBeforeComplete;
   TItemEvent OnAfterComplete;
   // Decides about the characters a word is made of (a letter, a digit or
   // "_" unless it says otherwise).
-  std::function<void(TAutoCompletePopup* Sender, QChar C, bool& IsWord)> OnCheckChar;
+  std::function<void(TCustomAutoCompletePopup* Sender, QChar C, bool& IsWord)> OnCheckChar;
   // May move the start of the word.
-  std::function<void(TAutoCompletePopup* Sender, TPoint& StartPos)> OnDefineStartPos;
+  std::function<void(TCustomAutoCompletePopup* Sender, TPoint& StartPos)> OnDefineStartPos;
   // Sees each typed character while the list is shown; a Key set to 0
   // swallows it.
-  std::function<void(TAutoCompletePopup* Sender, QChar& Key)> OnKeyPress;
+  std::function<void(TCustomAutoCompletePopup* Sender, QChar& Key)> OnKeyPress;
   // Decides whether an item passes (the item and the filter in the case
   // they are compared in, the display item as it is or empty).
-  std::function<void(TAutoCompletePopup* Sender, const QString& Item, const QString& DisplayItem,
+  std::function<void(TCustomAutoCompletePopup* Sender, const QString& Item, const QString& DisplayItem,
                      const QString& Filter, bool& Accept)>
     OnFilter;
   // May change the filter text or its validity.
-  std::function<void(TAutoCompletePopup* Sender, QString& Filter, bool& Accept)> OnGetFilterString;
-  // Sorts the key list (each key's object is its item index) instead of
-  // the locale order.
-  std::function<void(TAutoCompletePopup* Sender, TWideStringList& Index)> OnSortItems;
-  // The row accepted, before the word is replaced.
-  std::function<void(TAutoCompletePopup* Sender, int Item)> OnAcceptListItem;
+  std::function<void(TCustomAutoCompletePopup* Sender, QString& Filter, bool& Accept)> OnGetFilterString;
 
-  bool IsWordChar(QChar c) const;
-
-  // With aoFormatted the display items are written in the formatted text
-  // renderer's codes and drawn with these styles and pictures.
-  void SetStyles(TStylesCollection* value) { FRowProps.Styles = value; }
-  void SetImages(const std::vector<QImage>* value) { FRowProps.Images = value; }
-  bool DrawsFormatted() const;
-  const THintProps& RowProps() const { return FRowProps; }
-  // The text row shows.
-  QString RowText(int row) const;
+  virtual bool IsWordChar(QChar c) const;
 
   bool Execute() override;
   bool CaretMoved() override;
   void TextChanged(QObject* Sender, int Pos, int Count, int LineChange) override;
 
 protected:
-  QSize GetPreferredSize(int LargestWidth) override;
+  explicit TCustomAutoCompletePopup(TComponent* owner = nullptr);
+
   bool EditorKey(QKeyEvent* key) override;
   void AcceptItem() override;
+  bool ApplyFilter() override;
+  void ItemsChanged() override;
+  // Fills the lists and opens the list at the start position; true when
+  // it is shown.
+  virtual bool ShowList();
+  // Whether item passes the filter (both in the case they are compared in).
+  virtual bool FilterItem(int item, const QString& filter);
+  // Asks the owner for the lists.
+  virtual void GetList();
 
 private:
   // A filter text with the items it lets pass.
@@ -659,40 +790,15 @@ private:
     std::vector<int> Visible;
   };
 
-  bool ShowList();
   TPoint WordStart(TPoint P) const;
   // The text typed since the start position; false when the caret left
   // the word.
   bool FilterString(QString& filter) const;
-  // Sorts and forgets what was measured and filtered when the items, the
-  // display items or the sort changed since the last time; true then.
-  bool PrepareItems();
-  bool ApplyFilter();
   void FilterInto(const QString& filter, const std::vector<int>* from, std::vector<int>& out);
   const QString& Compared(int item);
-  const QString& DisplayOf(int item) const;
-  // The width of item's text, measured once per change of the lists or
-  // the font.
-  int RowTextWidth(int item);
-  // The widest of the first rows and the longest visible text.
-  int EstimatedWidth(int rows);
-  int LineHeight() const;
 
-  QStringList FItems;
-  QStringList FDisplayItems;
-  // The lists as last prepared: while FPreparedItems and FPreparedDisplay
-  // share the data of FItems and FDisplayItems, nothing was changed since,
-  // and FLowered, FWidths and FSteps belong to them (any change of a list
-  // detaches it from its copy).
-  QStringList FPreparedItems;
-  QStringList FPreparedDisplay;
-  TAutoCompleteSort FPreparedSort = asNone;
-  bool FSortChanged = true;
   std::vector<QString> FLowered;
   std::vector<char> FLoweredDone;
-  QFont FMeasuredFont;
-  bool FMeasuredFormatted = false;
-  std::vector<int> FWidths;
   // The filters applied since the list opened, each a prefix of the next,
   // with their results: typing a character filters the last result,
   // deleting one goes back to an earlier one. Empty while OnFilter is set.
@@ -703,25 +809,25 @@ private:
   QString FShownFilter;
   TAutoCompleteOptions FOptions = {aoFormatted, aoWithColumns, aoExactClose, aoShowEmpty};
   TAutoCompleteFilter FFilterType = afCmpStart;
-  TAutoCompleteSort FSortType = asNone;
   TPoint FStartPos;
-  // The item indexes in view, in row order. Invariant after every size
-  // query: the list box has exactly one row per entry.
-  std::vector<int> FVisible;
   QString FStartString;
   QString FStartExprText;
   std::unique_ptr<TznRegExpr> FStartExpr;
   bool FEnabled = true;
-  bool FFixedItemHeight = false;
-  int FItemHeight = 15;
-  bool FAutoSize = false;
-  bool FIntegralHeight = false;
-  bool FHorzScroll = false;
-  THintProps FRowProps;
   // Runs between a typed trigger and the automatic opening; FEnd is the
   // text position after the last change, where the caret must still be.
   QTimer* FTimer = nullptr;
   int FEnd = 0;
+};
+
+// The completion list as the program, its dialogs and the single-line
+// edits use it.
+class TAutoCompletePopup : public TCustomAutoCompletePopup
+{
+  Q_OBJECT
+
+public:
+  explicit TAutoCompletePopup(TComponent* owner = nullptr) : TCustomAutoCompletePopup(owner) {}
 };
 
 } // namespace zn

@@ -4,65 +4,18 @@
 #include "editor/znCmdConst.h"
 #include "regex/znZRegExpr.h"
 #include "editor/znSyntMemo.h"
-#include "editor/znSyntMemoHints.h"
 #include "services/znPopupCtrl.h"
 #include "text/znMemoStrings.h"
 #include "text/znUnicode.h"
 #include <QKeyEvent>
 #include "text/znWideStringList.h"
-#include <QScrollBar>
-#include <QPainter>
-#include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTimer>
 
 namespace zn {
 
-namespace {
-
-// Rows whose display text carries formatting codes, drawn by the formatted
-// text renderer; plain rows as the list draws them.
-class TFormattedRowDelegate : public QStyledItemDelegate
-{
-public:
-  explicit TFormattedRowDelegate(TAutoCompletePopup& popup) : QStyledItemDelegate(popup.List()), FPopup(popup) {}
-
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-  {
-    if (!FPopup.DrawsFormatted()) {
-      QStyledItemDelegate::paint(painter, option, index);
-      return;
-    }
-    const bool selected = option.state & QStyle::State_Selected;
-    const QPalette& pal = option.palette;
-    painter->fillRect(option.rect, selected ? pal.highlight() : pal.base());
-    const QRect r = option.rect.adjusted(1, 1, -1, -1);
-    const QString text = index.data(Qt::DisplayRole).toString();
-    const QSize size = FormattedHintRenderer().Measure(text, option.font, FPopup.RowProps());
-    painter->save();
-    painter->setClipRect(option.rect);
-    FormattedHintRenderer().Draw(*painter, text, option.font, FPopup.RowProps(),
-                                 QRect(r.left(), r.top() + (r.height() - size.height()) / 2, r.width(), size.height()));
-    painter->restore();
-  }
-
-private:
-  TAutoCompletePopup& FPopup;
-};
-
-} // namespace
-
-bool TAutoCompletePopup::DrawsFormatted() const
-{
-  const TFormattedHintRenderer& r = FormattedHintRenderer();
-  return FOptions.testFlag(aoFormatted) && r.Measure && r.Draw;
-}
-
-TAutoCompletePopup::TAutoCompletePopup(TComponent* owner) : TSyntMemoPopupList(owner)
+TCustomAutoCompletePopup::TCustomAutoCompletePopup(TComponent* owner) : TFormattedSyntMemoPopupList(owner)
 {
   SetCommandID(smAutoComplete);
-  SetSizable(true);
-  List()->setItemDelegate(new TFormattedRowDelegate(*this));
   FTimer = new QTimer(this);
   FTimer->setSingleShot(true);
   FTimer->setInterval(500);
@@ -73,19 +26,31 @@ TAutoCompletePopup::TAutoCompletePopup(TComponent* owner) : TSyntMemoPopupList(o
   });
 }
 
-TAutoCompletePopup::~TAutoCompletePopup() = default;
+TCustomAutoCompletePopup::~TCustomAutoCompletePopup() = default;
 
-// Opens the list for the remembered start position.
-bool TAutoCompletePopup::ShowList()
+void TCustomAutoCompletePopup::GetList()
 {
   if (OnGetAutoCompleteList)
-    OnGetAutoCompleteList(this, FStartPos, FItems, FDisplayItems);
+    OnGetAutoCompleteList(this, FStartPos, Items(), DisplayItems());
+}
+
+void TCustomAutoCompletePopup::SetOptions(TAutoCompleteOptions v)
+{
+  FOptions = v;
+  SetFormatted(v.testFlag(aoFormatted));
+  SetWithColumns(v.testFlag(aoWithColumns));
+}
+
+// Opens the list for the remembered start position.
+bool TCustomAutoCompletePopup::ShowList()
+{
+  GetList();
   FSteps.clear();
   PopupAt(FStartPos);
   return IsShown();
 }
 
-void TAutoCompletePopup::SetFilterType(TAutoCompleteFilter value)
+void TCustomAutoCompletePopup::SetFilterType(TAutoCompleteFilter value)
 {
   if (value == FFilterType)
     return;
@@ -93,15 +58,7 @@ void TAutoCompletePopup::SetFilterType(TAutoCompleteFilter value)
   UpdatePosition();
 }
 
-void TAutoCompletePopup::SetSortType(TAutoCompleteSort value)
-{
-  if (value == FSortType)
-    return;
-  FSortType = value;
-  FSortChanged = true;
-}
-
-void TAutoCompletePopup::SetStartExpr(const QString& value)
+void TCustomAutoCompletePopup::SetStartExpr(const QString& value)
 {
   if (value.isEmpty()) {
     FStartExpr.reset();
@@ -114,15 +71,15 @@ void TAutoCompletePopup::SetStartExpr(const QString& value)
   FStartExprText = value;
 }
 
-bool TAutoCompletePopup::IsWordChar(QChar c) const
+bool TCustomAutoCompletePopup::IsWordChar(QChar c) const
 {
   bool word = zn::IsWordChar(c.unicode());
   if (OnCheckChar)
-    OnCheckChar(const_cast<TAutoCompletePopup*>(this), c, word);
+    OnCheckChar(const_cast<TCustomAutoCompletePopup*>(this), c, word);
   return word;
 }
 
-TPoint TAutoCompletePopup::WordStart(TPoint P) const
+TPoint TCustomAutoCompletePopup::WordStart(TPoint P) const
 {
   TCustomSyntaxMemo* memo = SyntMemo();
   if (!memo || memo->LineCount() == 0)
@@ -134,11 +91,11 @@ TPoint TAutoCompletePopup::WordStart(TPoint P) const
         --P.X;
   }
   if (OnDefineStartPos)
-    OnDefineStartPos(const_cast<TAutoCompletePopup*>(this), P);
+    OnDefineStartPos(const_cast<TCustomAutoCompletePopup*>(this), P);
   return P;
 }
 
-bool TAutoCompletePopup::FilterString(QString& filter) const
+bool TCustomAutoCompletePopup::FilterString(QString& filter) const
 {
   TCustomSyntaxMemo* memo = SyntMemo();
   const TPoint caret = memo ? memo->CaretPos() : TPoint{};
@@ -151,76 +108,55 @@ bool TAutoCompletePopup::FilterString(QString& filter) const
   for (qsizetype i = 0; valid && i < filter.size(); ++i)
     valid = IsWordChar(filter[i]);
   if (OnGetFilterString)
-    OnGetFilterString(const_cast<TAutoCompletePopup*>(this), filter, valid);
+    OnGetFilterString(const_cast<TCustomAutoCompletePopup*>(this), filter, valid);
   return valid;
 }
 
-bool TAutoCompletePopup::PrepareItems()
+void TCustomAutoCompletePopup::ItemsChanged()
 {
-  if (!FSortChanged && FPreparedSort == FSortType && FPreparedItems.isSharedWith(FItems)
-      && FPreparedDisplay.isSharedWith(FDisplayItems) && FPreparedItems.size() == FItems.size()
-      && FPreparedDisplay.size() == FDisplayItems.size())
-    return false;
-  if (FSortType != asNone)
-    SortAutoCompleteItems(FSortType, FItems, FDisplayItems, OnSortItems ? [this](TWideStringList& keys) {
-      OnSortItems(this, keys);
-    } : std::function<void(TWideStringList&)>());
-  FSortChanged = false;
-  FPreparedSort = FSortType;
-  FPreparedItems = FItems;
-  FPreparedDisplay = FDisplayItems;
-  FLowered.assign(size_t(FItems.size()), QString());
-  FLoweredDone.assign(size_t(FItems.size()), 0);
-  FWidths.assign(size_t(FItems.size()), -1);
+  const size_t n = size_t(Items().size());
+  FLowered.assign(n, QString());
+  FLoweredDone.assign(n, 0);
   FSteps.clear();
-  FVisible.clear();
-  return true;
 }
 
-const QString& TAutoCompletePopup::Compared(int item)
+const QString& TCustomAutoCompletePopup::Compared(int item)
 {
   if (FOptions & aoCaseSensitive)
-    return FItems.at(item);
+    return Items().at(item);
   // Lowered once per change of the items, when first compared.
   if (!FLoweredDone[size_t(item)]) {
-    FLowered[size_t(item)] = FItems.at(item).toLower();
+    FLowered[size_t(item)] = Items().at(item).toLower();
     FLoweredDone[size_t(item)] = 1;
   }
   return FLowered[size_t(item)];
 }
 
-const QString& TAutoCompletePopup::DisplayOf(int item) const
+bool TCustomAutoCompletePopup::FilterItem(int item, const QString& filter)
 {
-  return item < FDisplayItems.size() ? FDisplayItems.at(item) : FItems.at(item);
+  const QString& compared = Compared(item);
+  bool accept = AutoCompleteItemPasses(FFilterType, compared, filter);
+  if (OnFilter)
+    OnFilter(this, compared, item < DisplayItems().size() ? DisplayItems().at(item) : QString(), filter, accept);
+  return accept;
 }
 
-QString TAutoCompletePopup::RowText(int row) const
-{
-  if (row < 0 || size_t(row) >= FVisible.size() || FVisible[size_t(row)] >= FItems.size())
-    return QString();
-  return DisplayOf(FVisible[size_t(row)]);
-}
-
-void TAutoCompletePopup::FilterInto(const QString& filter, const std::vector<int>* from, std::vector<int>& out)
+void TCustomAutoCompletePopup::FilterInto(const QString& filter, const std::vector<int>* from, std::vector<int>& out)
 {
   out.clear();
   const auto take = [&](int i) {
-    const QString& item = Compared(i);
-    bool accept = AutoCompleteItemPasses(FFilterType, item, filter);
-    if (OnFilter)
-      OnFilter(this, item, i < FDisplayItems.size() ? FDisplayItems.at(i) : QString(), filter, accept);
-    if (accept)
+    if (FilterItem(i, filter))
       out.push_back(i);
   };
   if (from)
     for (const int i : *from)
       take(i);
   else
-    for (int i = 0; i < FItems.size(); ++i)
+    for (int i = 0; i < Items().size(); ++i)
       take(i);
 }
 
-bool TAutoCompletePopup::ApplyFilter()
+bool TCustomAutoCompletePopup::ApplyFilter()
 {
   QString typed;
   if (!FilterString(typed)) {
@@ -250,108 +186,13 @@ bool TAutoCompletePopup::ApplyFilter()
     return false;
   // The word is complete already.
   if ((FOptions & aoExactClose) && FVisible.size() == 1
-      && FItems.at(FVisible.front()).compare(typed, Qt::CaseInsensitive) == 0)
+      && Items().at(FVisible.front()).compare(typed, Qt::CaseInsensitive) == 0)
     return false;
+  FShownFilter = typed;
   return true;
 }
 
-int TAutoCompletePopup::RowTextWidth(int item)
-{
-  const QFont& font = List()->font();
-  if (FMeasuredFont != font || FMeasuredFormatted != DrawsFormatted()) {
-    FMeasuredFont = font;
-    FMeasuredFormatted = DrawsFormatted();
-    FWidths.assign(size_t(FItems.size()), -1);
-  }
-  int& width = FWidths[size_t(item)];
-  if (width < 0) {
-    const QString& text = DisplayOf(item);
-    width = DrawsFormatted() ? FormattedHintRenderer().Measure(text, font, FRowProps).width()
-                             : QFontMetrics(font).horizontalAdvance(text);
-  }
-  return width;
-}
-
-int TAutoCompletePopup::EstimatedWidth(int rows)
-{
-  int width = 0;
-  for (int row = 0; row < rows && size_t(row) < FVisible.size(); ++row)
-    width = std::max(width, RowTextWidth(FVisible[size_t(row)]));
-  // The texts are not all measured: the one with the most characters
-  // stands for the rest.
-  int longest = -1;
-  qsizetype longestSize = -1;
-  for (const int i : FVisible)
-    if (const qsizetype n = DisplayOf(i).size(); n > longestSize) {
-      longestSize = n;
-      longest = i;
-    }
-  if (longest >= 0)
-    width = std::max(width, RowTextWidth(longest));
-  return width;
-}
-
-int TAutoCompletePopup::LineHeight() const
-{
-  const QFont& font = List()->font();
-  int height = QFontMetrics(font).height();
-  if (DrawsFormatted() && !FVisible.empty())
-    height = std::max(height, FormattedHintRenderer().Measure(DisplayOf(FVisible.front()), font, FRowProps).height());
-  return height;
-}
-
-int TAutoCompletePopup::RowHeight() const
-{
-  return FFixedItemHeight ? FItemHeight : LineHeight() + 2;
-}
-
-QSize TAutoCompletePopup::GetPreferredSize(int LargestWidth)
-{
-  const bool changed = PrepareItems();
-  if (FItems.isEmpty()) {
-    FVisible.clear();
-    List()->SetRows(0, {}, false);
-    return QSize(0, 0);
-  }
-  std::vector<int> before = std::move(FVisible);
-  TznPopupListBox* list = List();
-  if (!ApplyFilter()) {
-    // The rows stand for the visible items, also when there are none.
-    FVisible.clear();
-    if (list->count() > 0)
-      list->SetRows(0, {}, false);
-    return QSize(0, 0);
-  }
-  FilterString(FShownFilter);
-  list->SetRowHeight(RowHeight());
-  if (changed || FVisible != before || list->count() != int(FVisible.size()))
-    list->SetRows(int(FVisible.size()), [this](int row) { return RowText(row); }, true);
-  const int count = int(FVisible.size());
-  Q_ASSERT(list->count() == count);
-  const int rowHeight = list->RowHeight();
-  if (!FAutoSize) {
-    list->SetRowWidth(0);
-    const int frame = 2 * Container()->frameWidth();
-    int height = std::max(Height() - frame, 1);
-    if (FIntegralHeight)
-      height = std::max(rowHeight, height - height % rowHeight);
-    return QSize(std::max(Width() - frame, 1), height);
-  }
-  const int rows = std::min(VisibleRows(), count);
-  // The row's own padding on both sides; plain rows are drawn by the
-  // style, with its text margins.
-  int width = EstimatedWidth(rows) + 4;
-  if (!DrawsFormatted())
-    width += 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
-  list->SetRowWidth(FHorzScroll ? width : 0);
-  if (count > rows)
-    width += list->verticalScrollBar()->sizeHint().width();
-  width = std::min(std::max(width, 50), std::max(LargestWidth, 50));
-  const int height = rows < 1 ? FItemHeight : rows * rowHeight;
-  return QSize(width, height + 2);
-}
-
-bool TAutoCompletePopup::Execute()
+bool TCustomAutoCompletePopup::Execute()
 {
   FTimer->stop();
   TCustomSyntaxMemo* memo = SyntMemo();
@@ -363,23 +204,23 @@ bool TAutoCompletePopup::Execute()
   return ShowList();
 }
 
-bool TAutoCompletePopup::CaretMoved()
+bool TCustomAutoCompletePopup::CaretMoved()
 {
   if (IsShown() && !Closing()) {
     // The same filter text gives the same rows and the same place.
     QString filter;
-    if (!FilterString(filter) || filter != FShownFilter || !FPreparedItems.isSharedWith(FItems))
+    if (!FilterString(filter) || filter != FShownFilter || ListChanged())
       UpdatePosition();
   } else if (FTimer->isActive() && SyntMemo() && SyntMemo()->CaretStrPos() != FEnd)
     FTimer->stop();
   return false;
 }
 
-int TAutoCompletePopup::Delay() const { return FTimer->interval(); }
+int TCustomAutoCompletePopup::Delay() const { return FTimer->interval(); }
 
-void TAutoCompletePopup::SetDelay(int ms) { FTimer->setInterval(std::max(ms, 0)); }
+void TCustomAutoCompletePopup::SetDelay(int ms) { FTimer->setInterval(std::max(ms, 0)); }
 
-void TAutoCompletePopup::TextChanged(QObject*, int Pos, int Count, int)
+void TCustomAutoCompletePopup::TextChanged(QObject*, int Pos, int Count, int)
 {
   if (FTimer->isActive() && FOptions.testFlag(aoResetOnInput))
     FTimer->stop();
@@ -401,7 +242,7 @@ void TAutoCompletePopup::TextChanged(QObject*, int Pos, int Count, int)
   FTimer->start();
 }
 
-bool TAutoCompletePopup::EditorKey(QKeyEvent* key)
+bool TCustomAutoCompletePopup::EditorKey(QKeyEvent* key)
 {
   const int k = key->key();
   if (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape || IsMoveKey(k))
@@ -424,16 +265,15 @@ bool TAutoCompletePopup::EditorKey(QKeyEvent* key)
   return false;
 }
 
-void TAutoCompletePopup::AcceptItem()
+void TCustomAutoCompletePopup::AcceptItem()
 {
   TCustomSyntaxMemo* memo = SyntMemo();
   const int row = List()->currentRow();
   if (!memo || row < 0 || row >= int(FVisible.size()))
     return;
-  if (OnAcceptListItem)
-    OnAcceptListItem(this, row);
+  TFormattedSyntMemoPopupList::AcceptItem();
   memo->SetSelectMode(msNormal);
-  QString item = FItems.value(FVisible[size_t(row)]);
+  QString item = Items().value(FVisible[size_t(row)]);
   if (memo->LineCount() > 0 && FStartPos.Y < memo->LineCount()) {
     // The whole word: what was typed before the caret and the word
     // characters after it.

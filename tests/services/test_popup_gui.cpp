@@ -593,7 +593,7 @@ TEST_F(Popups, ALineHiddenInAFoldHasNoHeight)
 
 TEST_F(Completion, TheStartStringOpensTheListByItself)
 {
-  Complete->OnCheckChar = [](TAutoCompletePopup*, QChar c, bool& isWord) {
+  Complete->OnCheckChar = [](TCustomAutoCompletePopup*, QChar c, bool& isWord) {
     if (c == u'@')
       isWord = true;
   };
@@ -668,7 +668,7 @@ TEST_F(Completion, EmptyResultStaysOpenOnlyWithShowEmpty)
 TEST_F(Completion, ItemsFromTheEventAndAMillionOfThem)
 {
   Complete->Items().clear();
-  Complete->OnGetAutoCompleteList = [](TAutoCompletePopup*, TPoint, QStringList& list, QStringList&) {
+  Complete->OnGetAutoCompleteList = [](TCustomAutoCompletePopup*, TPoint, QStringList& list, QStringList&) {
     list.clear();
     for (int i = 0; i < 1000000; ++i)
       list << QStringLiteral("w%1").arg(i);
@@ -747,7 +747,7 @@ TEST_F(Completion, SortTypeOrdersTheRowsAndTheOwnSortIsAsked)
   EXPECT_EQ(Rows(), (QStringList{"gamma", "beta", "Alpha"}));
   Complete->CloseUp(false);
   // The owner's sort: by length, longest first after the walk backward.
-  Complete->OnSortItems = [](TAutoCompletePopup*, TWideStringList& keys) {
+  Complete->OnSortItems = [](TFormattedSyntMemoPopupList*, TWideStringList& keys) {
     for (int i = 0; i < keys.GetCount(); ++i)
       for (int k = i + 1; k < keys.GetCount(); ++k)
         if (keys.Get(k).size() < keys.Get(i).size())
@@ -883,7 +883,7 @@ TEST_F(Completion, KeyFilterAndStartEvents)
   Complete->Items() = QStringList{"TextLength", "TextStart", "Top"};
   // Swallowing "q"; "!" seen as the word character "x" does not accept
   // (the editor still gets the "!").
-  Complete->OnKeyPress = [](TAutoCompletePopup*, QChar& key) {
+  Complete->OnKeyPress = [](TCustomAutoCompletePopup*, QChar& key) {
     if (key == u'q')
       key = QChar(0);
     else if (key == u'!')
@@ -902,7 +902,7 @@ TEST_F(Completion, KeyFilterAndStartEvents)
 
   // OnFilter takes away every item with an "L", OnGetFilterString drops
   // the first character typed.
-  Complete->OnFilter = [](TAutoCompletePopup*, const QString& item, const QString&, const QString&, bool& accept) {
+  Complete->OnFilter = [](TCustomAutoCompletePopup*, const QString& item, const QString&, const QString&, bool& accept) {
     if (item.contains(u'l'))
       accept = false;
   };
@@ -911,20 +911,20 @@ TEST_F(Completion, KeyFilterAndStartEvents)
   EXPECT_EQ(Rows(), (QStringList{"TextStart"}));
   Complete->CloseUp(false);
   Complete->OnFilter = nullptr;
-  Complete->OnGetFilterString = [](TAutoCompletePopup*, QString& filter, bool&) { filter = filter.mid(1); };
+  Complete->OnGetFilterString = [](TCustomAutoCompletePopup*, QString& filter, bool&) { filter = filter.mid(1); };
   Type(QStringLiteral("xTo"), 3);
   Memo->ExecCommand(smAutoComplete);
   EXPECT_EQ(Rows(), (QStringList{"Top"}));
   Complete->CloseUp(false);
-  Complete->OnGetFilterString = [](TAutoCompletePopup*, QString&, bool& accept) { accept = false; };
+  Complete->OnGetFilterString = [](TCustomAutoCompletePopup*, QString&, bool& accept) { accept = false; };
   Memo->ExecCommand(smAutoComplete);
   EXPECT_FALSE(Complete->IsShown());
   Complete->OnGetFilterString = nullptr;
 
   // The word starts at column 2 at the earliest: only "To" is replaced.
-  Complete->OnDefineStartPos = [](TAutoCompletePopup*, TPoint& start) { start.X = std::max(start.X, 2); };
+  Complete->OnDefineStartPos = [](TCustomAutoCompletePopup*, TPoint& start) { start.X = std::max(start.X, 2); };
   int accepted = -1;
-  Complete->OnAcceptListItem = [&](TAutoCompletePopup*, int row) { accepted = row; };
+  Complete->OnAcceptListItem = [&](TFormattedSyntMemoPopupList*, int row) { accepted = row; };
   Type(QStringLiteral("xxTo"), 4);
   Memo->ExecCommand(smAutoComplete);
   EXPECT_EQ(Complete->StartPos().X, 2);
