@@ -8,6 +8,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QMainWindow>
+#include <QScopedValueRollback>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTimer>
@@ -234,6 +235,7 @@ void TznSingleInstance::NewConnection()
 
 void TznSingleInstance::Receive(QLocalSocket* socket)
 {
+  const QScopedValueRollback<bool> reading(FReadingConnection, true);
   // What has arrived so far waits in the socket until the frame is whole.
   const QByteArray data = socket->peek(kHeaderSize + kMaxPayload + 1);
   QString text;

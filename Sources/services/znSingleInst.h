@@ -68,6 +68,9 @@ public:
   void SetSocketDirectory(const QString& folder) { FSocketDirectory = folder; }
   QString SocketPath() const;
   bool Listening() const;
+  // True while a connection's data is read. A handler must never run then:
+  // its modal loop would let the connection be deleted under the read.
+  bool ReadingConnection() const { return FReadingConnection; }
 
   // A running instance that does not answer within this time (it hangs, or
   // its handler waits for the user) counts as absent: the second start
@@ -125,6 +128,7 @@ private:
   // True while ProcessPending runs; a text that arrives meanwhile (inside
   // the handler's modal loop) waits for its turn.
   bool FProcessing = false;
+  bool FReadingConnection = false;
 };
 
 // Restores window when minimised, shows it, raises it and gives it the focus.

@@ -39,11 +39,13 @@ public:
       FInstance->SetName(name);
       FInstance->SetSocketDirectory(folder);
       FInstance->SetActive(active);
-      FInstance->AcceptInstInfo = [this, handler](TznSingleInstance*, const QString& text, bool& accept) {
+      FInstance->AcceptInstInfo = [this, handler](TznSingleInstance* instance, const QString& text, bool& accept) {
         {
           QMutexLocker lock(&FMutex);
           FReceived.append(text);
         }
+        if (instance->ReadingConnection())
+          ++FHandledWhileReading;
         if (handler)
           handler(text, accept);
       };
@@ -60,6 +62,8 @@ public:
   }
 
   bool Listening() const { return FListening; }
+  // Handler calls made from inside a connection's read; there must be none.
+  int HandledWhileReading() const { return FHandledWhileReading; }
   QStringList Received() const
   {
     QMutexLocker lock(&FMutex);
@@ -86,6 +90,7 @@ private:
   mutable QMutex FMutex;
   QStringList FReceived;
   std::atomic<int> FFronts{0};
+  std::atomic<int> FHandledWhileReading{0};
 };
 
 struct TSecondStart
@@ -275,6 +280,8 @@ TEST_F(SingleInstance, PeerLeavingDuringAModalHandlerLosesNothing)
   TSecondStart second(Folder());
   EXPECT_TRUE(second.Instance.Start({QStringLiteral("/after.txt")}));
   EXPECT_EQ(handled.load(), 4);
+  // The handler's modal loop ran after the read returned, never inside it.
+  EXPECT_EQ(running.HandledWhileReading(), 0);
   EXPECT_EQ(running.Received(), (QStringList{QStringLiteral("/missing/file.txt"), QStringLiteral("/missing/file.txt"),
                                              QStringLiteral("/missing/file.txt"), QStringLiteral("/after.txt")}));
 }
