@@ -8,6 +8,7 @@
 #include "platform/znErrors.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <deque>
 #include <gtest/gtest.h>
@@ -116,5 +117,12 @@ struct TMainWindowFixture
   QStringList SaveAsNames;
   std::unique_ptr<TSyntEditMain> Window;
 };
+
+// The lexer library the build put beside the program.
+inline QByteArray ShippedLibrary()
+{
+  QFile file(QFileInfo(QStringLiteral(ZN_EDIT_PATH)).dir().filePath(QStringLiteral("LexLib.LXL")));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 } // namespace zn::testing
