@@ -33,6 +33,18 @@ TSpinSyntaxEdit* NewNumberEdit(int minValue, int maxValue, QWidget* parent)
 
 int NumberOf(const TSpinSyntaxEdit& edit) { return int(edit.Value()); }
 
+void TFontNameBox::ShowFont(const TFont& font)
+{
+  setCurrentFont(FontToQFont(font));
+  FShown = currentFont().family();
+}
+
+QString TFontNameBox::NameFor(const TFont& font) const
+{
+  const QString chosen = currentFont().family();
+  return chosen == FShown ? font.Name() : chosen;
+}
+
 TColorButton::TColorButton(const QString& caption, bool allowNone, QWidget* parent) : QPushButton(caption, parent)
 {
   setAutoDefault(false);

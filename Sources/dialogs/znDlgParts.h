@@ -2,6 +2,8 @@
 // Controls the customization dialogs share: a number edit with limits and
 // a button that shows and picks a colour (or none).
 #include "platform/znColors.h"
+#include "platform/znFont.h"
+#include <QFontComboBox>
 #include <QPushButton>
 
 class QDialog;
@@ -19,6 +21,21 @@ QDialogButtonBox* NewOkCancelButtons(QDialog& dialog);
 // An integer spin edit limited to [minValue, maxValue].
 TSpinSyntaxEdit* NewNumberEdit(int minValue, int maxValue, QWidget* parent);
 int NumberOf(const TSpinSyntaxEdit& edit);
+
+// The font family list. A font that is not installed shows as some other
+// family: NameFor keeps the font's own name unless the user chose one.
+class TFontNameBox : public QFontComboBox
+{
+  Q_OBJECT
+
+public:
+  explicit TFontNameBox(QWidget* parent = nullptr) : QFontComboBox(parent) {}
+  void ShowFont(const TFont& font);
+  QString NameFor(const TFont& font) const;
+
+private:
+  QString FShown;
+};
 
 // Shows its colour as a swatch and opens the colour dialog when clicked;
 // with allowNone the dialog's Cancel leaves the colour as it was and the

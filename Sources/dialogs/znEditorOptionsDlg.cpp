@@ -101,9 +101,9 @@ TEditorOptionsDlg::TEditorOptionsDlg(const TCustomSyntaxMemo& source, QWidget* p
   FTabStops->setToolTip(QStringLiteral("Tab positions, separated by blanks; the last step repeats"));
   form->addRow(QStringLiteral("&Tab stops:"), FTabStops);
   const TFont font = source.GetFont();
-  FFontName = new QFontComboBox(this);
+  FFontName = new TFontNameBox(this);
   FFontName->setObjectName(QStringLiteral("FontName"));
-  FFontName->setCurrentFont(FontToQFont(font));
+  FFontName->ShowFont(font);
   form->addRow(QStringLiteral("&Font:"), FFontName);
   FFontSize = NewNumberEdit(1, 200, this);
   FFontSize->setObjectName(QStringLiteral("FontSize"));
@@ -184,7 +184,7 @@ void TEditorOptionsDlg::ApplyTo(TCustomSyntaxMemo& editor) const
     PathOf(editor, kNumberPaths[i].Path)->Write(NumberOf(*FNumbers[i]));
   editor.TabList()->SetAsString(FTabStops->text());
   TFont font = editor.GetFont();
-  font.SetName(FFontName->currentFont().family());
+  font.SetName(FFontName->NameFor(font));
   if (const int size = NumberOf(*FFontSize); size > 0)
     font.SetSize(size);
   editor.SetFont(font);

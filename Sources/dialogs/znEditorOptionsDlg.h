@@ -10,13 +10,13 @@
 #include <vector>
 
 class QCheckBox;
-class QFontComboBox;
 class QFormLayout;
 class QGridLayout;
 class QLineEdit;
 
 namespace zn {
 
+class TFontNameBox;
 class TSpinSyntaxEdit;
 
 class TEditorOptionsDlg : public QDialog
@@ -30,7 +30,7 @@ public:
   QCheckBox* Box(const QString& caption) const;
   TSpinSyntaxEdit* Number(const QString& caption) const;
   QLineEdit* TabStops() const { return FTabStops; }
-  QFontComboBox* FontName() const { return FFontName; }
+  TFontNameBox* FontName() const { return FFontName; }
   TSpinSyntaxEdit* FontSize() const { return FFontSize; }
 
   // Writes every setting of the dialog to editor.
@@ -48,7 +48,7 @@ private:
   std::vector<QCheckBox*> FPathBoxes;
   std::vector<TSpinSyntaxEdit*> FNumbers;
   QLineEdit* FTabStops;
-  QFontComboBox* FFontName;
+  TFontNameBox* FFontName;
   TSpinSyntaxEdit* FFontSize;
 };
 

@@ -67,7 +67,9 @@ TKeyMapDlg::TKeyMapDlg(TSyntKeyMapping& mapping, bool designTime, QWidget* paren
   QPushButton* clear = Button(QStringLiteral("C&lear Keys"), "ClearKeysButton", this);
 
   auto* keys = new QGridLayout;
-  keys->addWidget(new QLabel(QStringLiteral("&Keystrokes:"), this), 0, 0, 1, 2);
+  auto* strokes = new QLabel(QStringLiteral("&Keystrokes:"), this);
+  strokes->setBuddy(FKeyStrokes);
+  keys->addWidget(strokes, 0, 0, 1, 2);
   keys->addWidget(FKeyStrokes, 1, 0, 1, 2);
   auto* first = new QLabel(QStringLiteral("&First key:"), this);
   first->setBuddy(FFirstKey);

@@ -37,7 +37,7 @@ TStylesDlg::TStylesDlg(TStylesCollection& target, bool editList, const QString& 
 
   FList = new QListWidget(this);
   FList->setObjectName(QStringLiteral("StyleList"));
-  FFontName = new QFontComboBox(this);
+  FFontName = new TFontNameBox(this);
   FFontName->setObjectName(QStringLiteral("FontName"));
   FFontSize = NewNumberEdit(1, 200, this);
   FFontSize->setObjectName(QStringLiteral("FontSize"));
@@ -53,7 +53,8 @@ TStylesDlg::TStylesDlg(TStylesCollection& target, bool editList, const QString& 
   FPreview->setObjectName(QStringLiteral("Preview"));
   FPreview->setAutoFillBackground(true);
   FPreview->setFrameShape(QFrame::StyledPanel);
-  FPreview->setMinimumHeight(40);
+  FPreview->setMinimumHeight(48);
+  FPreview->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
   auto* form = new QFormLayout;
   if (FEditList) {
@@ -92,9 +93,12 @@ TStylesDlg::TStylesDlg(TStylesCollection& target, bool editList, const QString& 
     connect(add, &QPushButton::clicked, this, &TStylesDlg::AddStyle);
     connect(del, &QPushButton::clicked, this, &TStylesDlg::DeleteStyle);
   }
+  auto* right = new QVBoxLayout;
+  right->addLayout(form);
+  right->addStretch();
   auto* panes = new QHBoxLayout;
   panes->addLayout(left, 2);
-  panes->addLayout(form, 3);
+  panes->addLayout(right, 3);
   QDialogButtonBox* buttons = NewOkCancelButtons(*this);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(panes);
@@ -148,7 +152,7 @@ void TStylesDlg::ShowStyle()
     FName->setEnabled(style != nullptr);
   if (style) {
     const TFont& font = style->Font();
-    FFontName->setCurrentFont(FontToQFont(font));
+    FFontName->ShowFont(font);
     FFontSize->SetValue(font.Size());
     FBold->setChecked(font.Style().testFlag(fsBold));
     FItalic->setChecked(font.Style().testFlag(fsItalic));
@@ -169,7 +173,7 @@ void TStylesDlg::StoreStyle()
   if (FLoading || !style)
     return;
   TFont font = style->Font();
-  font.SetName(FFontName->currentFont().family());
+  font.SetName(FFontName->NameFor(font));
   if (const int size = NumberOf(*FFontSize); size > 0)
     font.SetSize(size);
   TFontStyles flags;

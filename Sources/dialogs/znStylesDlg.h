@@ -9,7 +9,6 @@
 #include <memory>
 
 class QCheckBox;
-class QFontComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -18,6 +17,7 @@ class QPushButton;
 namespace zn {
 
 class TColorButton;
+class TFontNameBox;
 class TSpinSyntaxEdit;
 class TStylesCollection;
 class TSyntaxFormat;
@@ -39,7 +39,7 @@ public:
   void Select(int index);
 
   // Controls of the chosen style, for tests and keyboard users.
-  QFontComboBox* FontName() const { return FFontName; }
+  TFontNameBox* FontName() const { return FFontName; }
   TSpinSyntaxEdit* FontSize() const { return FFontSize; }
   QCheckBox* StyleBox(const QString& caption) const;
   TColorButton* TextColor() const { return FTextColor; }
@@ -70,7 +70,7 @@ private:
   bool FLoading = false;
   QListWidget* FList;
   QLineEdit* FName = nullptr;
-  QFontComboBox* FFontName;
+  TFontNameBox* FFontName;
   TSpinSyntaxEdit* FFontSize;
   QCheckBox* FBold;
   QCheckBox* FItalic;

@@ -19,7 +19,8 @@
 namespace zn::test {
 namespace {
 
-// Two styles: "Comment" italic green, "Keyword" plain.
+// Two styles: "Comment" italic green, "Keyword" plain in a font that is
+// not installed.
 struct TStylesFixture : ::testing::Test
 {
   TStylesFixture()
@@ -30,7 +31,11 @@ struct TStylesFixture : ::testing::Test
     font.SetStyle(fsItalic);
     font.SetColor(0x008000);
     comment->SetFont(font);
-    Styles.Add()->SetDisplayName(QStringLiteral("Keyword"));
+    TSyntaxFormat* keyword = Styles.Add();
+    keyword->SetDisplayName(QStringLiteral("Keyword"));
+    font = keyword->Font();
+    font.SetName(QStringLiteral("No Such Family"));
+    keyword->SetFont(font);
   }
   TStylesCollection Styles;
 };
@@ -59,6 +64,7 @@ TEST_F(TStylesFixture, LexerStylesAreEditedOnACopyAndAssignedToTheSameItems)
   EXPECT_EQ(Styles.Items(1), keyword) << "rules refer to this item";
   EXPECT_EQ(keyword->Font().Style(), TFontStyles(fsBold | fsStrikeOut));
   EXPECT_EQ(keyword->Font().Size(), 14);
+  EXPECT_EQ(keyword->Font().Name(), QStringLiteral("No Such Family")) << "the family list was not touched";
   EXPECT_EQ(Styles.Items(0)->Font().Style(), TFontStyles(fsItalic)) << "the other style kept its look";
 }
 
