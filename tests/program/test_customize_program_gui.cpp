@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 
@@ -190,6 +191,52 @@ TEST(ProgramCustomize, UserStylesAndLexerStylesFromTheMenus)
   EXPECT_EQ(answers.Asked[0].Text, QStringLiteral("Save changes to LexLib.lxl?"));
   EXPECT_TRUE(errors.Messages.isEmpty()) << errors.Messages.join(u'\n').toStdString();
   EXPECT_NE(f.Folder.Read(QStringLiteral("LexLib.LXL")), library);
+}
+
+TEST(ProgramCustomize, GermanMenuItemsAndDialog)
+{
+  TMainWindowFixture f;
+  f.Folder.Write(QStringLiteral("Deutsch.lng"), ShippedFile(QStringLiteral("Deutsch.lng")));
+  // The Language menu lists the files found when the window is made.
+  f.Window = std::make_unique<TSyntEditMain>(TProgramFiles(f.Folder.Program()));
+  f.Window->show();
+  f.Window->SetLanguage(QStringLiteral("Deutsch"));
+  const struct
+  {
+    const char* Name;
+    const char* Caption;
+  } items[] = {
+    {"actEditorOptions", "&Editor-Optionen ..."},
+    {"actKeyMapping", "&Tastaturbelegung ..."},
+    {"actUserStyles", "&Benutzerstile ..."},
+    {"actSyntaxHighlighting", "&Syntaxhervorhebung ..."},
+  };
+  for (const auto& item : items)
+    EXPECT_EQ(f.Window->Action(QLatin1String(item.Name))->text(), QString::fromUtf8(item.Caption)) << item.Name;
+  f.Window->EditorActions()->UpdateActions();
+  QString title, cancel;
+  ASSERT_TRUE(RunDialog<TKeyMapDlg>(f.Window->Action(QStringLiteral("actKeyMapping")), [&](TKeyMapDlg& dialog) {
+    QApplication::processEvents();
+    title = dialog.windowTitle();
+    cancel = dialog.findChild<QPushButton*>(QStringLiteral("CancelButton"))->text();
+    dialog.reject();
+  }));
+  EXPECT_EQ(title, QStringLiteral("Tastaturbelegung anpassen"));
+  EXPECT_EQ(cancel, QStringLiteral("Abbrechen"));
+
+  // The options dialog's unnamed boxes come from the dictionary.
+  QStringList boxes;
+  ASSERT_TRUE(RunDialog<TEditorOptionsDlg>(f.Window->Action(QStringLiteral("actEditorOptions")),
+                                           [&](TEditorOptionsDlg& dialog) {
+                                             QApplication::processEvents();
+                                             title = dialog.windowTitle();
+                                             for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+                                               boxes << box->text();
+                                             dialog.reject();
+                                           }));
+  EXPECT_EQ(title, QStringLiteral("Editor-Optionen"));
+  EXPECT_TRUE(boxes.contains(QStringLiteral("Automatisch einrücken"))) << boxes.join(u',').toStdString();
+  EXPECT_FALSE(boxes.contains(QStringLiteral("Auto indent")));
 }
 
 } // namespace

@@ -23,11 +23,7 @@ namespace {
 using testing::TMainWindowFixture;
 using testing::TScriptedAnswers;
 
-QByteArray ShippedGerman()
-{
-  QFile file(QFileInfo(QStringLiteral(ZN_EDIT_PATH)).dir().filePath(QStringLiteral("Deutsch.lng")));
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+QByteArray ShippedGerman() { return testing::ShippedFile(QStringLiteral("Deutsch.lng")); }
 
 QStringList MenuTitles(QMenuBar* bar)
 {

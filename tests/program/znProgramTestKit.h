@@ -118,11 +118,13 @@ struct TMainWindowFixture
   std::unique_ptr<TSyntEditMain> Window;
 };
 
-// The lexer library the build put beside the program.
-inline QByteArray ShippedLibrary()
+// A file the build put beside the program (the lexer library, a
+// translation); empty when it is missing.
+inline QByteArray ShippedFile(const QString& name)
 {
-  QFile file(QFileInfo(QStringLiteral(ZN_EDIT_PATH)).dir().filePath(QStringLiteral("LexLib.LXL")));
+  QFile file(QFileInfo(QStringLiteral(ZN_EDIT_PATH)).dir().filePath(name));
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+inline QByteArray ShippedLibrary() { return ShippedFile(QStringLiteral("LexLib.LXL")); }
 
 } // namespace zn::testing
