@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -160,9 +161,12 @@ TEST(ProgramCustomize, UserStylesAndLexerStylesFromTheMenus)
   ASSERT_TRUE(user->isEnabled());
   ASSERT_TRUE(RunDialog<TStylesDlg>(user, [](TStylesDlg& dialog) {
     dialog.AddStyle();
+    dialog.StyleName()->setText(QStringLiteral("Reviewed"));
+    emit dialog.StyleName()->textEdited(dialog.StyleName()->text());
     dialog.accept();
   }));
-  EXPECT_EQ(styles->Styles()->Count(), count + 1);
+  ASSERT_EQ(styles->Styles()->Count(), count + 1);
+  EXPECT_EQ(styles->Styles()->Items(count)->DisplayName(), QStringLiteral("Reviewed"));
 
   QAction* lexer = f.Window->Action(QStringLiteral("actSyntaxHighlighting"));
   ASSERT_NE(lexer, nullptr);
@@ -191,6 +195,7 @@ TEST(ProgramCustomize, UserStylesAndLexerStylesFromTheMenus)
   EXPECT_EQ(answers.Asked[0].Text, QStringLiteral("Save changes to LexLib.lxl?"));
   EXPECT_TRUE(errors.Messages.isEmpty()) << errors.Messages.join(u'\n').toStdString();
   EXPECT_NE(f.Folder.Read(QStringLiteral("LexLib.LXL")), library);
+  EXPECT_TRUE(f.Folder.Read(QStringLiteral("zn_edit.zns")).contains("Reviewed")) << "the user styles are saved too";
 }
 
 TEST(ProgramCustomize, GermanMenuItemsAndDialog)
