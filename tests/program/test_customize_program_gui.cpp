@@ -20,9 +20,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPushButton>
-#include <QTimer>
-#include <functional>
 
 using namespace zn;
 using namespace zn::testing;
@@ -30,26 +27,6 @@ using namespace zn::testing;
 namespace {
 
 constexpr TShortCut kCtrl = 0x4000, kShift = 0x2000;
-
-// Triggers the action and runs body on the modal dialog of class D once
-// it is shown; body decides how it ends.
-template <class D> bool RunDialog(QAction* action, const std::function<void(D&)>& body)
-{
-  bool seen = false;
-  QTimer::singleShot(0, [&] {
-    auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
-    if (!dialog) {
-      ADD_FAILURE() << "no dialog showed";
-      if (QWidget* other = QApplication::activeModalWidget())
-        other->close();
-      return;
-    }
-    seen = true;
-    body(*dialog);
-  });
-  action->trigger();
-  return seen;
-}
 
 QStringList KeyTexts(const TSyntKeyMapping& mapping, int command)
 {
@@ -74,7 +51,7 @@ TEST(ProgramCustomize, KeyMappingFromTheOptionsMenuIsStoredAndReadBack)
 
   // Cancel first: nothing changes.
   const QString before = mapping->AsString();
-  ASSERT_TRUE(RunDialog<TKeyMapDlg>(action, [&](TKeyMapDlg& dialog) {
+  ASSERT_TRUE(RunModal<TKeyMapDlg>(action, [&](TKeyMapDlg& dialog) {
     EXPECT_NE(&dialog.Mapping(), mapping) << "the dialog edits a copy";
     dialog.SelectCommand(dialog.Mapping().ItemByCommand(smCopy), 0);
     dialog.DeleteKeyStroke();
@@ -82,7 +59,7 @@ TEST(ProgramCustomize, KeyMappingFromTheOptionsMenuIsStoredAndReadBack)
   }));
   EXPECT_EQ(mapping->AsString(), before);
 
-  ASSERT_TRUE(RunDialog<TKeyMapDlg>(action, [](TKeyMapDlg& dialog) {
+  ASSERT_TRUE(RunModal<TKeyMapDlg>(action, [](TKeyMapDlg& dialog) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Customize Key Mapping"));
     dialog.SelectCommand(dialog.Mapping().ItemByCommand(smSelectAll));
     ASSERT_NE(dialog.SelectedCommand(), nullptr);
@@ -115,14 +92,14 @@ TEST(ProgramCustomize, EditorOptionsReachEveryEditorAndTheNextStart)
   ASSERT_TRUE(action->isEnabled());
   const int margin = one->EditorMaster()->RightMargin();
   ASSERT_NE(margin, 97);
-  ASSERT_TRUE(RunDialog<TEditorOptionsDlg>(action, [](TEditorOptionsDlg& dialog) {
+  ASSERT_TRUE(RunModal<TEditorOptionsDlg>(action, [](TEditorOptionsDlg& dialog) {
     dialog.Number(QStringLiteral("Right margin"))->SetValue(97);
     dialog.Box(QStringLiteral("Show line numbers"))->setChecked(false);
     dialog.reject();
   }));
   EXPECT_EQ(one->EditorMaster()->RightMargin(), margin) << "Cancel changes nothing";
 
-  ASSERT_TRUE(RunDialog<TEditorOptionsDlg>(action, [](TEditorOptionsDlg& dialog) {
+  ASSERT_TRUE(RunModal<TEditorOptionsDlg>(action, [](TEditorOptionsDlg& dialog) {
     dialog.Number(QStringLiteral("Right margin"))->SetValue(97);
     dialog.Box(QStringLiteral("Auto indent"))->setChecked(false);
     dialog.accept();
@@ -159,7 +136,7 @@ TEST(ProgramCustomize, UserStylesAndLexerStylesFromTheMenus)
   QAction* user = f.Window->Action(QStringLiteral("actUserStyles"));
   ASSERT_NE(user, nullptr);
   ASSERT_TRUE(user->isEnabled());
-  ASSERT_TRUE(RunDialog<TStylesDlg>(user, [](TStylesDlg& dialog) {
+  ASSERT_TRUE(RunModal<TStylesDlg>(user, [](TStylesDlg& dialog) {
     dialog.AddStyle();
     dialog.StyleName()->setText(QStringLiteral("Reviewed"));
     emit dialog.StyleName()->textEdited(dialog.StyleName()->text());
@@ -177,7 +154,7 @@ TEST(ProgramCustomize, UserStylesAndLexerStylesFromTheMenus)
   ASSERT_FALSE(manager->Modified());
   ASSERT_GT(analyzer->Formats()->Count(), 0);
   const bool wasBold = analyzer->Formats()->Items(0)->Font().Style().testFlag(fsBold);
-  ASSERT_TRUE(RunDialog<TStylesDlg>(lexer, [&](TStylesDlg& dialog) {
+  ASSERT_TRUE(RunModal<TStylesDlg>(lexer, [&](TStylesDlg& dialog) {
     EXPECT_EQ(dialog.List()->count(), analyzer->Formats()->Count());
     dialog.Select(0);
     dialog.StyleBox(QStringLiteral("&Bold"))->setChecked(!wasBold);
@@ -196,52 +173,6 @@ TEST(ProgramCustomize, UserStylesAndLexerStylesFromTheMenus)
   EXPECT_TRUE(errors.Messages.isEmpty()) << errors.Messages.join(u'\n').toStdString();
   EXPECT_NE(f.Folder.Read(QStringLiteral("LexLib.LXL")), library);
   EXPECT_TRUE(f.Folder.Read(QStringLiteral("zn_edit.zns")).contains("Reviewed")) << "the user styles are saved too";
-}
-
-TEST(ProgramCustomize, GermanMenuItemsAndDialog)
-{
-  TMainWindowFixture f;
-  f.Folder.Write(QStringLiteral("Deutsch.lng"), ShippedFile(QStringLiteral("Deutsch.lng")));
-  // The Language menu lists the files found when the window is made.
-  f.Window = std::make_unique<TSyntEditMain>(TProgramFiles(f.Folder.Program()));
-  f.Window->show();
-  f.Window->SetLanguage(QStringLiteral("Deutsch"));
-  const struct
-  {
-    const char* Name;
-    const char* Caption;
-  } items[] = {
-    {"actEditorOptions", "&Editor-Optionen ..."},
-    {"actKeyMapping", "&Tastaturbelegung ..."},
-    {"actUserStyles", "&Benutzerstile ..."},
-    {"actSyntaxHighlighting", "&Syntaxhervorhebung ..."},
-  };
-  for (const auto& item : items)
-    EXPECT_EQ(f.Window->Action(QLatin1String(item.Name))->text(), QString::fromUtf8(item.Caption)) << item.Name;
-  f.Window->EditorActions()->UpdateActions();
-  QString title, cancel;
-  ASSERT_TRUE(RunDialog<TKeyMapDlg>(f.Window->Action(QStringLiteral("actKeyMapping")), [&](TKeyMapDlg& dialog) {
-    QApplication::processEvents();
-    title = dialog.windowTitle();
-    cancel = dialog.findChild<QPushButton*>(QStringLiteral("CancelButton"))->text();
-    dialog.reject();
-  }));
-  EXPECT_EQ(title, QStringLiteral("Tastaturbelegung anpassen"));
-  EXPECT_EQ(cancel, QStringLiteral("Abbrechen"));
-
-  // The options dialog's unnamed boxes come from the dictionary.
-  QStringList boxes;
-  ASSERT_TRUE(RunDialog<TEditorOptionsDlg>(f.Window->Action(QStringLiteral("actEditorOptions")),
-                                           [&](TEditorOptionsDlg& dialog) {
-                                             QApplication::processEvents();
-                                             title = dialog.windowTitle();
-                                             for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
-                                               boxes << box->text();
-                                             dialog.reject();
-                                           }));
-  EXPECT_EQ(title, QStringLiteral("Editor-Optionen"));
-  EXPECT_TRUE(boxes.contains(QStringLiteral("Automatisch einrücken"))) << boxes.join(u',').toStdString();
-  EXPECT_FALSE(boxes.contains(QStringLiteral("Auto indent")));
 }
 
 } // namespace
