@@ -254,6 +254,8 @@ private:
   QAction* NewExportAction(bool html);
   QAction* AddCompanionAction(TznBaseAction* action, const char* name, const QString& caption, QObject* companion);
   void CreateEditorActions();
+  // The customization dialogs and their actions (mainCustomize.cpp).
+  void CreateCustomizeActions();
   // -- printing (mainPrint.cpp)
   void CreatePrintServices();
   void AddPrintCommands(QToolBar* mainBar);

@@ -207,6 +207,7 @@ void TSyntEditMain::CreateEditorActions()
   EditorActions()->Add(properties);
   FLexerMenu->addSeparator();
   FLexerMenu->addAction(properties);
+  CreateCustomizeActions();
 
   // Whether the syntax tree follows every editor activated.
   if (auto* view = findChild<QMenu*>(QStringLiteral("ViewMenu"))) {

@@ -74,6 +74,8 @@ TEST(ProgramActions, MenusEnableWithAnEditorAndNotWithoutOne)
     {"actSyncEditMode", true, false},     {"actMultiReplaceSelect", true, false},
     {"actLexerLibrary", true, true},      {"actAutoReplaceItems", true, true},
     {"actTreeSync", true, true},          {"actLexerProperties", false, false},
+    {"actEditorOptions", true, false},    {"actKeyMapping", true, true},
+    {"actUserStyles", true, true},        {"actSyntaxHighlighting", false, false},
   };
   f.Window->EditorActions()->UpdateActions();
   for (const TStateCase& c : cases) {

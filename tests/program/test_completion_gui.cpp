@@ -13,12 +13,6 @@
 namespace zn::testing {
 namespace {
 
-QByteArray ShippedLibrary()
-{
-  QFile file(QFileInfo(QStringLiteral(ZN_EDIT_PATH)).dir().filePath(QStringLiteral("LexLib.LXL")));
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 TEST(ProgramCompletion, OffersTheDocumentsWordsAndTheLexersKeywords)
 {
   TMainWindowFixture f;

@@ -1,11 +1,15 @@
+#include "dialogs/znEditorOptionsDlg.h"
+#include "dialogs/znKeyMapDlg.h"
 #include "dialogs/znLexLibDlg.h"
 #include "dialogs/znLocalizerDlg.h"
+#include "platform/gui/znActionList.h"
 #include "services/znLocalizer.h"
 #include "services/znPropManager.h"
 #include "syntax/znSyntManager.h"
 #include "znProgramTestKit.h"
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -13,6 +17,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QPainter>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -23,11 +28,7 @@ namespace {
 using testing::TMainWindowFixture;
 using testing::TScriptedAnswers;
 
-QByteArray ShippedGerman()
-{
-  QFile file(QFileInfo(QStringLiteral(ZN_EDIT_PATH)).dir().filePath(QStringLiteral("Deutsch.lng")));
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+QByteArray ShippedGerman() { return testing::ShippedFile(QStringLiteral("Deutsch.lng")); }
 
 QStringList MenuTitles(QMenuBar* bar)
 {
@@ -234,6 +235,49 @@ TEST_F(Language, EditLocalizationEditsTheChosenTranslationFile)
   EXPECT_EQ(shownFile, Fixture.Folder.Path(QStringLiteral("Mini.v2.lng")));
   EXPECT_TRUE(MenuTitles(Window().menuBar()).contains(QStringLiteral("&Dossier")));
   EXPECT_TRUE(Fixture.Folder.Read(QStringLiteral("Mini.v2.lng")).contains("Dossier"));
+}
+
+TEST_F(Language, CustomizeItemsAndDialogsAreGerman)
+{
+  Window().show();
+  Window().SetLanguage(QStringLiteral("Deutsch"));
+  const struct
+  {
+    const char* Name;
+    const char* Caption;
+  } items[] = {
+    {"actEditorOptions", "&Editor-Optionen ..."},
+    {"actKeyMapping", "&Tastaturbelegung ..."},
+    {"actUserStyles", "&Benutzerstile ..."},
+    {"actSyntaxHighlighting", "&Syntaxhervorhebung ..."},
+  };
+  for (const auto& item : items)
+    EXPECT_EQ(Window().Action(QLatin1String(item.Name))->text(), QString::fromUtf8(item.Caption)) << item.Name;
+  Window().EditorActions()->UpdateActions();
+  QString title, cancel;
+  QAction* keys = Window().Action(QStringLiteral("actKeyMapping"));
+  ASSERT_TRUE(testing::RunModal<TKeyMapDlg>(keys, [&](TKeyMapDlg& dialog) {
+    QApplication::processEvents();
+    title = dialog.windowTitle();
+    cancel = dialog.findChild<QPushButton*>(QStringLiteral("CancelButton"))->text();
+    dialog.reject();
+  }));
+  EXPECT_EQ(title, QStringLiteral("Tastaturbelegung anpassen"));
+  EXPECT_EQ(cancel, QStringLiteral("Abbrechen"));
+
+  // The options dialog's unnamed boxes come from the dictionary.
+  QStringList boxes;
+  QAction* options = Window().Action(QStringLiteral("actEditorOptions"));
+  ASSERT_TRUE(testing::RunModal<TEditorOptionsDlg>(options, [&](TEditorOptionsDlg& dialog) {
+    QApplication::processEvents();
+    title = dialog.windowTitle();
+    for (QCheckBox* box : dialog.findChildren<QCheckBox*>())
+      boxes << box->text();
+    dialog.reject();
+  }));
+  EXPECT_EQ(title, QStringLiteral("Editor-Optionen"));
+  EXPECT_TRUE(boxes.contains(QStringLiteral("Automatisch einrücken"))) << boxes.join(u',').toStdString();
+  EXPECT_FALSE(boxes.contains(QStringLiteral("Auto indent")));
 }
 
 } // namespace

@@ -23,12 +23,6 @@ const QString kIni = QStringLiteral("zn_edit.ini");
 const QString kStyles = QStringLiteral("zn_edit.zns");
 const QString kLexLib = QStringLiteral("LexLib.LXL");
 
-QByteArray ShippedLibrary()
-{
-  QFile file(QFileInfo(QStringLiteral(ZN_EDIT_PATH)).dir().filePath(kLexLib));
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Answers every question with No and records it: loading a broken file
 // may ask whether to skip its errors.
 struct TAnswerNo : TScriptedAnswers

@@ -8,8 +8,13 @@
 #include "platform/znErrors.h"
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QApplication>
+#include <QAction>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -116,5 +121,33 @@ struct TMainWindowFixture
   QStringList SaveAsNames;
   std::unique_ptr<TSyntEditMain> Window;
 };
+
+// A file the build put beside the program (the lexer library, a
+// translation); empty when it is missing.
+inline QByteArray ShippedFile(const QString& name)
+{
+  QFile file(QFileInfo(QStringLiteral(ZN_EDIT_PATH)).dir().filePath(name));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+// Triggers action and runs body on the modal dialog of class D once it
+// shows; body decides how it ends. False when no such dialog showed.
+template <class D> bool RunModal(QAction* action, const std::function<void(D&)>& body)
+{
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      if (QWidget* other = QApplication::activeModalWidget())
+        other->close();
+      return;
+    }
+    seen = true;
+    body(*dialog);
+  });
+  action->trigger();
+  return seen;
+}
+
+inline QByteArray ShippedLibrary() { return ShippedFile(QStringLiteral("LexLib.LXL")); }
 
 } // namespace zn::testing
