@@ -145,7 +145,9 @@ TSyntEditMain::TSyntEditMain(const TProgramFiles& files, QWidget* parent) : QMai
   CreateToolBarCommands();
   setWindowTitle(kCaption);
   setWindowIcon(QIcon(ProgramPicture()));
-  resize(900, 640);
+  // A first start fills most of the screen, so the tool bars fit in their
+  // rows; later starts take the stored size.
+  resize(DefaultWindowSize());
 }
 
 TSyntEditMain::~TSyntEditMain()
@@ -225,6 +227,13 @@ QAction* TSyntEditMain::AddAction(const char* name, const QString& caption, cons
   action->setObjectName(QLatin1String(name));
   connect(action, &QAction::triggered, this, [execute] { execute(); });
   return action;
+}
+
+QSize TSyntEditMain::DefaultWindowSize()
+{
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QSize room = screen ? screen->availableSize() * 0.9 : QSize(1200, 800);
+  return QSize(1200, 800).boundedTo(room).expandedTo(QSize(640, 480));
 }
 
 QAction* TSyntEditMain::Action(const QString& name) const { return findChild<QAction*>(name); }
@@ -342,11 +351,12 @@ void TSyntEditMain::CreateToolBars()
       main->addAction(Action(QLatin1String(name)));
   AddPrintCommands(main);
   main->addSeparator();
-  FZoomCombo = NewZoomBox(main, [this](int zoom) {
+  FZoomCombo = new TZoomBox(main, [this](int zoom) {
     if (!FActiveEditor)
-      return;
-    FActiveEditor->SetZoom(zoom);
-    FZoomCombo->SetValue(FActiveEditor->Zoom());
+      return 100;
+    if (zoom > 0)
+      FActiveEditor->SetZoom(zoom);
+    return FActiveEditor->Zoom();
   });
   FZoomCombo->setEnabled(false);
   main->addWidget(FZoomCombo);

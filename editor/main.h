@@ -33,7 +33,7 @@ class TMDIChild;
 class TPropsManager;
 class TSyntaxManager;
 class TSyntaxMemo;
-class TSpinSyntaxEdit;
+class TZoomBox;
 class TAutoCompletePopup;
 class TTemplatePopup;
 class TznSelCharPopup;
@@ -202,6 +202,7 @@ public:
   QMdiArea* MdiArea() const { return FMdiArea; }
   QLabel* StatusPanel(int index) const { return FPanels[index]; }
   QAction* Action(const QString& name) const;
+  static QSize DefaultWindowSize();
   // The editor actions of the menus and toolbars (mainActions.cpp).
   TznActionList* EditorActions();
   TMainTree* TreePanel() const { return FTreePanel; }
@@ -368,7 +369,7 @@ private:
   QMenu* FWindowMenu = nullptr;
   QMenu* FLexerMenu = nullptr;
   QMenu* FTabPopup = nullptr;
-  TSpinSyntaxEdit* FZoomCombo = nullptr;
+  TZoomBox* FZoomCombo = nullptr;
   TLexerMenuBinder* FLexerMenuBinder = nullptr;
   TMainTree* FTreePanel = nullptr;
   TznActionList* FEditorActions = nullptr;

@@ -5,6 +5,7 @@
 #include "editor/znSyntMemo.h"
 #include "input/znSyntMemoKeys.h"
 #include "main.h"
+#include "mainEdits.h"
 #include "edits/znEdits.h"
 #include "platform/znErrors.h"
 #include "platform/znSafeFile.h"
@@ -147,7 +148,7 @@ TEditorFrame* TSyntEditMain::NewDocument()
     // The zoom box follows a zoom made in the editor (Ctrl+wheel).
     editor->OnZoom = [this](TCustomSyntaxMemo* sender) {
       if (sender == FActiveEditor)
-        FZoomCombo->SetValue(sender->Zoom());
+        FZoomCombo->ShowZoom(sender->Zoom());
     };
   }
   PlaceDocument(frame);
@@ -245,7 +246,7 @@ void TSyntEditMain::SetActiveEditor(TCustomSyntaxMemo* editor)
   }
   FZoomCombo->setEnabled(editor != nullptr);
   if (editor)
-    FZoomCombo->SetValue(editor->Zoom());
+    FZoomCombo->ShowZoom(editor->Zoom());
 }
 
 void TSyntEditMain::DocumentTitleChanged(TEditorFrame* frame)

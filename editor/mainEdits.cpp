@@ -1,69 +1,66 @@
 #include "mainEdits.h"
-#include "edits/znEdits.h"
 #include <QFocusEvent>
 #include <QKeyEvent>
 
 namespace zn {
 
-namespace {
-
-class TZoomBox : public TSpinSyntaxEdit
+TZoomBox::TZoomBox(QWidget* parent, std::function<int(int Zoom)> apply)
+  : TSyntaxComboBox(parent), FApply(std::move(apply))
 {
-public:
-  TZoomBox(QWidget* parent, std::function<void(int)> apply) : TSpinSyntaxEdit(parent), FApply(std::move(apply))
-  {
-    setObjectName(QStringLiteral("ZoomCombo"));
-    setToolTip(QStringLiteral("Zoom"));
-    SetIncrement(10);
-    SetMinValue(11);
-    SetMaxValue(999);
-    SetUseMinValue(true);
-    SetUseMaxValue(true);
-    SetValue(100);
-    setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 2 * Button(kUpButton)->Width());
-  }
+  setObjectName(QStringLiteral("ZoomCombo"));
+  setToolTip(QStringLiteral("Zoom"));
+  SetItems({QStringLiteral("50"), QStringLiteral("75"), QStringLiteral("100"), QStringLiteral("150"),
+            QStringLiteral("200"), QStringLiteral("400")});
+  // An item chosen from the list zooms at once.
+  DropDownList()->OnAfterComplete = [this](TCustomAutoCompletePopup*, QString& item) { ApplyZoom(item); };
+  ShowZoom(100);
+  setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000 %")) + 2 * Button(0)->Width());
+}
 
-  void Increase() override
-  {
-    TSpinSyntaxEdit::Increase();
-    Apply();
-  }
-  void Decrease() override
-  {
-    TSpinSyntaxEdit::Decrease();
-    Apply();
-  }
+void TZoomBox::ShowZoom(int zoom)
+{
+  const QString text = QStringLiteral("%1 %").arg(zoom);
+  if (text != Text())
+    ReplaceAll(text);
+}
 
-protected:
-  void keyPressEvent(QKeyEvent* event) override
-  {
-    TSpinSyntaxEdit::keyPressEvent(event);
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-      Apply();
-  }
-  void focusOutEvent(QFocusEvent* event) override
-  {
-    TSpinSyntaxEdit::focusOutEvent(event);
-    Apply();
-  }
+int TZoomBox::ZoomOf(const QString& text)
+{
+  qsizetype digits = 0;
+  while (digits < text.size() && text[digits].isDigit() && text[digits].unicode() < 128)
+    ++digits;
+  if (digits < 2)
+    return -1;
+  bool ok = false;
+  const int zoom = text.left(std::min<qsizetype>(digits, 9)).toInt(&ok);
+  return ok ? zoom : -1;
+}
 
-private:
-  void Apply()
-  {
-    if (FApply && isEnabled())
-      FApply(int(Value()));
+void TZoomBox::ApplyZoom(const QString& text)
+{
+  if (!FApply || !isEnabled())
+    return;
+  ShowZoom(FApply(ZoomOf(text)));
+}
+
+void TZoomBox::keyPressEvent(QKeyEvent* event)
+{
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !IsDroppedDown()) {
+    ApplyZoom(Text());
+    event->accept();
+    return;
   }
+  TSyntaxComboBox::keyPressEvent(event);
+}
 
-  std::function<void(int)> FApply;
-};
-
-} // namespace
+void TZoomBox::focusOutEvent(QFocusEvent* event)
+{
+  TSyntaxComboBox::focusOutEvent(event);
+  // Leaving the box for its own list is not leaving it.
+  if (!IsDroppedDown())
+    ApplyZoom(Text());
+}
 
 void InstallProgramSearchBoxes() { InstallSyntaxSearchBoxes(); }
-
-TSpinSyntaxEdit* NewZoomBox(QWidget* parent, std::function<void(int)> apply)
-{
-  return new TZoomBox(parent, std::move(apply));
-}
 
 } // namespace zn

@@ -1,4 +1,5 @@
 #include "EditFrm.h"
+#include "mainEdits.h"
 #include "edits/znEdits.h"
 #include "editor/znCmdConst.h"
 #include "editor/znSyntMemo.h"
@@ -432,25 +433,44 @@ TEST(DocumentSet, TheZoomBoxFollowsTheEditorsZoom)
   f.Window->show();
   TEditorFrame* frame = f.ModifiedDocument(QStringLiteral("x"));
   f.Window->SetActiveEditor(frame->EditorMaster());
-  auto* zoom = f.Window->findChild<TSpinSyntaxEdit*>(QStringLiteral("ZoomCombo"));
+  auto* zoom = f.Window->findChild<TZoomBox*>(QStringLiteral("ZoomCombo"));
   ASSERT_NE(zoom, nullptr);
+  EXPECT_EQ(zoom->Items(), (QStringList{"50", "75", "100", "150", "200", "400"}));
   int told = 0;
   frame->EditorSlave()->OnZoom = [&](TCustomSyntaxMemo*) { ++told; };
   frame->EditorMaster()->SetZoom(150);
-  EXPECT_EQ(zoom->Text(), QStringLiteral("150"));
+  EXPECT_EQ(zoom->Text(), QStringLiteral("150 %"));
   frame->EditorSlave()->SetZoom(200);
   EXPECT_EQ(told, 1) << "OnZoom fires once per change";
   frame->EditorSlave()->SetZoom(200);
   EXPECT_EQ(told, 1) << "no change, no event";
-  EXPECT_EQ(zoom->Text(), QStringLiteral("150")) << "the slave is not the active editor";
-  // Stepping the box zooms the active editor; the box keeps the limits.
-  zoom->Increase();
-  EXPECT_EQ(frame->EditorMaster()->Zoom(), 160);
-  zoom->ReplaceAll(QStringLiteral("5000"));
-  zoom->setFocus();
-  QTest::keyClick(zoom, Qt::Key_Return);
-  EXPECT_EQ(zoom->Text(), QStringLiteral("999"));
-  EXPECT_EQ(frame->EditorMaster()->Zoom(), 999);
+  EXPECT_EQ(zoom->Text(), QStringLiteral("150 %")) << "the slave is not the active editor";
+
+  // Typed text: at least two leading digits zoom, anything else keeps the
+  // zoom; the box shows the editor's zoom again either way.
+  const struct {
+    const char* Typed;
+    int Zoom;
+  } cases[] = {{"75%", 75}, {"5", 75}, {"abc", 75}, {"120 percent", 120}, {"", 120}};
+  for (const auto& c : cases) {
+    zoom->ReplaceAll(QLatin1String(c.Typed));
+    zoom->setFocus();
+    QTest::keyClick(zoom, Qt::Key_Return);
+    EXPECT_EQ(frame->EditorMaster()->Zoom(), c.Zoom) << c.Typed;
+    EXPECT_EQ(zoom->Text(), QStringLiteral("%1 %").arg(frame->EditorMaster()->Zoom())) << c.Typed;
+  }
+  // Leaving the box applies what was typed.
+  zoom->ReplaceAll(QStringLiteral("200"));
+  zoom->ApplyZoom(zoom->Text());
+  EXPECT_EQ(frame->EditorMaster()->Zoom(), 200);
+  EXPECT_EQ(TZoomBox::ZoomOf(QStringLiteral("99999999999999")), 999999999) << "long digit runs do not overflow";
+  // An item chosen from the list zooms at once.
+  zoom->DropDown();
+  ASSERT_TRUE(zoom->IsDroppedDown());
+  zoom->DropDownList()->List()->setCurrentRow(1);
+  zoom->DropDownList()->CloseUp(true);
+  EXPECT_EQ(frame->EditorMaster()->Zoom(), 75);
+  EXPECT_EQ(zoom->Text(), QStringLiteral("75 %"));
 }
 
 // Every editor's context menu has the bookmark submenus: each item shows
