@@ -1254,10 +1254,17 @@ void TSyntMemoPainter::PaintRun(QPainter& p, TLineData& d, const TSegment& s, in
         pending.Color = color;
         pending.Origin = origin;
       }
-      const qreal shift = x - pending.Origin.x();
-      for (qsizetype k = 0; k < glyphs.size(); ++k) {
-        pending.Glyphs.append(glyphs[k]);
-        pending.Positions.append(positions[k] + QPointF(shift, 0));
+      // A batch's first run is taken over as it is (its positions start
+      // at the batch's origin); later ones are appended shifted.
+      if (pending.Glyphs.isEmpty()) {
+        pending.Glyphs.swap(glyphs);
+        pending.Positions.swap(positions);
+      } else {
+        const qreal shift = x - pending.Origin.x();
+        for (qsizetype k = 0; k < glyphs.size(); ++k) {
+          pending.Glyphs.append(glyphs[k]);
+          pending.Positions.append(positions[k] + QPointF(shift, 0));
+        }
       }
       pending.Width += w;
       if (!joinable)
