@@ -1145,8 +1145,45 @@ void TSyntMemoPainter::FillRun(QPainter& p, TLineData& d, const TSegment& s, int
                                int height)
 {
   const TColor brush = s.Style.Canvas.BrushColor;
-  if (!ShowsThrough(brush) && brush != clNone)
-    p.fillRect(QRectF(x, top, d.X(to) - d.X(from), height), QColorOf(brush));
+  if (ShowsThrough(brush) || brush == clNone)
+    return;
+  TLineData::TPendingFill& fill = d.Fill;
+  const qreal right = x + d.X(to) - d.X(from);
+  if (!fill.Empty() && fill.Brush == brush && fill.Right == x && fill.Top == top && fill.Height == height) {
+    fill.Right = right;
+    return;
+  }
+  fill.Flush(p);
+  fill.Brush = brush;
+  fill.Color = QColorOf(brush);
+  fill.Left = x;
+  fill.Right = right;
+  fill.Top = top;
+  fill.Height = height;
+}
+
+void TSyntMemoPainter::TLineData::TPendingFill::Flush(QPainter& p)
+{
+  if (!Empty())
+    p.fillRect(QRectF(Left, Top, Right - Left, Height), Color);
+  Left = Right = 0;
+}
+
+void TSyntMemoPainter::TLineData::TPendingGlyphs::Flush(QPainter& p)
+{
+  if (Font && !Glyphs.isEmpty()) {
+    p.setPen(Color);
+    QGlyphRun run;
+    run.setRawFont(Font->Raw);
+    run.setGlyphIndexes(Glyphs);
+    run.setPositions(Positions);
+    p.drawGlyphRun(Origin, run);
+    DrawFontLines(p, *Font, Origin, Width);
+  }
+  Font = nullptr;
+  Width = 0;
+  Glyphs.clear();
+  Positions.clear();
 }
 
 // Underline and strike-out of a glyph run, drawn here: the painter leaves
@@ -1194,6 +1231,7 @@ void TSyntMemoPainter::PaintRun(QPainter& p, TLineData& d, const TSegment& s, in
   if (to == from + 1 && !d.Hidden(from) && IsLoneSurrogate(charAt, from, d.Length)) {
     // Escapes stand in runs of their own (EscapeRunEnd), drawn in the
     // colour of non-printed characters with the advances they measured.
+    d.Glyphs.Flush(p);
     p.setFont(s.Font->Font);
     p.setPen(QColorOf(FNonPrinted->Color()));
     qreal cx = x;
@@ -1204,17 +1242,38 @@ void TSyntMemoPainter::PaintRun(QPainter& p, TLineData& d, const TSegment& s, in
   } else if (!text.isEmpty()) {
     const QColor color = QColorOf(showHidden ? FNonPrinted->Color() : s.Style.Canvas.Font.Color());
     const QPointF origin(x, std::round(ty + s.Font->Ascent));
-    p.setPen(color);
+    // Only what is drawn over the glyphs of this run keeps it from
+    // joining its neighbours' glyphs: it is then drawn at once.
+    const bool joinable = s.Style.BorderEntries.empty() && !FNonPrinted->Visible();
+    TLineData::TPendingGlyphs& pending = d.Glyphs;
     if (placeable && s.Font->Raw.isValid()) {
-      QGlyphRun run;
-      run.setRawFont(s.Font->Raw);
-      run.setGlyphIndexes(glyphs);
-      run.setPositions(positions);
-      p.drawGlyphRun(origin, run);
-      DrawFontLines(p, *s.Font, origin, w);
+      if (!joinable || pending.Font != s.Font || pending.Color != color || pending.Origin.y() != origin.y()
+          || pending.Origin.x() + pending.Width != x) {
+        pending.Flush(p);
+        pending.Font = s.Font;
+        pending.Color = color;
+        pending.Origin = origin;
+      }
+      // A batch's first run is taken over as it is (its positions start
+      // at the batch's origin); later ones are appended shifted.
+      if (pending.Glyphs.isEmpty()) {
+        pending.Glyphs.swap(glyphs);
+        pending.Positions.swap(positions);
+      } else {
+        const qreal shift = x - pending.Origin.x();
+        for (qsizetype k = 0; k < glyphs.size(); ++k) {
+          pending.Glyphs.append(glyphs[k]);
+          pending.Positions.append(positions[k] + QPointF(shift, 0));
+        }
+      }
+      pending.Width += w;
+      if (!joinable)
+        pending.Flush(p);
     } else {
       // Scripts that need shaping, and characters this font lacks (found
       // in a fallback font), go through the platform's text layout.
+      pending.Flush(p);
+      p.setPen(color);
       p.setFont(s.Font->Font);
       p.drawText(origin, text);
     }
@@ -1352,8 +1411,11 @@ void TSyntMemoPainter::PaintLineText(TLineRoutineArgs& a, TLineData& d)
           r = rEnd;
         }
       }
-      if (!fills)
+      if (!fills) {
+        d.Glyphs.Flush(p);
         break;
+      }
+      d.Fill.Flush(p);
       const qreal endX = x0 + d.X(to) - d.X(from);
       if (sub == markSub) {
         PaintLineEnd(p, d, endX + CollapseMarkWidth(d), top, height);

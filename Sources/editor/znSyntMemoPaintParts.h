@@ -55,6 +55,30 @@ struct TSyntMemoPainter::TLineData
   const TFontCache::TEntry* EndFont = nullptr;
   bool AnyVisible = false;
   TCollapseMark Mark;
+  // Adjacent runs that draw alike are drawn with one call: the background
+  // of runs sharing a brush colour, and the glyphs of runs sharing font,
+  // colour and baseline. Each is drawn when the next run differs, and at
+  // the end of a sub-line's pass. Opaque fills and glyphs drawn in the
+  // same order give the same pixels as one call per run.
+  struct TPendingFill
+  {
+    TColor Brush = clNone;
+    QColor Color;
+    qreal Left = 0, Right = 0;
+    int Top = 0, Height = 0;
+    bool Empty() const { return Right <= Left; }
+    void Flush(QPainter& p);
+  } Fill;
+  struct TPendingGlyphs
+  {
+    const TFontCache::TEntry* Font = nullptr;
+    QColor Color;
+    QPointF Origin;
+    double Width = 0;
+    QList<quint32> Glyphs;
+    QList<QPointF> Positions;
+    void Flush(QPainter& p);
+  } Glyphs;
   bool Whole() const { return Base == 0 && Span == Length; }
   bool Covers(int i) const { return i >= Base && i <= Base + Span; }
   double X(int i) const

@@ -135,6 +135,68 @@ TEST_F(FormatMemoTest, EveryFontStyleIsDrawn)
   }
 }
 
+// Two spans side by side whose styles draw alike (the second is only
+// read-only as well) paint the pixels of one span in that style: the
+// backgrounds and glyphs of neighbouring runs drawn together land where
+// each run's own would.
+TEST_F(FormatMemoTest, NeighbouringSpansThatDrawAlikePaintAsOneSpan)
+{
+  struct TCase
+  {
+    const char* Name;
+    TFontStyles Font;
+    TColor Color;
+    TColor Background;
+  };
+  const TCase cases[] = {
+    {"bold", TFontStyles(fsBold), clNone, clNone},
+    {"italic underlined", TFontStyles(fsItalic) | fsUnderline, clNone, clNone},
+    {"red", TFontStyles(), clRed, clNone},
+    {"on yellow", TFontStyles(), clNone, clYellow},
+    {"struck out on aqua", TFontStyles(fsStrikeOut), clBlue, clAqua},
+  };
+  const auto style = [](const TCase& c, bool readOnly) {
+    auto made = std::make_unique<TSyntaxFormat>();
+    TSyntaxFormat& format = *made;
+    format.SetFormatType(ftCustomFont);
+    TFont font = format.Font();
+    font.SetStyle(c.Font);
+    font.SetColor(c.Color);
+    format.SetFont(font);
+    TFormatFlags flags;
+    if (c.Font.testFlag(fsBold))
+      flags |= ffBold;
+    if (c.Font.testFlag(fsItalic))
+      flags |= ffItalic;
+    if (readOnly) {
+      flags |= ffReadOnly;
+      format.SetReadOnly(true);
+    }
+    format.SetFormatFlags(flags);
+    if (c.Background != clNone)
+      format.SetBgColor(c.Background);
+    return made;
+  };
+  SetText(QStringLiteral("plain words here and more\r\nsecond line of it"));
+  QApplication::processEvents();
+  const QImage plain = Memo->viewport()->grab().toImage();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Source->ApplyFormat(6, 19, *style(c, false));
+    QApplication::processEvents();
+    const QImage whole = Memo->viewport()->grab().toImage();
+    Source->ClearAllFormat();
+    Source->ApplyFormat(6, 11, *style(c, false));
+    Source->ApplyFormat(11, 19, *style(c, true));
+    ASSERT_EQ(Source->Formatting().Ranges().Count(), 2);
+    QApplication::processEvents();
+    const QImage split = Memo->viewport()->grab().toImage();
+    Source->ClearAllFormat();
+    EXPECT_NE(whole, plain) << "the style is drawn";
+    EXPECT_EQ(split, whole);
+  }
+}
+
 } // namespace
 } // namespace zn::test
 
