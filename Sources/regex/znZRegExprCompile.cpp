@@ -971,8 +971,7 @@ private:
       }
       if (!info.Usable)
         info = TMemoInfo();
-      info.Sweep = info.Usable && IsOneUnitLeaf(in) && !(in.Flags & (ifLast | ifNonGreedy)) && in.LoopMax <= 0
-                   && in.Cont >= 0;
+      info.Sweep = info.Usable && IsOneUnitLeaf(in) && !(in.Flags & ifLast) && in.LoopMax <= 0 && in.Cont >= 0;
       Prog.MemoAny |= info.Usable;
       Prog.Memo[k] = info;
     }

@@ -239,6 +239,32 @@ private:
       }
   }
 
+  // Keeps the spans and stamps of the memo slots of f's element as they
+  // were before its sweep.
+  void SaveSlots(TFrame* f) const
+  {
+    const TMemoInfo& info = Memo[f->Inst];
+    for (int i = 0; i < info.SlotCount; ++i)
+      for (int side = 0; side < 2; ++side) {
+        const int slot = info.Slots[i];
+        f->Saved[2 * i + side] = side ? Ends[slot] : Starts[slot];
+        f->SavedStamps[2 * i + side] = Stamps[2 * slot + side];
+      }
+  }
+
+  // Puts back every memo slot side of f's element not in written.
+  void RestoreSlots(const TFrame* f, uint8_t written)
+  {
+    const TMemoInfo& info = Memo[f->Inst];
+    for (int i = 0; i < info.SlotCount; ++i)
+      for (int side = 0; side < 2; ++side)
+        if (!(written & (1u << (2 * i + side)))) {
+          const int slot = info.Slots[i];
+          (side ? Ends : Starts)[slot] = f->Saved[2 * i + side];
+          Stamps[2 * slot + side] = f->SavedStamps[2 * i + side];
+        }
+  }
+
   void Remember(int inst, int start, TOutcome outcome, int pos, int64_t w0)
   {
     uint8_t written = 0;
@@ -721,6 +747,7 @@ me_sweep: // MatchElement of a TMemoInfo::Sweep element at every start from the 
     f->Result = oFail;
     f->Keep = 0;
     f->Before = 0;
+    SaveSlots(f);
   }
 
 me_sweep_pass: // The first pass from the start f->Count: what follows its LoopMin repetitions.
@@ -736,16 +763,19 @@ me_sweep_pass: // The first pass from the start f->Count: what follows its LoopM
   goto call_me_undecided;
 
 me_sweep_resume:
-  // The passes from the next start came later, so their outcome and their
-  // writes stand; this pass decides only when they all failed.
+  // The passes from the next start come after this one, so their writes
+  // stand. A greedy loop keeps their outcome unless they all failed; a lazy
+  // one stops at this pass when it gives a result (backwards: when it is
+  // Complete), and then nothing after it ran.
   {
-    uint8_t written = uint8_t(f->Before);
+    const bool alone = (in->Flags & ifNonGreedy) && (Back ? ret == oComplete : ret != oFail);
+    uint8_t written = alone ? 0 : uint8_t(f->Before);
     CollectWrites(f->Inst, f->W0, written, f->Res);
+    if (alone || (f->Result == oFail && ret != oFail)) {
+      f->Result = ret;
+      f->Keep = ret == oComplete ? pos : f->Here;
+    }
     f->Before = written;
-  }
-  if (f->Result == oFail && ret != oFail) {
-    f->Result = ret;
-    f->Keep = ret == oComplete ? pos : f->Here;
   }
   RememberValues(f->Inst, f->Count, TOutcome(f->Result), f->Result != oFail ? f->Keep : f->Count, uint8_t(f->Before), f->Res);
   if (f->Count != f->Start) {
@@ -754,6 +784,9 @@ me_sweep_resume:
       goto abort;
     goto me_sweep_pass;
   }
+  // A lazy loop's far passes ran here but not in the plain walk: what they
+  // wrote and the outcome from the start did not is put back.
+  RestoreSlots(f, uint8_t(f->Before));
   ApplyWrites(f->Inst, uint8_t(f->Before), f->Res);
   pos = f->Result != oFail ? f->Keep : f->Start;
   ret = TOutcome(f->Result);

@@ -144,12 +144,14 @@ struct TUnitSet
 // Look-around bodies write only slots of their own groups, which nothing
 // outside reads.
 //
-// Sweep: a greedy unbounded loop of a one-unit leaf that is not the last of
-// its group. Its passes from pos are the first pass from pos followed by the
-// passes from the next position of the same run, and the last pass that is
-// not Fail decides, so one walk from the run's far end back to pos settles
-// (and remembers) every start in between, each with one call of what
-// follows.
+// Sweep: an unbounded loop of a one-unit leaf (greedy or lazy) that is not
+// the last of its group. Its passes from pos are the first pass from
+// pos followed by the passes from the next position of the same run; for a
+// greedy loop the last pass that is not Fail decides, for a lazy one the
+// first that gives a result, so one walk from the run's far end back to pos
+// settles (and remembers) every start in between, each with one call of
+// what follows. Spans that the far passes of a lazy loop wrote, and the
+// outcome from pos did not depend on, are put back.
 constexpr int MaxMemoSlots = 4;
 struct TMemoInfo
 {
@@ -203,6 +205,8 @@ struct TFrame
   int64_t W0;         // ME: the span-write count when the frame began (sweep: when the pass began); group: saved Start stamp
   int64_t W1;         // group: saved End stamp
   int32_t Res[2 * MaxMemoSlots]; // sweep: the Start and End values left in the memo slots
+  int32_t Saved[2 * MaxMemoSlots];      // sweep: the memo slots' values before it
+  int64_t SavedStamps[2 * MaxMemoSlots]; // sweep: and their stamps
 };
 
 // A remembered MatchElement: key (Inst, Pos) of the match numbered Gen;
