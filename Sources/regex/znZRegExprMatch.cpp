@@ -58,7 +58,7 @@ inline int ReachOf(int far, int p, int len)
   return r >= len ? len + 1 : r;
 }
 
-enum TStage : uint8_t { stMeMin, stMeCont, stMeRep, stMeSweep, stGroupAlt };
+enum TStage : uint8_t { stMeMin, stMeCont, stMeRep, stMeSweep, stMeRest, stGroupAlt };
 
 template <class T>
 class TMachine
@@ -263,6 +263,17 @@ private:
           (side ? Ends : Starts)[slot] = f->Saved[2 * i + side];
           Stamps[2 * slot + side] = f->SavedStamps[2 * i + side];
         }
+  }
+
+  // Whether the passes of a group's loop after a Partial repetition that
+  // ended at pos are those of MatchElement (inst, pos) and that is
+  // remembered: no loop count can stop them (unbounded, LoopMin 0), the next
+  // pass runs what follows as the first pass from pos does (the repetition
+  // was not Complete), and no end of an owner is recorded after them.
+  bool RestIsRemembered(const TInst& in, int inst, int pos) const
+  {
+    return MemoOn && Memo[inst].Usable && in.Kind == ikGroup && in.LoopMin == 0 && in.LoopMax <= 0
+           && !(in.Flags & ifLast) && MemoTable->Find(inst, pos);
   }
 
   void Remember(int inst, int start, TOutcome outcome, int pos, int64_t w0)
@@ -695,6 +706,17 @@ me_after_cont:
     if (Leaf<Back>(*in, pos) && pos != before) {
       ++f->Count;
       f->R = oComplete;
+      if (MemoOn && Memo[f->Inst].Sweep) {
+        // The passes from here on are those of MatchElement from the start
+        // whose LoopMin repetitions end here: a sweep (or the memo) settles
+        // them, with every start up to the run's end.
+        f->Stage = stMeRest;
+        cur = f->Inst;
+        pos += Back ? in->LoopMin : -in->LoopMin;
+        if (--Budget < 0 || Sp >= Cap)
+          goto abort;
+        goto call_me_undecided;
+      }
       goto me_pass;
     }
     pos = before;
@@ -707,9 +729,29 @@ me_after_cont:
 
 me_rep_resume:
   if (ret != oFail && pos != f->Before) {
+    if (ret == oPartial && RestIsRemembered(*in, f->Inst, pos))
+      goto me_rest;
     ++f->Count;
     f->R = ret;
     goto me_pass;
+  }
+  goto me_end;
+
+me_rest_resume:
+  if (ret != oFail) {
+    f->Result = ret;
+    f->Keep = pos;
+  }
+  goto me_end;
+
+me_rest: // The passes after a repetition that ended at pos are those of MatchElement (f->Inst, pos), which is remembered.
+  {
+    const TMemoEntry& e = *MemoTable->Find(f->Inst, pos);
+    ApplyWrites(e.Inst, e.Written, e.Res);
+    if (e.Outcome != oFail) {
+      f->Result = e.Outcome;
+      f->Keep = e.End;
+    }
   }
 
 me_end:
@@ -901,6 +943,7 @@ do_return:
   case stMeCont: goto me_after_cont;
   case stMeRep: goto me_rep_resume;
   case stMeSweep: goto me_sweep_resume;
+  case stMeRest: goto me_rest_resume;
   default: goto group_resume;
   }
 
