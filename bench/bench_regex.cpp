@@ -449,30 +449,17 @@ const TChain& DotChain()
 // Shapes of loops on one line of 200 «a» with no «;»: nested loops, lazy
 // loops, bounded loops and loops that end a group, each stepped through
 // every position.
-const QString& NoMatchLine()
+enum TLoopShape { lsNested, lsLazy, lsBounded, lsGroupEnd };
+const TChain& LoopShape(TLoopShape shape)
 {
-  static const QString t(200, QLatin1Char('a'));
-  return t;
-}
-const TChain& NestedChain()
-{
-  static const TChain c{"\\w*(\\w*)*\\w*;", NoMatchLine()};
-  return c;
-}
-const TChain& LazyChain()
-{
-  static const TChain c{"\\w*?\\w*?\\w*?\\w*?;", NoMatchLine()};
-  return c;
-}
-const TChain& BoundedChain()
-{
-  static const TChain c{"\\w{0,50}\\w{0,50}\\w{0,50}\\w{0,50};", NoMatchLine()};
-  return c;
-}
-const TChain& GroupEndChain()
-{
-  static const TChain c{"(\\w*\\w*)\\w*\\w*;", NoMatchLine()};
-  return c;
+  static const QString line(200, QLatin1Char('a'));
+  static const TChain c[] = {
+    {"\\w*(\\w*)*\\w*;", line},
+    {"\\w*?\\w*?\\w*?\\w*?;", line},
+    {"\\w{0,50}\\w{0,50}\\w{0,50}\\w{0,50};", line},
+    {"(\\w*\\w*)\\w*\\w*;", line},
+  };
+  return c[shape];
 }
 
 void BM_Chain(benchmark::State& state, const TChain& chain, bool memo)
@@ -498,14 +485,14 @@ void BM_Chain_Word_Memo(benchmark::State& state) { BM_Chain(state, WordChain(), 
 void BM_Chain_Word_Plain(benchmark::State& state) { BM_Chain(state, WordChain(), false); }
 void BM_Chain_Dot_Memo(benchmark::State& state) { BM_Chain(state, DotChain(), true); }
 void BM_Chain_Dot_Plain(benchmark::State& state) { BM_Chain(state, DotChain(), false); }
-void BM_Chain_Nested_Memo(benchmark::State& state) { BM_Chain(state, NestedChain(), true); }
-void BM_Chain_Nested_Plain(benchmark::State& state) { BM_Chain(state, NestedChain(), false); }
-void BM_Chain_Lazy_Memo(benchmark::State& state) { BM_Chain(state, LazyChain(), true); }
-void BM_Chain_Lazy_Plain(benchmark::State& state) { BM_Chain(state, LazyChain(), false); }
-void BM_Chain_Bounded_Memo(benchmark::State& state) { BM_Chain(state, BoundedChain(), true); }
-void BM_Chain_Bounded_Plain(benchmark::State& state) { BM_Chain(state, BoundedChain(), false); }
-void BM_Chain_GroupEnd_Memo(benchmark::State& state) { BM_Chain(state, GroupEndChain(), true); }
-void BM_Chain_GroupEnd_Plain(benchmark::State& state) { BM_Chain(state, GroupEndChain(), false); }
+void BM_Chain_Nested_Memo(benchmark::State& state) { BM_Chain(state, LoopShape(lsNested), true); }
+void BM_Chain_Nested_Plain(benchmark::State& state) { BM_Chain(state, LoopShape(lsNested), false); }
+void BM_Chain_Lazy_Memo(benchmark::State& state) { BM_Chain(state, LoopShape(lsLazy), true); }
+void BM_Chain_Lazy_Plain(benchmark::State& state) { BM_Chain(state, LoopShape(lsLazy), false); }
+void BM_Chain_Bounded_Memo(benchmark::State& state) { BM_Chain(state, LoopShape(lsBounded), true); }
+void BM_Chain_Bounded_Plain(benchmark::State& state) { BM_Chain(state, LoopShape(lsBounded), false); }
+void BM_Chain_GroupEnd_Memo(benchmark::State& state) { BM_Chain(state, LoopShape(lsGroupEnd), true); }
+void BM_Chain_GroupEnd_Plain(benchmark::State& state) { BM_Chain(state, LoopShape(lsGroupEnd), false); }
 
 #ifdef ZN_BENCH_PCRE2
 void BM_Chain_Pcre2Jit(benchmark::State& state, const TChain& chain)
@@ -547,10 +534,10 @@ void BM_Chain_Pcre2Jit(benchmark::State& state, const TChain& chain)
 }
 void BM_Chain_Word_Pcre2Jit(benchmark::State& state) { BM_Chain_Pcre2Jit(state, WordChain()); }
 void BM_Chain_Dot_Pcre2Jit(benchmark::State& state) { BM_Chain_Pcre2Jit(state, DotChain()); }
-void BM_Chain_Nested_Pcre2Jit(benchmark::State& state) { BM_Chain_Pcre2Jit(state, NestedChain()); }
-void BM_Chain_Lazy_Pcre2Jit(benchmark::State& state) { BM_Chain_Pcre2Jit(state, LazyChain()); }
-void BM_Chain_Bounded_Pcre2Jit(benchmark::State& state) { BM_Chain_Pcre2Jit(state, BoundedChain()); }
-void BM_Chain_GroupEnd_Pcre2Jit(benchmark::State& state) { BM_Chain_Pcre2Jit(state, GroupEndChain()); }
+void BM_Chain_Nested_Pcre2Jit(benchmark::State& state) { BM_Chain_Pcre2Jit(state, LoopShape(lsNested)); }
+void BM_Chain_Lazy_Pcre2Jit(benchmark::State& state) { BM_Chain_Pcre2Jit(state, LoopShape(lsLazy)); }
+void BM_Chain_Bounded_Pcre2Jit(benchmark::State& state) { BM_Chain_Pcre2Jit(state, LoopShape(lsBounded)); }
+void BM_Chain_GroupEnd_Pcre2Jit(benchmark::State& state) { BM_Chain_Pcre2Jit(state, LoopShape(lsGroupEnd)); }
 #endif
 
 } // namespace

@@ -974,7 +974,9 @@ private:
       }
       if (!info.Usable)
         info = TMemoInfo();
-      info.Sweep = info.Usable && IsOneUnitLeaf(in) && !(in.Flags & ifLast) && in.LoopMax <= 0 && in.Cont >= 0;
+      // A lazy loop that ends its group stops at its first pass: it needs no sweep.
+      info.Sweep = info.Usable && IsOneUnitLeaf(in) && (in.Flags & (ifLast | ifNonGreedy)) != (ifLast | ifNonGreedy)
+                   && in.LoopMax <= 0 && in.Cont >= 0;
       Prog.MemoAny |= info.Usable;
       Prog.Memo[k] = info;
     }

@@ -210,11 +210,13 @@ private:
 
   // Remembers MatchElement (inst, start) that answered outcome and left
   // pos, with what it wrote into its slots since the count w0.
-  void RememberValues(int inst, int start, TOutcome outcome, int pos, uint8_t written, const int32_t* res)
+  void RememberValues(int inst, int start, TOutcome outcome, int pos, uint8_t written, const int32_t* res,
+                      int groupEnd = 0)
   {
     TMemoEntry* e = MemoTable->Insert(inst, start);
     if (!e)
       return;
+    e->GroupEnd = groupEnd;
     e->Outcome = outcome;
     e->End = pos;
     e->Written = written;
@@ -276,12 +278,55 @@ private:
            && !(in.Flags & ifLast) && MemoTable->Find(inst, pos);
   }
 
-  void Remember(int inst, int start, TOutcome outcome, int pos, int64_t w0)
+  // Sets in written (and res) the value that a MatchElement of inst leaves
+  // on one side of one of its memo slots.
+  void NoteWrite(int inst, int slot, int side, int value, uint8_t& written, int32_t* res) const
+  {
+    const TMemoInfo& info = Memo[inst];
+    for (int i = 0; i < info.SlotCount; ++i)
+      if (info.Slots[i] == slot) {
+        written |= uint8_t(1u << (2 * i + side));
+        res[2 * i + side] = value;
+        return;
+      }
+    Q_ASSERT(false); // a last element's owner is among its memo slots
+  }
+
+  // Begins the sweep of inst from pos with the outcome from the next start
+  // taken from the memo, when it holds it and the run goes on past pos's
+  // LoopMin repetitions; calls of a loop from starts that walk back along
+  // a run each cost one pass this way.
+  template <bool Back> bool SweepFromNext(const TInst& in, int inst, int pos)
+  {
+    const int next = pos + (Back ? -1 : 1);
+    const TMemoEntry* e = MemoTable->Find(inst, next);
+    if (!e || Sp >= Cap)
+      return false;
+    int p = pos;
+    for (int i = 0; i <= in.LoopMin; ++i)
+      if (!Leaf<Back>(in, p))
+        return false;
+    TFrame* f = &Stack[Sp++];
+    f->Inst = inst;
+    f->Stage = stMeSweep;
+    f->Start = pos;
+    f->Count = pos;
+    f->Result = e->Outcome;
+    f->Keep = e->End;
+    f->GroupEnd = e->GroupEnd;
+    f->Before = e->Written;
+    for (int i = 0; i < 2 * MaxMemoSlots; ++i)
+      f->Res[i] = e->Res[i];
+    SaveSlots(f);
+    return true;
+  }
+
+  void Remember(int inst, int start, TOutcome outcome, int pos, int64_t w0, int groupEnd = 0)
   {
     uint8_t written = 0;
     int32_t res[2 * MaxMemoSlots] = {0, 0, 0, 0, 0, 0, 0, 0};
     CollectWrites(inst, w0, written, res);
-    RememberValues(inst, start, outcome, pos, written, res);
+    RememberValues(inst, start, outcome, pos, written, res, groupEnd);
   }
 
   bool ClassOk(const TInst& in, char16_t c) const
@@ -564,6 +609,7 @@ call_me_undecided: // the guards have had their say
     if (Memo[cur].Sweep)
       goto me_sweep;
   }
+me_plain:
   if (UseGuards && in->LoopMin == 1 && in->LoopMax == 1 && in->IsLeaf() && in->Cont >= 0) {
     // A 1..1 leaf whose continuation the guards decide needs no frame:
     // its LoopMin calls are one test, its loop one pass, and its outcome follows from
@@ -706,7 +752,7 @@ me_after_cont:
     if (Leaf<Back>(*in, pos) && pos != before) {
       ++f->Count;
       f->R = oComplete;
-      if (MemoOn && Memo[f->Inst].Sweep) {
+      if (MemoOn && Memo[f->Inst].Sweep && !(in->Flags & ifLast)) {
         // The passes from here on are those of MatchElement from the start
         // whose LoopMin repetitions end here: a sweep (or the memo) settles
         // them, with every start up to the run's end.
@@ -766,11 +812,16 @@ me_end:
   }
   ret = TOutcome(f->Result);
   if (MemoOn && Memo[f->Inst].Usable)
-    Remember(f->Inst, f->Start, ret, pos, f->W0);
+    Remember(f->Inst, f->Start, ret, pos, f->W0, (in->Flags & ifLast) ? f->GroupEnd : 0);
   --Sp;
   goto do_return;
 
 me_sweep: // MatchElement of a TMemoInfo::Sweep element at every start from the run's end back to pos.
+  if (SweepFromNext<Back>(*in, cur, pos)) {
+    // The next start is settled: only the first pass from pos is left.
+    f = &Stack[Sp - 1];
+    goto me_sweep_pass;
+  }
   {
     const int runEnd = TailLoop<Back>(*in, pos, 0);
     if (Budget < 0)
@@ -788,6 +839,7 @@ me_sweep: // MatchElement of a TMemoInfo::Sweep element at every start from the 
     f->Count = runEnd + (Back ? in->LoopMin : -in->LoopMin); // the farthest start
     f->Result = oFail;
     f->Keep = 0;
+    f->GroupEnd = 0;
     f->Before = 0;
     SaveSlots(f);
   }
@@ -796,6 +848,8 @@ me_sweep_pass: // The first pass from the start f->Count: what follows its LoopM
   f->W0 = Writes;
   f->Here = f->Count + (Back ? -in->LoopMin : in->LoopMin);
   pos = f->Here;
+  if (in->Flags & ifLast)
+    Record<Back>(in->OwnerSlot, pos);
   ret = Decide<Back>(in->Cont, pos);
   if (ret != oPartial)
     goto me_sweep_resume;
@@ -810,16 +864,36 @@ me_sweep_resume:
   // one stops at this pass when it gives a result (backwards: when it is
   // Complete), and then nothing after it ran.
   {
-    const bool alone = (in->Flags & ifNonGreedy) && (Back ? ret == oComplete : ret != oFail);
+    const bool last = in->Flags & ifLast;
+    if (last && ret == oPartial && pos != f->Here) {
+      // After a Partial pass a last element repeats from where that pass
+      // left, not from the next start: nothing from here on is settled by
+      // the sweep, so the starts before it run their passes.
+      RestoreSlots(f, 0);
+      pos = f->Start;
+      cur = f->Inst;
+      --Sp;
+      goto me_plain;
+    }
+    const TOutcome own = ret == oComplete ? oComplete : (ret == oPartial || last) ? oPartial : oFail;
+    const bool alone = (in->Flags & ifNonGreedy) && (Back ? ret == oComplete : own != oFail);
     uint8_t written = alone ? 0 : uint8_t(f->Before);
     CollectWrites(f->Inst, f->W0, written, f->Res);
-    if (alone || (f->Result == oFail && ret != oFail)) {
-      f->Result = ret;
+    if (alone || (f->Result == oFail && own != oFail)) {
+      f->Result = own;
       f->Keep = ret == oComplete ? pos : f->Here;
+    }
+    if (last) {
+      // The group ends where the latest Complete pass began.
+      if (ret == oComplete && f->GroupEnd == 0)
+        f->GroupEnd = f->Here;
+      if (f->GroupEnd > 0)
+        NoteWrite(f->Inst, in->OwnerSlot, Back ? 0 : 1, f->GroupEnd, written, f->Res);
     }
     f->Before = written;
   }
-  RememberValues(f->Inst, f->Count, TOutcome(f->Result), f->Result != oFail ? f->Keep : f->Count, uint8_t(f->Before), f->Res);
+  RememberValues(f->Inst, f->Count, TOutcome(f->Result), f->Result != oFail ? f->Keep : f->Count, uint8_t(f->Before), f->Res,
+                 f->GroupEnd);
   if (f->Count != f->Start) {
     f->Count += Back ? 1 : -1;
     if (--Budget < 0)
