@@ -373,7 +373,12 @@ private:
     const int len = s < e ? e - s : s - e;
     if (len == 0 || from + len - 1 > L) return false;
     const int at = back ? pos - len : pos;
-    if (at < 1 || at + len - 1 > L) return false;
+    if (at + len - 1 > L) {
+      // Too long for what is left: a longer text could hold it.
+      Text.Note(L);
+      return false;
+    }
+    if (at < 1) return false;
     const bool ic = in.Flags & ifIgnoreCase;
     for (int k = 0; k < len; ++k) {
       const char16_t a = Text.At(from + k), b = Text.At(at + k);
