@@ -51,6 +51,7 @@ const TShape kShapes[] = {
   {".*?.*?.*?.*?x", "a", ""},
   {"(a*?)*?b", "a", ""},
   {"(\\w{1,3}){1,200}\\w*;", "a", ""},
+  {"\\w{0,50}\\w{0,50}\\w{0,50};", "a", ""},
   {"(a\\w*)\\w*;", "a", ""},
   {"((a*)*)\\w*;", "a", ""},
   {"(ab|a)*\\w*c", "ab", ""},
@@ -66,6 +67,35 @@ TEST(RegExprMemo, StepsGrowLinearlyWithTheText)
     const int a = StepsNeeded(re, small, 1), b = StepsNeeded(re, large, 1);
     // Twice the text: about twice the steps (a quadratic walk needs four times).
     EXPECT_LE(b, a * 5 / 2) << s.Expr << ": " << a << " then " << b << " steps";
+  }
+}
+
+// On texts short enough for the plain walk, with and without the shape's
+// last unit after the run, remembering from the first step gives the plain
+// walk's answers and spans at every position.
+TEST(RegExprMemo, ShapesAnswerAsThePlainWalk)
+{
+  for (const TShape& s : kShapes) {
+    const QString expr = QString::fromLatin1(s.Expr);
+    TznRegExpr memo(expr), plain(expr);
+    memo.SetMemoThreshold(0);
+    plain.SetMemoThreshold(-1);
+    const QString run = QString::fromLatin1(s.Unit).repeated(12);
+    for (const QString& text : {run, run + expr.right(1), expr.right(1) + run})
+      for (int pos = 1; pos <= int(text.size()); ++pos)
+        for (bool back : {false, true}) {
+          int p = pos, q = pos;
+          const bool a = memo.Match(text, p, back), b = plain.Match(text, q, back);
+          ASSERT_FALSE(plain.BudgetExceeded()) << s.Expr;
+          ASSERT_EQ(a, b) << s.Expr << " on " << text.toStdString() << " at " << pos << " back " << back;
+          if (!a)
+            continue;
+          EXPECT_EQ(p, q) << s.Expr << " at " << pos;
+          for (int g = 0; g < memo.SubExprCount(); ++g) {
+            EXPECT_EQ(memo.SubExprStart(g), plain.SubExprStart(g)) << s.Expr << " group " << g << " at " << pos;
+            EXPECT_EQ(memo.SubExprEnd(g), plain.SubExprEnd(g)) << s.Expr << " group " << g << " at " << pos;
+          }
+        }
   }
 }
 
