@@ -24,7 +24,9 @@
 // 40 characters without an «x», with the memo of outcomes (the default)
 // and without it (the plain walk, which runs out of its step budget at
 // many positions), and PCRE2 JIT on the same patterns and positions. The
-// counters give the positions that matched and those that ran out.
+// Nested, Lazy, Bounded and GroupEnd rows do the same for those shapes of
+// loops on a line of 200 «a» that none of them matches. The counters give
+// the positions that matched and those that ran out.
 //
 // Every row reports MB/s of source text (1 MB = 10^6 characters); a token
 // count and checksum printed once per engine show that all engines
@@ -444,6 +446,22 @@ const TChain& DotChain()
   return c;
 }
 
+// Shapes of loops on one line of 200 «a» with no «;»: nested loops, lazy
+// loops, bounded loops and loops that end a group, each stepped through
+// every position.
+enum TLoopShape { lsNested, lsLazy, lsBounded, lsGroupEnd };
+const TChain& LoopShape(TLoopShape shape)
+{
+  static const QString line(200, QLatin1Char('a'));
+  static const TChain c[] = {
+    {"\\w*(\\w*)*\\w*;", line},
+    {"\\w*?\\w*?\\w*?\\w*?;", line},
+    {"\\w{0,50}\\w{0,50}\\w{0,50}\\w{0,50};", line},
+    {"(\\w*\\w*)\\w*\\w*;", line},
+  };
+  return c[shape];
+}
+
 void BM_Chain(benchmark::State& state, const TChain& chain, bool memo)
 {
   TznRegExpr re(QString::fromLatin1(chain.Expr), kLexerFlags);
@@ -467,6 +485,14 @@ void BM_Chain_Word_Memo(benchmark::State& state) { BM_Chain(state, WordChain(), 
 void BM_Chain_Word_Plain(benchmark::State& state) { BM_Chain(state, WordChain(), false); }
 void BM_Chain_Dot_Memo(benchmark::State& state) { BM_Chain(state, DotChain(), true); }
 void BM_Chain_Dot_Plain(benchmark::State& state) { BM_Chain(state, DotChain(), false); }
+void BM_Chain_Nested_Memo(benchmark::State& state) { BM_Chain(state, LoopShape(lsNested), true); }
+void BM_Chain_Nested_Plain(benchmark::State& state) { BM_Chain(state, LoopShape(lsNested), false); }
+void BM_Chain_Lazy_Memo(benchmark::State& state) { BM_Chain(state, LoopShape(lsLazy), true); }
+void BM_Chain_Lazy_Plain(benchmark::State& state) { BM_Chain(state, LoopShape(lsLazy), false); }
+void BM_Chain_Bounded_Memo(benchmark::State& state) { BM_Chain(state, LoopShape(lsBounded), true); }
+void BM_Chain_Bounded_Plain(benchmark::State& state) { BM_Chain(state, LoopShape(lsBounded), false); }
+void BM_Chain_GroupEnd_Memo(benchmark::State& state) { BM_Chain(state, LoopShape(lsGroupEnd), true); }
+void BM_Chain_GroupEnd_Plain(benchmark::State& state) { BM_Chain(state, LoopShape(lsGroupEnd), false); }
 
 #ifdef ZN_BENCH_PCRE2
 void BM_Chain_Pcre2Jit(benchmark::State& state, const TChain& chain)
@@ -508,6 +534,10 @@ void BM_Chain_Pcre2Jit(benchmark::State& state, const TChain& chain)
 }
 void BM_Chain_Word_Pcre2Jit(benchmark::State& state) { BM_Chain_Pcre2Jit(state, WordChain()); }
 void BM_Chain_Dot_Pcre2Jit(benchmark::State& state) { BM_Chain_Pcre2Jit(state, DotChain()); }
+void BM_Chain_Nested_Pcre2Jit(benchmark::State& state) { BM_Chain_Pcre2Jit(state, LoopShape(lsNested)); }
+void BM_Chain_Lazy_Pcre2Jit(benchmark::State& state) { BM_Chain_Pcre2Jit(state, LoopShape(lsLazy)); }
+void BM_Chain_Bounded_Pcre2Jit(benchmark::State& state) { BM_Chain_Pcre2Jit(state, LoopShape(lsBounded)); }
+void BM_Chain_GroupEnd_Pcre2Jit(benchmark::State& state) { BM_Chain_Pcre2Jit(state, LoopShape(lsGroupEnd)); }
 #endif
 
 } // namespace
@@ -516,9 +546,21 @@ BENCHMARK(BM_Chain_Word_Memo)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Chain_Word_Plain)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Chain_Dot_Memo)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Chain_Dot_Plain)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Chain_Nested_Memo)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_Chain_Nested_Plain)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Chain_Lazy_Memo)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_Chain_Lazy_Plain)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Chain_Bounded_Memo)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_Chain_Bounded_Plain)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Chain_GroupEnd_Memo)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_Chain_GroupEnd_Plain)->Unit(benchmark::kMillisecond)->Iterations(1);
 #ifdef ZN_BENCH_PCRE2
 BENCHMARK(BM_Chain_Word_Pcre2Jit)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Chain_Dot_Pcre2Jit)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Chain_Nested_Pcre2Jit)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_Chain_Lazy_Pcre2Jit)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_Chain_Bounded_Pcre2Jit)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_Chain_GroupEnd_Pcre2Jit)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 #endif
 BENCHMARK(BM_Lexer_Ours)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 #ifdef ZN_BENCH_PCRE2

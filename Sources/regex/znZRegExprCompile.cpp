@@ -915,7 +915,10 @@ private:
       } else if (in.Kind == ikZeroWidth) {
         mf = meOf(in.Aux);
       }
-      me[k] = 1 + std::max(mf, meOf(in.Cont));
+      // An unbounded loop of a one-unit leaf may hand the passes after a
+      // repetition to a MatchElement of itself from its own frame.
+      const int own = IsOneUnitLeaf(in) && in.LoopMax <= 0 && in.Cont >= 0 ? 2 : 1;
+      me[k] = own + std::max(mf, meOf(in.Cont));
     }
     Prog.StackDepth = (n ? me[0] : 0) + 2;
   }
@@ -971,8 +974,9 @@ private:
       }
       if (!info.Usable)
         info = TMemoInfo();
-      info.Sweep = info.Usable && IsOneUnitLeaf(in) && !(in.Flags & (ifLast | ifNonGreedy)) && in.LoopMax <= 0
-                   && in.Cont >= 0;
+      // A lazy loop that ends its group stops at its first pass: it needs no sweep.
+      info.Sweep = info.Usable && IsOneUnitLeaf(in) && (in.Flags & (ifLast | ifNonGreedy)) != (ifLast | ifNonGreedy)
+                   && in.LoopMax <= 0 && in.Cont >= 0;
       Prog.MemoAny |= info.Usable;
       Prog.Memo[k] = info;
     }

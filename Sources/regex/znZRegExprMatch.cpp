@@ -58,7 +58,7 @@ inline int ReachOf(int far, int p, int len)
   return r >= len ? len + 1 : r;
 }
 
-enum TStage : uint8_t { stMeMin, stMeCont, stMeRep, stMeSweep, stGroupAlt };
+enum TStage : uint8_t { stMeMin, stMeCont, stMeRep, stMeSweep, stMeRest, stGroupAlt };
 
 template <class T>
 class TMachine
@@ -210,11 +210,13 @@ private:
 
   // Remembers MatchElement (inst, start) that answered outcome and left
   // pos, with what it wrote into its slots since the count w0.
-  void RememberValues(int inst, int start, TOutcome outcome, int pos, uint8_t written, const int32_t* res)
+  void RememberValues(int inst, int start, TOutcome outcome, int pos, uint8_t written, const int32_t* res,
+                      int groupEnd = 0)
   {
     TMemoEntry* e = MemoTable->Insert(inst, start);
     if (!e)
       return;
+    e->GroupEnd = groupEnd;
     e->Outcome = outcome;
     e->End = pos;
     e->Written = written;
@@ -239,12 +241,92 @@ private:
       }
   }
 
-  void Remember(int inst, int start, TOutcome outcome, int pos, int64_t w0)
+  // Keeps the spans and stamps of the memo slots of f's element as they
+  // were before its sweep.
+  void SaveSlots(TFrame* f) const
+  {
+    const TMemoInfo& info = Memo[f->Inst];
+    for (int i = 0; i < info.SlotCount; ++i)
+      for (int side = 0; side < 2; ++side) {
+        const int slot = info.Slots[i];
+        f->Saved[2 * i + side] = side ? Ends[slot] : Starts[slot];
+        f->SavedStamps[2 * i + side] = Stamps[2 * slot + side];
+      }
+  }
+
+  // Puts back every memo slot side of f's element not in written.
+  void RestoreSlots(const TFrame* f, uint8_t written)
+  {
+    const TMemoInfo& info = Memo[f->Inst];
+    for (int i = 0; i < info.SlotCount; ++i)
+      for (int side = 0; side < 2; ++side)
+        if (!(written & (1u << (2 * i + side)))) {
+          const int slot = info.Slots[i];
+          (side ? Ends : Starts)[slot] = f->Saved[2 * i + side];
+          Stamps[2 * slot + side] = f->SavedStamps[2 * i + side];
+        }
+  }
+
+  // Whether the passes of a group's loop after a Partial repetition that
+  // ended at pos are those of MatchElement (inst, pos) and that is
+  // remembered: no loop count can stop them (unbounded, LoopMin 0), the next
+  // pass runs what follows as the first pass from pos does (the repetition
+  // was not Complete), and no end of an owner is recorded after them.
+  bool RestIsRemembered(const TInst& in, int inst, int pos) const
+  {
+    return MemoOn && Memo[inst].Usable && in.Kind == ikGroup && in.LoopMin == 0 && in.LoopMax <= 0
+           && !(in.Flags & ifLast) && MemoTable->Find(inst, pos);
+  }
+
+  // Sets in written (and res) the value that a MatchElement of inst leaves
+  // on one side of one of its memo slots.
+  void NoteWrite(int inst, int slot, int side, int value, uint8_t& written, int32_t* res) const
+  {
+    const TMemoInfo& info = Memo[inst];
+    for (int i = 0; i < info.SlotCount; ++i)
+      if (info.Slots[i] == slot) {
+        written |= uint8_t(1u << (2 * i + side));
+        res[2 * i + side] = value;
+        return;
+      }
+    Q_ASSERT(false); // a last element's owner is among its memo slots
+  }
+
+  // Begins the sweep of inst from pos with the outcome from the next start
+  // taken from the memo, when it holds it and the run goes on past pos's
+  // LoopMin repetitions; calls of a loop from starts that walk back along
+  // a run each cost one pass this way.
+  template <bool Back> bool SweepFromNext(const TInst& in, int inst, int pos)
+  {
+    const int next = pos + (Back ? -1 : 1);
+    const TMemoEntry* e = MemoTable->Find(inst, next);
+    if (!e || Sp >= Cap)
+      return false;
+    int p = pos;
+    for (int i = 0; i <= in.LoopMin; ++i)
+      if (!Leaf<Back>(in, p))
+        return false;
+    TFrame* f = &Stack[Sp++];
+    f->Inst = inst;
+    f->Stage = stMeSweep;
+    f->Start = pos;
+    f->Count = pos;
+    f->Result = e->Outcome;
+    f->Keep = e->End;
+    f->GroupEnd = e->GroupEnd;
+    f->Before = e->Written;
+    for (int i = 0; i < 2 * MaxMemoSlots; ++i)
+      f->Res[i] = e->Res[i];
+    SaveSlots(f);
+    return true;
+  }
+
+  void Remember(int inst, int start, TOutcome outcome, int pos, int64_t w0, int groupEnd = 0)
   {
     uint8_t written = 0;
     int32_t res[2 * MaxMemoSlots] = {0, 0, 0, 0, 0, 0, 0, 0};
     CollectWrites(inst, w0, written, res);
-    RememberValues(inst, start, outcome, pos, written, res);
+    RememberValues(inst, start, outcome, pos, written, res, groupEnd);
   }
 
   bool ClassOk(const TInst& in, char16_t c) const
@@ -291,7 +373,12 @@ private:
     const int len = s < e ? e - s : s - e;
     if (len == 0 || from + len - 1 > L) return false;
     const int at = back ? pos - len : pos;
-    if (at < 1 || at + len - 1 > L) return false;
+    if (at + len - 1 > L) {
+      // Too long for what is left: a longer text could hold it.
+      Text.Note(L);
+      return false;
+    }
+    if (at < 1) return false;
     const bool ic = in.Flags & ifIgnoreCase;
     for (int k = 0; k < len; ++k) {
       const char16_t a = Text.At(from + k), b = Text.At(at + k);
@@ -527,6 +614,7 @@ call_me_undecided: // the guards have had their say
     if (Memo[cur].Sweep)
       goto me_sweep;
   }
+me_plain:
   if (UseGuards && in->LoopMin == 1 && in->LoopMax == 1 && in->IsLeaf() && in->Cont >= 0) {
     // A 1..1 leaf whose continuation the guards decide needs no frame:
     // its LoopMin calls are one test, its loop one pass, and its outcome follows from
@@ -669,6 +757,17 @@ me_after_cont:
     if (Leaf<Back>(*in, pos) && pos != before) {
       ++f->Count;
       f->R = oComplete;
+      if (MemoOn && Memo[f->Inst].Sweep && !(in->Flags & ifLast)) {
+        // The passes from here on are those of MatchElement from the start
+        // whose LoopMin repetitions end here: a sweep (or the memo) settles
+        // them, with every start up to the run's end.
+        f->Stage = stMeRest;
+        cur = f->Inst;
+        pos += Back ? in->LoopMin : -in->LoopMin;
+        if (--Budget < 0 || Sp >= Cap)
+          goto abort;
+        goto call_me_undecided;
+      }
       goto me_pass;
     }
     pos = before;
@@ -681,9 +780,29 @@ me_after_cont:
 
 me_rep_resume:
   if (ret != oFail && pos != f->Before) {
+    if (ret == oPartial && RestIsRemembered(*in, f->Inst, pos))
+      goto me_rest;
     ++f->Count;
     f->R = ret;
     goto me_pass;
+  }
+  goto me_end;
+
+me_rest_resume:
+  if (ret != oFail) {
+    f->Result = ret;
+    f->Keep = pos;
+  }
+  goto me_end;
+
+me_rest: // The passes after a repetition that ended at pos are those of MatchElement (f->Inst, pos), which is remembered.
+  {
+    const TMemoEntry& e = *MemoTable->Find(f->Inst, pos);
+    ApplyWrites(e.Inst, e.Written, e.Res);
+    if (e.Outcome != oFail) {
+      f->Result = e.Outcome;
+      f->Keep = e.End;
+    }
   }
 
 me_end:
@@ -698,11 +817,16 @@ me_end:
   }
   ret = TOutcome(f->Result);
   if (MemoOn && Memo[f->Inst].Usable)
-    Remember(f->Inst, f->Start, ret, pos, f->W0);
+    Remember(f->Inst, f->Start, ret, pos, f->W0, (in->Flags & ifLast) ? f->GroupEnd : 0);
   --Sp;
   goto do_return;
 
 me_sweep: // MatchElement of a TMemoInfo::Sweep element at every start from the run's end back to pos.
+  if (SweepFromNext<Back>(*in, cur, pos)) {
+    // The next start is settled: only the first pass from pos is left.
+    f = &Stack[Sp - 1];
+    goto me_sweep_pass;
+  }
   {
     const int runEnd = TailLoop<Back>(*in, pos, 0);
     if (Budget < 0)
@@ -720,13 +844,17 @@ me_sweep: // MatchElement of a TMemoInfo::Sweep element at every start from the 
     f->Count = runEnd + (Back ? in->LoopMin : -in->LoopMin); // the farthest start
     f->Result = oFail;
     f->Keep = 0;
+    f->GroupEnd = 0;
     f->Before = 0;
+    SaveSlots(f);
   }
 
 me_sweep_pass: // The first pass from the start f->Count: what follows its LoopMin repetitions.
   f->W0 = Writes;
   f->Here = f->Count + (Back ? -in->LoopMin : in->LoopMin);
   pos = f->Here;
+  if (in->Flags & ifLast)
+    Record<Back>(in->OwnerSlot, pos);
   ret = Decide<Back>(in->Cont, pos);
   if (ret != oPartial)
     goto me_sweep_resume;
@@ -736,24 +864,50 @@ me_sweep_pass: // The first pass from the start f->Count: what follows its LoopM
   goto call_me_undecided;
 
 me_sweep_resume:
-  // The passes from the next start came later, so their outcome and their
-  // writes stand; this pass decides only when they all failed.
+  // The passes from the next start come after this one, so their writes
+  // stand. A greedy loop keeps their outcome unless they all failed; a lazy
+  // one stops at this pass when it gives a result (backwards: when it is
+  // Complete), and then nothing after it ran.
   {
-    uint8_t written = uint8_t(f->Before);
+    const bool last = in->Flags & ifLast;
+    if (last && ret == oPartial && pos != f->Here) {
+      // After a Partial pass a last element repeats from where that pass
+      // left, not from the next start: nothing from here on is settled by
+      // the sweep, so the starts before it run their passes.
+      RestoreSlots(f, 0);
+      pos = f->Start;
+      cur = f->Inst;
+      --Sp;
+      goto me_plain;
+    }
+    const TOutcome own = ret == oComplete ? oComplete : (ret == oPartial || last) ? oPartial : oFail;
+    const bool alone = (in->Flags & ifNonGreedy) && (Back ? ret == oComplete : own != oFail);
+    uint8_t written = alone ? 0 : uint8_t(f->Before);
     CollectWrites(f->Inst, f->W0, written, f->Res);
+    if (alone || (f->Result == oFail && own != oFail)) {
+      f->Result = own;
+      f->Keep = ret == oComplete ? pos : f->Here;
+    }
+    if (last) {
+      // The group ends where the latest Complete pass began.
+      if (ret == oComplete && f->GroupEnd == 0)
+        f->GroupEnd = f->Here;
+      if (f->GroupEnd > 0)
+        NoteWrite(f->Inst, in->OwnerSlot, Back ? 0 : 1, f->GroupEnd, written, f->Res);
+    }
     f->Before = written;
   }
-  if (f->Result == oFail && ret != oFail) {
-    f->Result = ret;
-    f->Keep = ret == oComplete ? pos : f->Here;
-  }
-  RememberValues(f->Inst, f->Count, TOutcome(f->Result), f->Result != oFail ? f->Keep : f->Count, uint8_t(f->Before), f->Res);
+  RememberValues(f->Inst, f->Count, TOutcome(f->Result), f->Result != oFail ? f->Keep : f->Count, uint8_t(f->Before), f->Res,
+                 f->GroupEnd);
   if (f->Count != f->Start) {
     f->Count += Back ? 1 : -1;
     if (--Budget < 0)
       goto abort;
     goto me_sweep_pass;
   }
+  // A lazy loop's far passes ran here but not in the plain walk: what they
+  // wrote and the outcome from the start did not is put back.
+  RestoreSlots(f, uint8_t(f->Before));
   ApplyWrites(f->Inst, uint8_t(f->Before), f->Res);
   pos = f->Result != oFail ? f->Keep : f->Start;
   ret = TOutcome(f->Result);
@@ -868,6 +1022,7 @@ do_return:
   case stMeCont: goto me_after_cont;
   case stMeRep: goto me_rep_resume;
   case stMeSweep: goto me_sweep_resume;
+  case stMeRest: goto me_rest_resume;
   default: goto group_resume;
   }
 

@@ -144,12 +144,18 @@ struct TUnitSet
 // Look-around bodies write only slots of their own groups, which nothing
 // outside reads.
 //
-// Sweep: a greedy unbounded loop of a one-unit leaf that is not the last of
-// its group. Its passes from pos are the first pass from pos followed by the
-// passes from the next position of the same run, and the last pass that is
-// not Fail decides, so one walk from the run's far end back to pos settles
-// (and remembers) every start in between, each with one call of what
-// follows.
+// Sweep: an unbounded loop of a one-unit leaf (greedy, or lazy when it is
+// not the last of its group). Its passes from pos are the first pass from
+// pos followed by the passes from the next position of the same run; for a
+// greedy loop the last pass that is not Fail decides, for a lazy one the
+// first that gives a result, so one walk from the run's far end back to pos
+// (or from pos alone, when the next start is remembered) settles and
+// remembers every start in between, each with one call of what follows.
+// A last element records its group's end at each pass and, at its end,
+// where its latest Complete pass began; after a Partial pass it repeats
+// from where that pass left, and then its starts before that pass run
+// their passes. Spans that far passes wrote and the outcome from pos does
+// not depend on (a lazy loop's) are put back.
 constexpr int MaxMemoSlots = 4;
 struct TMemoInfo
 {
@@ -203,6 +209,8 @@ struct TFrame
   int64_t W0;         // ME: the span-write count when the frame began (sweep: when the pass began); group: saved Start stamp
   int64_t W1;         // group: saved End stamp
   int32_t Res[2 * MaxMemoSlots]; // sweep: the Start and End values left in the memo slots
+  int32_t Saved[2 * MaxMemoSlots];      // sweep: the memo slots' values before it
+  int64_t SavedStamps[2 * MaxMemoSlots]; // sweep: and their stamps
 };
 
 // A remembered MatchElement: key (Inst, Pos) of the match numbered Gen;
@@ -216,6 +224,7 @@ struct TMemoEntry
   int32_t Pos = 0;
   int32_t End = 0;
   int32_t Res[2 * MaxMemoSlots] = {0, 0, 0, 0, 0, 0, 0, 0};
+  int32_t GroupEnd = 0; // a last element: where its latest Complete pass began, 0 for none
   uint8_t Outcome = 0;
   uint8_t Written = 0;
 };

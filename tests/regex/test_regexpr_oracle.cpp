@@ -39,6 +39,12 @@ public:
   QString Text()
   {
     static const char16_t alphabet[] = u"aaabbbAB_ 1\u00e9\n\r\t-";
+    if (Pick(6) == 0) {
+      // A long run of one unit and one more: loops sweep along runs and
+      // settle each start from the next one.
+      QString t(12 + Pick(20), QChar(alphabet[Pick(int(std::size(alphabet)) - 1)]));
+      return t + QChar(alphabet[Pick(int(std::size(alphabet)) - 1)]);
+    }
     const int n = Pick(9);
     QString t;
     for (int i = 0; i < n; ++i)
