@@ -128,7 +128,15 @@ int TznReplaceItem::MatchLength(const TReplaceText& text, int pos) const
 {
   if (FFlags.testFlag(rfRegularExpr)) {
     int end = pos;
-    return FRegExpr->Match(text.View(), end) ? end - pos : -1;
+    if (FRegExpr->Match(text.View(), end))
+      return end - pos;
+    // Trying the next position would pay the whole budget again, and a
+    // partly replaced text would be wrong: the replacement stops here.
+    if (FRegExpr->BudgetExceeded())
+      throw Exception(QStringLiteral("The expression \"%1\" takes too long to match at position %2: nothing was changed")
+                        .arg(FindText())
+                        .arg(pos));
+    return -1;
   }
   const QString find = FindText();
   if (find.isEmpty() || pos - 1 + find.size() > text.Length())

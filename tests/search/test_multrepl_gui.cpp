@@ -108,6 +108,23 @@ TEST(MultiReplaceApply, GrowthWithoutEndStopsAndChangesNothing)
   EXPECT_EQ(text, QStringLiteral("xa"));
 }
 
+TEST(MultiReplaceApply, AnExpressionOutOfStepsStopsAndChangesNothing)
+{
+  TznReplaceItems items;
+  // The back reference keeps the matcher from remembering outcomes, so the
+  // chain of loops runs out of steps at the first position.
+  AddItems(items, {{u"(a)a*a*a*a*a*\\1b", u"x", TznReplaceFlags(rfRegularExpr)}});
+  const QString original = QStringLiteral("y") + QString(300, QLatin1Char('a'));
+  QString text = original;
+  try {
+    items.Apply(text);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("takes too long to match at position 2"))) << e.Message().toStdString();
+  }
+  EXPECT_EQ(text, original);
+}
+
 // -- groups on an editor
 
 class MultiReplaceEditor : public ::testing::Test
