@@ -171,11 +171,19 @@ void TMemoLayout::Recount()
   ResetAnchor();
 }
 
-void TMemoLayout::GrowTo(int count)
+// The table reaches only as far as the lines laid out so far: a slot
+// beyond its end is a line without a layout. It grows by doubling (capped
+// at the line count), so scrolling through the text recounts only a
+// logarithmic number of times, and a large file shown at its top keeps a
+// table of a few pages instead of a pointer for every line.
+void TMemoLayout::GrowTo(int line, int count)
 {
-  if (int(FSlots.size()) >= count)
+  Q_ASSERT(line >= 0 && line < count);
+  const int size = int(FSlots.size());
+  if (size > line)
     return;
-  FSlots.resize(size_t(count));
+  const int grown = std::min(count, std::max({line + 1, 2 * size, kMinSlots}));
+  FSlots.resize(size_t(grown));
   Recount();
 }
 
@@ -189,7 +197,7 @@ TLineInfo& TMemoLayout::GetLineInfo(int line)
     FOutside.SetWidth(0, 0);
     return FOutside;
   }
-  GrowTo(count);
+  GrowTo(line, count);
   std::unique_ptr<TLineInfo>& slot = FSlots[size_t(line)];
   if (!slot)
     slot = std::make_unique<TLineInfo>();

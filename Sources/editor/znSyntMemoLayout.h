@@ -192,10 +192,13 @@ private:
   void Account(int line, int oldCount, int newCount);
   void Recount();
   void ResetAnchor() const { FAnchorLine = 0; FAnchorScreen = 0; }
-  void GrowTo(int count);
+  void GrowTo(int line, int count);
+  static constexpr int kMinSlots = 1024;
   int SubLineHeight(int line, int sub, bool compute);
 
   ILayoutHost& FHost;
+  // One slot per line from line 0 up to the last line laid out so far (at
+  // most one per line); lines at or beyond its end have no layout.
   std::vector<std::unique_ptr<TLineInfo>> FSlots;
   TLineInfo FOutside;
   long long FExtra = 0;

@@ -343,6 +343,9 @@ void TClientSyntAnalyzer::ReserveTokens()
   // A token covers at least one character.
   const size_t count = std::min(length + 1, size_t(double(length) / perToken * 1.25) + 64);
   FTokens.reserve(count);
+  // Reserved with the tokens: grown by doubling, its copies would stand
+  // beside the finished token array at the end of a large text.
+  FTokenReach.Reserve(count);
 }
 
 void TClientSyntAnalyzer::AnalyzeUpTo(int pos)

@@ -46,7 +46,7 @@ void TParserResults::Clear()
   FRuleIndexes.clear();
   FLastRuleIndex = nullptr;
   FTokens.clear();
-  FTokenReach.clear();
+  FTokenReach.Clear();
   FReadTo = 0;
   FSubLexerRanges.clear();
   FStateRecords.clear();
@@ -105,10 +105,51 @@ namespace {
 constexpr uint16_t kReachUnknown = 0xFFFF;
 }
 
+void TTokenReachList::Append(uint16_t value)
+{
+  if (value == kUnknown) {
+    FSmall.push_back(kUnknownByte);
+    return;
+  }
+  if (value >= kWide)
+    FWide.push_back({uint32_t(FSmall.size()), value});
+  FSmall.push_back(uint8_t(std::min<uint16_t>(value, kWide)));
+}
+
+uint16_t TTokenReachList::At(size_t index) const
+{
+  const uint8_t small = FSmall.at(index);
+  if (small == kUnknownByte)
+    return kUnknown;
+  if (small != kWide)
+    return small;
+  const auto it = std::lower_bound(FWide.begin(), FWide.end(), index,
+                                   [](const TWide& w, size_t i) { return w.Index < i; });
+  Q_ASSERT(it != FWide.end() && it->Index == index);
+  return it->Value;
+}
+
+void TTokenReachList::Truncate(size_t count)
+{
+  if (count >= FSmall.size()) {
+    FSmall.resize(count, 0);
+    return;
+  }
+  FSmall.resize(count);
+  while (!FWide.empty() && FWide.back().Index >= count)
+    FWide.pop_back();
+}
+
+void TTokenReachList::Clear()
+{
+  FSmall.clear();
+  FWide.clear();
+}
+
 int TParserResults::ReadUpTo(int index) const
 {
-  Q_ASSERT(FTokenReach.size() == FTokens.size());
-  const uint16_t delta = FTokenReach.at(size_t(index));
+  Q_ASSERT(FTokenReach.Size() == FTokens.size());
+  const uint16_t delta = FTokenReach.At(size_t(index));
   return delta == kReachUnknown ? INT_MAX : FTokens[size_t(index)].EndPos + delta;
 }
 
@@ -118,13 +159,13 @@ void TParserResults::AppendToken(const TSyntToken& token)
   // A reach below the token's end is stored as its end: never less than
   // what was read.
   const qint64 delta = std::max<qint64>(qint64(FReadTo) - token.EndPos, 0);
-  FTokenReach.push_back(FReadTo == INT_MAX || delta >= kReachUnknown ? kReachUnknown : uint16_t(delta));
+  FTokenReach.Append(FReadTo == INT_MAX || delta >= kReachUnknown ? kReachUnknown : uint16_t(delta));
 }
 
 void TParserResults::CutTokens(int count)
 {
   FTokens.resize(size_t(count), TSyntToken(0, 0));
-  FTokenReach.resize(size_t(count));
+  FTokenReach.Truncate(size_t(count));
   FReadTo = count > 0 ? ReadUpTo(count - 1) : 0;
 }
 

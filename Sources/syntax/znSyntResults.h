@@ -97,6 +97,37 @@ struct TParserStateRecord
 // runs its own event loop, which must not run inside an analysis pass.
 void ReportLater(const QString& message);
 
+// One number per token, stored in a byte: texts hold millions of tokens
+// and nearly every number is either below 254 or the "unknown" mark
+// 0xFFFF. The few others sit in a side list ordered by token index, so
+// every value reads back exactly.
+//
+// Invariant: FWide holds one entry per kWide byte of FSmall, in the same
+// order, and each entry's Index is the position of its byte.
+class TTokenReachList
+{
+public:
+  size_t Size() const { return FSmall.size(); }
+  void Reserve(size_t count) { FSmall.reserve(count); }
+  void Append(uint16_t value);
+  uint16_t At(size_t index) const;
+  // Keeps the first count values (a longer count appends zeros).
+  void Truncate(size_t count);
+  void Clear();
+
+private:
+  static constexpr uint16_t kUnknown = 0xFFFF;
+  static constexpr uint8_t kUnknownByte = 0xFF;
+  static constexpr uint8_t kWide = 0xFE;
+  struct TWide
+  {
+    uint32_t Index;
+    uint16_t Value;
+  };
+  std::vector<uint8_t> FSmall;
+  std::vector<TWide> FWide;
+};
+
 class TParserResults : public ISyntAnalyzerClient, public ISyntTokenList
 {
 public:
@@ -192,8 +223,8 @@ protected:
   // Ascending by StartPos, not overlapping: the pass only appends.
   std::vector<TSyntToken> FTokens;
   // Beside each token, ReadUpTo(index) less the token's end, 0xFFFF for
-  // unknown or farther; two bytes a token, as texts hold millions.
-  std::vector<uint16_t> FTokenReach;
+  // unknown or farther.
+  TTokenReachList FTokenReach;
   // The furthest position the running pass has read (ReadUpTo's measure).
   int FReadTo = 0;
   // In order of creation; only the newest regions may be open.

@@ -33,6 +33,24 @@ struct WrapFixture
   }
 };
 
+struct ScreenRow
+{
+  int line, sub, screen;
+};
+
+// Each (line, sub-line) maps to its screen line and back.
+template <size_t N>
+void ExpectScreenRows(TMemoLayout& layout, const ScreenRow (&rows)[N])
+{
+  for (const ScreenRow& r : rows) {
+    EXPECT_EQ(layout.ScreenLineOf(r.line, r.sub), r.screen);
+    int line = -1, sub = -1;
+    layout.LineOfScreenLine(r.screen, line, sub);
+    EXPECT_EQ(line, r.line);
+    EXPECT_EQ(sub, r.sub);
+  }
+}
+
 } // namespace
 
 TEST(LayoutLineInfo, BreaksAnswerAndRefuseAsDocumented)
@@ -149,14 +167,8 @@ TEST(LayoutScreenLines, WrappedAndHiddenLinesMapBothWays)
     f.host.Layout.GetLineInfo(line);
   EXPECT_TRUE(f.host.Layout.GetLineInfo(2).Hidden);
   EXPECT_EQ(f.host.Layout.TotalScreenLines(), 1 + 2 + 0 + 1);
-  struct Row { int line, sub, screen; } rows[] = {{0, 0, 0}, {1, 0, 1}, {1, 1, 2}, {3, 0, 3}};
-  for (const Row& r : rows) {
-    EXPECT_EQ(f.host.Layout.ScreenLineOf(r.line, r.sub), r.screen);
-    int line = -1, sub = -1;
-    f.host.Layout.LineOfScreenLine(r.screen, line, sub);
-    EXPECT_EQ(line, r.line);
-    EXPECT_EQ(sub, r.sub);
-  }
+  const ScreenRow rows[] = {{0, 0, 0}, {1, 0, 1}, {1, 1, 2}, {3, 0, 3}};
+  ExpectScreenRows(f.host.Layout, rows);
   // Deleting the wrapped line: line 1 now holds the hidden text and is
   // counted once until it is measured again.
   f.host.Source.Lines().DeleteText(4, 15);
@@ -165,6 +177,35 @@ TEST(LayoutScreenLines, WrappedAndHiddenLinesMapBothWays)
   EXPECT_TRUE(f.host.Layout.GetLineInfo(1).Hidden);
   EXPECT_EQ(f.host.Layout.TotalScreenLines(), 2);
   EXPECT_EQ(f.host.Layout.ScreenLineOf(2, 0), 1);
+}
+
+// The layout table reaches only as far as the lines laid out: far lines
+// without a layout count one screen line each, and laying out, inserting
+// and deleting lines beyond the laid-out part keeps both mappings right.
+TEST(LayoutScreenLines, LinesBeyondTheLaidOutPartCountOnceEach)
+{
+  WrapFixture f(10);
+  QStringList lines(5000, QStringLiteral("x"));
+  lines[4000] = QStringLiteral("aaaa bbbb cccc");
+  f.host.SetText(lines.join(QLatin1Char('\n')));
+  f.host.Layout.GetLineInfo(0);
+  EXPECT_EQ(f.host.Layout.CachedLineInfo(4000), nullptr);
+  EXPECT_EQ(f.host.Layout.TotalScreenLines(), 5000);
+  EXPECT_EQ(f.host.Layout.ScreenLineOf(4500, 0), 4500);
+  EXPECT_EQ(f.host.Layout.GetLineInfo(4000).SubLineCount(), 2);
+  EXPECT_EQ(f.host.Layout.TotalScreenLines(), 5001);
+  const ScreenRow rows[] = {{3999, 0, 3999}, {4000, 1, 4001}, {4001, 0, 4002}, {4999, 0, 5000}};
+  ExpectScreenRows(f.host.Layout, rows);
+  // Two lines inserted after line 10 move the wrapped line down with them.
+  f.host.Source.Lines().InsertText(QStringLiteral("y\ny\n"), 2 * 10);
+  f.host.Layout.LinesChanged(10, 2);
+  EXPECT_EQ(f.host.Layout.TotalScreenLines(), 5003);
+  EXPECT_EQ(f.host.Layout.CachedLineInfo(4002)->SubLineCount(), 2);
+  EXPECT_EQ(f.host.Layout.ScreenLineOf(4003, 0), 4004);
+  // Deleting the wrapped line drops its extra screen line.
+  f.host.Source.Lines().Delete(4002);
+  f.host.Layout.LinesChanged(4001, -1);
+  EXPECT_EQ(f.host.Layout.TotalScreenLines(), 5001);
 }
 
 TEST(LayoutPixels, LinesAtPixelsFollowTheTopLineAndWrapping)

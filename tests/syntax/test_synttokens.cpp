@@ -2,8 +2,10 @@
 // table: each field reads back what was written, writing one keeps the
 // other, and equal pairs share a number.
 #include "syntax/znSyntAnal.h"
+#include "syntax/znSyntResults.h"
 #include "syntax/znSyntTokens.h"
 #include <gtest/gtest.h>
+#include <random>
 #include <thread>
 
 using namespace zn;
@@ -66,6 +68,41 @@ TEST(SyntTokens, KindsFromManyThreads)
       ASSERT_EQ(made[r][size_t(type)].Rule, &rules[r]);
       ASSERT_EQ(made[r][size_t(type)].TokenType, type);
     }
+}
+
+// The per-token reach list keeps every 16-bit value exactly, whatever its
+// size, through appends and cuts, compared with a plain vector; cuts land
+// before, on and after values kept in the side list.
+TEST(SyntTokens, ReachListReadsBackEveryValueThroughCuts)
+{
+  TTokenReachList list;
+  std::vector<uint16_t> plain;
+  const uint16_t edges[] = {0, 1, 253, 254, 255, 256, 1000, 0xFFFE, 0xFFFF};
+  std::mt19937 random(28);
+  const auto check = [&] {
+    ASSERT_EQ(list.Size(), plain.size());
+    for (size_t i = 0; i < plain.size(); ++i)
+      ASSERT_EQ(list.At(i), plain[i]) << "index " << i;
+  };
+  for (int round = 0; round < 200; ++round) {
+    const int appends = int(random() % 40);
+    for (int i = 0; i < appends; ++i) {
+      const uint16_t v = random() % 3 == 0 ? edges[random() % std::size(edges)] : uint16_t(random() % 300);
+      list.Append(v);
+      plain.push_back(v);
+    }
+    check();
+    const size_t keep = plain.empty() ? 0 : random() % (plain.size() + 1);
+    list.Truncate(keep);
+    plain.resize(keep);
+    check();
+  }
+  // A longer count appends zeros, as a resize of the tokens does.
+  list.Truncate(plain.size() + 3);
+  plain.resize(plain.size() + 3, 0);
+  check();
+  list.Clear();
+  EXPECT_EQ(list.Size(), 0u);
 }
 
 } // namespace
