@@ -86,7 +86,7 @@ QAction* TSyntEditMain::AddFormattingAction(TznBaseMemoAction* action, const cha
 
 void TSyntEditMain::CreateFormatCommands()
 {
-  QMenu* menu = new QMenu(QStringLiteral("F&ormat"), this);
+  QMenu* menu = new QMenu(QStringLiteral("Fo&rmat"), this);
   menu->setObjectName(QStringLiteral("FormatMenu"));
   menuBar()->insertMenu(FLexerMenu->menuAction(), menu);
   connect(menu, &QMenu::aboutToShow, this, &TSyntEditMain::UpdateFormattingActions);

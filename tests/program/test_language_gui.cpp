@@ -153,6 +153,28 @@ TEST_F(Language, DialogOpenedAfterwardsOpensTranslated)
   EXPECT_EQ(aboutTitle, QStringLiteral("Über"));
 }
 
+// Alt and a letter opens one menu of the bar: no two visible menus share
+// their key, in English or in German.
+TEST_F(Language, MenuBarKeysAreUniqueInEveryLanguage)
+{
+  const auto keys = [this] {
+    std::map<QChar, QStringList> byKey;
+    for (QAction* menu : Window().menuBar()->actions()) {
+      const QString text = menu->text();
+      const qsizetype amp = text.indexOf(u'&');
+      if (menu->isVisible() && amp >= 0 && amp + 1 < text.size())
+        byKey[text[amp + 1].toLower()] << text;
+    }
+    return byKey;
+  };
+  for (const char* language : {"", "deutsch"}) {
+    if (*language)
+      Window().SetLanguage(QLatin1String(language));
+    for (const auto& [key, menus] : keys())
+      EXPECT_EQ(menus.size(), 1) << language << ": " << menus.join(QStringLiteral(", ")).toStdString();
+  }
+}
+
 TEST_F(Language, SwitchingBetweenTranslationsAndAnUnknownName)
 {
   Window().SetLanguage(QStringLiteral("Mini"));
