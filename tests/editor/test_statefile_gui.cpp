@@ -230,7 +230,7 @@ TEST_F(StateFile, ColumnBlockOnlyWhenColumnModeIsAllowed)
   EXPECT_EQ(Memo->SelRect(), (TRect{1, 0, 3, 2}));
 }
 
-TEST_F(StateFile, DamagedValuesAreHeldToTheTextOrSkipped)
+TEST_F(StateFile, DamagedValuesAreHeldToTheTextOrLeftOut)
 {
   SetText(QStringLiteral("short text\nline two"));
   Memo->SetSaveState(kAllParts);
