@@ -79,8 +79,14 @@ QAction* TSyntEditMain::AddFormattingAction(TznBaseMemoAction* action, const cha
   action->setObjectName(QLatin1String(name));
   action->setText(QLatin1String(caption));
   EditorActions()->Add(action);
-  // The formatting buttons and boxes follow the switch at once.
-  connect(action, &QAction::triggered, this, &TSyntEditMain::UpdateFormattingActions);
+  // The formatting buttons and boxes, and the switch and the two clear
+  // commands themselves, follow at once rather than at the next idle pass.
+  connect(action, &QAction::triggered, this, [this] {
+    UpdateFormattingActions();
+    for (const char* name : kFormattingActionNames)
+      if (auto* formatting = qobject_cast<TznCustomAction*>(Action(QLatin1String(name))))
+        formatting->IdleUpdate(EditorActions()->Targets());
+  });
   return action;
 }
 
@@ -238,13 +244,6 @@ void TSyntEditMain::UpdateFormattingActions()
     else if (tag == 5)
       action->setChecked(style && style->FormatFlags().testFlag(ffReadOnly) && style->ReadOnly());
   }
-  // The switch and the two clear commands are editor actions; they are
-  // brought up to date with the rest at once rather than at the next
-  // idle pass.
-  for (const char* name : kFormattingActionNames)
-    if (auto* action = qobject_cast<TznCustomAction*>(Action(QLatin1String(name))))
-      action->IdleUpdate(EditorActions()->Targets());
-
   auto* size = findChild<QComboBox*>(QStringLiteral("FontSizeCombo"));
   auto* name = findChild<QComboBox*>(QStringLiteral("FontNameCombo"));
   auto* charset = findChild<QComboBox*>(QStringLiteral("CharsetCombo"));
