@@ -11,10 +11,15 @@ TZoomBox::TZoomBox(QWidget* parent, std::function<int(int Zoom)> apply)
   setToolTip(QStringLiteral("Zoom"));
   SetItems({QStringLiteral("50"), QStringLiteral("75"), QStringLiteral("100"), QStringLiteral("150"),
             QStringLiteral("200"), QStringLiteral("400")});
-  // An item chosen from the list zooms at once.
-  DropDownList()->OnAfterComplete = [this](TCustomAutoCompletePopup*, QString& item) { ApplyZoom(item); };
   ShowZoom(100);
   setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000 %")) + 2 * Button(0)->Width());
+}
+
+void TZoomBox::DropDown()
+{
+  // The list is made on first use; an item chosen from it zooms at once.
+  DropDownList()->OnAfterComplete = [this](TCustomAutoCompletePopup*, QString& item) { ApplyZoom(item); };
+  TSyntaxComboBox::DropDown();
 }
 
 void TZoomBox::ShowZoom(int zoom)

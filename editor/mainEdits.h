@@ -24,6 +24,7 @@ public:
   // apply: sets the zoom asked for (-1: none) and answers the zoom to show.
   TZoomBox(QWidget* parent, std::function<int(int Zoom)> apply);
 
+  void DropDown() override;
   void ShowZoom(int zoom);
   // The zoom a text asks for: its leading digits, -1 for fewer than two.
   static int ZoomOf(const QString& text);
